@@ -1,0 +1,53 @@
+// The tool's only store of module data: 256 frame-sized rows. Row 0 is where
+// the outgoing request is assembled; rows 1..DeviceCount hold the last reply
+// of each discovered module, in order of discovery.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "protocol/module_frame.h"
+
+namespace vorlanth {
+
+class DeviceTable {
+ public:
+  static constexpr int kRowCount = 256;
+  static constexpr int kOutgoingRow = 0;
+  static constexpr int kMaxRecords = kRowCount - 1;
+
+  // Every row zero, no records, nothing selected.
+  void ResetAll();
+  // Records dropped and zeroed; row 0 and the selection are kept.
+  void ClearForSearch();
+
+  // First record whose target MAC (141..146) equals the datagram's, read as a
+  // zero-padded frame; 0 when none does.
+  int FindByTargetMac(const ModuleFrame& received) const;
+
+  // Stores a new record: copies the datagram's bytes (at most 368) over the
+  // next free row, which keeps whatever it held past the datagram's end.
+  // Returns false, storing nothing, when all 255 record rows are in use.
+  bool Append(std::span<const std::uint8_t> datagram);
+  // Copies the datagram's bytes (at most 368) over the start of `row`.
+  void Replace(int row, std::span<const std::uint8_t> datagram);
+  void CopyToOutgoing(int row);
+  void SetOutgoing(const ModuleFrame& frame);
+  void Select(int row);
+
+  const ModuleFrame& Row(int row) const;
+  const ModuleFrame& Outgoing() const { return rows_[kOutgoingRow]; }
+  std::int32_t DeviceCount() const { return device_count_; }
+  std::int32_t SelectedRow() const { return selected_row_; }
+
+ private:
+  static std::size_t CheckedRow(int row);
+
+  std::array<ModuleFrame, kRowCount> rows_{};
+  std::int32_t device_count_ = 0;
+  std::int32_t selected_row_ = 0;
+};
+
+}  // namespace vorlanth

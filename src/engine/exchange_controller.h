@@ -1,0 +1,90 @@
+// Runs every conversation with the modules, one exchange at a time: builds
+// the request, broadcasts it, repeats it on every timer tick, gives up on the
+// eleventh tick, and takes the replies as they arrive.
+//
+// All calls come from the UI thread, one event at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/device_table.h"
+#include "engine/exchange_ports.h"
+#include "protocol/module_frame.h"
+
+namespace vorlanth {
+
+// Reply code and texts of one of the two exchanges that address one module.
+struct TargetedExchangeTexts;
+
+enum class ExchangeMode : std::int32_t {
+  Idle = 0,
+  Search = 1,
+  Configure = 2,
+  FactoryReset = 3,
+};
+
+class ExchangeController {
+ public:
+  static constexpr int kTimerPeriodMs = 200;
+  // The exchange ends on the tick that takes the count past this.
+  static constexpr int kTickLimit = 10;
+
+  ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link,
+                     RetransmitTimer& timer);
+
+  // Each start operation replaces whatever exchange was running. Each throws
+  // SocketError when the socket cannot be opened (nothing is sent, the mode
+  // is unchanged) or when the first send fails (the new exchange stays in
+  // force and the next tick sends again).
+  void StartSearch();
+  // Addresses the selected module; the caller ensures one is selected.
+  void StartConfigure(const ModuleSettings& settings);
+  void StartFactoryReset();
+
+  // One retransmission. Throws SocketError for the first failed send of an
+  // exchange, after the tick has been counted; later failures are only logged.
+  void OnTick();
+  // One received datagram, of any length.
+  void OnDatagram(std::span<const std::uint8_t> datagram);
+
+  ExchangeMode Mode() const { return mode_; }
+  std::int32_t TickCount() const { return tick_count_; }
+  const std::vector<std::uint8_t>& OutgoingText() const { return outgoing_text_; }
+  // The row a configure or factory reset addresses, fixed when it starts.
+  std::int32_t TargetRow() const { return target_row_; }
+
+ private:
+  // The only places the mode changes: the timer runs exactly while it is not
+  // idle.
+  void BeginExchange(ExchangeMode mode, const std::string& status);
+  void EndExchange();
+
+  void TakeOutgoingFromTable();
+  void SendFirst();
+  void HandleSendFailure(const SocketError& error);
+
+  void SearchIntake(const ModuleFrame& frame, std::span<const std::uint8_t> datagram);
+  void RewriteDeviceList();
+  void EndSearch();
+
+  void TargetedIntake(const TargetedExchangeTexts& texts, const ModuleFrame& frame,
+                      std::span<const std::uint8_t> datagram);
+  void TargetedTimeout(const TargetedExchangeTexts& texts);
+
+  DeviceTable& table_;
+  ExchangeView& view_;
+  UdpLink& link_;
+  RetransmitTimer& timer_;
+
+  ExchangeMode mode_ = ExchangeMode::Idle;
+  std::int32_t tick_count_ = 0;
+  std::int32_t target_row_ = 0;
+  std::vector<std::uint8_t> outgoing_text_;
+  bool send_failure_reported_ = false;
+  bool table_full_reported_ = false;
+};
+
+}  // namespace vorlanth

@@ -1,0 +1,54 @@
+// The three small interfaces through which the exchange controller reaches
+// the outside: the window, the UDP socket and the retransmission timer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace vorlanth {
+
+// What the controller reports to the operator. Texts are UTF-8. Row numbers
+// are device-table rows; the view reads what it shows from the table.
+class ExchangeView {
+ public:
+  virtual ~ExchangeView() = default;
+  virtual void SetStatusText(const std::string& text) = 0;
+  // One line of the hidden diagnostic log.
+  virtual void AddLogLine(const std::string& text) = 0;
+  // The device list gets `rows` rows, its header included.
+  virtual void SetDeviceRowCount(int rows) = 0;
+  // Rewrites the name, IP and MAC cells of list row `row` from table row
+  // `row`; a row the list does not have is ignored.
+  virtual void ShowDeviceRow(int row) = 0;
+  // Fills the six settings boxes from table row `row`.
+  virtual void FillSettings(int row) = 0;
+};
+
+// A failure of the socket layer, carrying the platform's error text.
+class SocketError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class UdpLink {
+ public:
+  virtual ~UdpLink() = default;
+  // Binds the local reply port if that has not happened yet. Throws
+  // SocketError on failure; a later call tries again.
+  virtual void Open() = 0;
+  // Sends one broadcast datagram to `port`. Throws SocketError on failure.
+  virtual void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) = 0;
+};
+
+// The 200 ms retransmission timer. Starting a running timer leaves its
+// period and phase unchanged.
+class RetransmitTimer {
+ public:
+  virtual ~RetransmitTimer() = default;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+};
+
+}  // namespace vorlanth

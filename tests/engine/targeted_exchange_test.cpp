@@ -1,0 +1,248 @@
+// The configure and factory-reset exchanges: one module addressed, repeated
+// until it answers or eleven ticks pass.
+#include "engine/exchange_controller.h"
+
+#include "protocol/text_forms.h"
+#include "support/controller_fixture.h"
+
+namespace vorlanth {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::Ascii;
+using testing::Bytes;
+using testing::FrameBytes;
+using testing::ModuleReply;
+using testing::NumberedModule;
+
+ModuleSettings NewSettings() {
+  ModuleSettings settings;
+  settings.name = Ascii("HALL CLOCK");
+  settings.ip = {10, 0, 0, 50};
+  settings.mask = {255, 0, 0, 0};
+  settings.gateway = {10, 0, 0, 1};
+  settings.ntpServer = {10, 0, 0, 2};
+  settings.interval = 1000;
+  return settings;
+}
+
+// What differs between the two exchanges.
+struct Exchange {
+  const char* name;
+  ExchangeMode mode;
+  std::uint8_t reply_code;
+  std::uint8_t other_code;  // the other exchange's reply
+  const char* running;
+  const char* reply_log;
+  const char* stopped_log;
+  const char* success;
+  const char* timeout_log;
+  const char* timeout_status;
+};
+
+const Exchange kConfigure{"Configure",
+                          ExchangeMode::Configure,
+                          REPLY_CONFIGURE,
+                          REPLY_FACTORY_RESET,
+                          "正在进行配置下发........",
+                          "接受到的是子钟反馈的数值（修改参数反馈信息）",
+                          "先听了循环下发",
+                          "修改配置成功！",
+                          "超时修改设备设置失败",
+                          "修改设备配置失败，请检查设备及网络。"};
+const Exchange kFactoryReset{"FactoryReset",
+                             ExchangeMode::FactoryReset,
+                             REPLY_FACTORY_RESET,
+                             REPLY_CONFIGURE,
+                             "正在进行初始化........",
+                             "接受到的是子钟反馈的数值（恢复出厂设置）",
+                             "先停了循环下发",
+                             "初始化成功！",
+                             "超时恢复设备出厂设置失败",
+                             "恢复出厂设置失败，请检查设备及网络。"};
+
+void PrintTo(const Exchange& exchange, std::ostream* os) { *os << exchange.name; }
+
+class TargetedExchangeTest : public testing::ControllerTest,
+                             public ::testing::WithParamInterface<Exchange> {
+ protected:
+  void SetUp() override {
+    SearchFinding({NumberedModule(1), NumberedModule(2), NumberedModule(3)});
+  }
+  void Start() {
+    if (GetParam().mode == ExchangeMode::Configure) {
+      controller.StartConfigure(NewSettings());
+    } else {
+      controller.StartFactoryReset();
+    }
+  }
+  // Module n's answer to this exchange, reporting new settings.
+  static ModuleReply Answer(int n) {
+    ModuleReply reply = NumberedModule(n, GetParam().reply_code);
+    reply.name = Ascii("ANSWERED");
+    reply.ip = {172, 16, 0, static_cast<std::uint8_t>(n)};
+    return reply;
+  }
+  std::string ReplyLog(int row) const {
+    return std::string("log:") + GetParam().reply_log + std::to_string(row);
+  }
+};
+
+TEST_P(TargetedExchangeTest, EndsAtTheAddressedModulesAnswerOnAnyRepetition) {
+  for (int answered_on : {0, 1, 5, 10}) {
+    SCOPED_TRACE(answered_on);
+    SetUp();
+    table.Select(2);
+    Start();
+    EXPECT_EQ(controller.Mode(), GetParam().mode);
+    EXPECT_THAT(view.Take(), ElementsAre(std::string("status:") + GetParam().running));
+    Tick(answered_on);
+    Receive(Answer(2).Datagram());
+
+    EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+    EXPECT_FALSE(timer.running);
+    EXPECT_THAT(view.Take(),
+                ElementsAre(ReplyLog(2), std::string("log:") + GetParam().stopped_log, "show:2",
+                            "fill:2", std::string("log:") + GetParam().success,
+                            std::string("status:") + GetParam().success));
+    EXPECT_EQ(table.Row(2), Answer(2).Frame()) << "the record is the module's answer";
+    EXPECT_EQ(link.sent.size(), 1u + static_cast<std::size_t>(answered_on));
+    Tick(11);
+    EXPECT_THAT(view.Take(), IsEmpty()) << "no timeout after success";
+  }
+}
+
+TEST_P(TargetedExchangeTest, TimesOutOnTheEleventhTickAfterTwelveSends) {
+  table.Select(3);
+  Start();
+  Tick(10);
+  EXPECT_EQ(controller.Mode(), GetParam().mode);
+  Tick();
+  EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+  EXPECT_FALSE(timer.running);
+  EXPECT_THAT(view.Take(), ElementsAre(std::string("status:") + GetParam().running,
+                                       std::string("log:") + GetParam().timeout_log,
+                                       std::string("status:") + GetParam().timeout_status));
+  ASSERT_EQ(link.sent.size(), 12u);
+  for (const auto& sent : link.sent) {
+    EXPECT_EQ(sent.bytes, link.sent.front().bytes);
+    EXPECT_EQ(sent.port, 50000);
+  }
+  EXPECT_EQ(table.Row(3), NumberedModule(3).Frame()) << "a failed exchange keeps the record";
+}
+
+TEST_P(TargetedExchangeTest, AnotherModulesAnswerIsOnlyLogged) {
+  table.Select(1);
+  Start();
+  view.Take();
+  Receive(Answer(3).Datagram());
+  EXPECT_THAT(view.Take(), ElementsAre(ReplyLog(1)));
+  EXPECT_EQ(controller.Mode(), GetParam().mode);
+  EXPECT_EQ(table.Row(3), NumberedModule(3).Frame());
+}
+
+TEST_P(TargetedExchangeTest, WrongReplyCodesAreIgnoredSilently) {
+  table.Select(1);
+  Start();
+  view.Take();
+  for (std::uint8_t code : {GetParam().other_code, REPLY_SEARCH, std::uint8_t{0x00},
+                            static_cast<std::uint8_t>(GetParam().reply_code & 0x7F)}) {
+    SCOPED_TRACE(static_cast<int>(code));
+    Receive(NumberedModule(1, code).Datagram());
+    EXPECT_THAT(view.Take(), IsEmpty());
+    EXPECT_EQ(controller.Mode(), GetParam().mode);
+  }
+  Receive(Bytes(140, GetParam().reply_code));  // too short to carry a code
+  EXPECT_THAT(view.Take(), IsEmpty());
+}
+
+TEST_P(TargetedExchangeTest, AnswerIsMatchedAgainstTheModuleAddressedAtTheStart) {
+  table.Select(2);
+  Start();
+  table.Select(3);  // the operator clicks another row meanwhile
+  view.Take();
+  Receive(Answer(3).Datagram());
+  EXPECT_THAT(view.Take(), ElementsAre(ReplyLog(2)));
+  Receive(Answer(2).Datagram());
+  EXPECT_THAT(view.Take(),
+              ElementsAre(ReplyLog(2), std::string("log:") + GetParam().stopped_log, "show:2",
+                          std::string("log:") + GetParam().success,
+                          std::string("status:") + GetParam().success))
+      << "boxes show row 3, so they are not refilled from row 2";
+  EXPECT_EQ(table.Row(2), Answer(2).Frame());
+  EXPECT_EQ(table.Row(3), NumberedModule(3).Frame());
+}
+
+TEST_P(TargetedExchangeTest, ShortAnswerReplacesOnlyItsOwnBytes) {
+  table.Select(1);
+  Start();
+  Bytes answer = Answer(1).Datagram();
+  answer.resize(175);  // carries the new IP, not the mask
+  Receive(answer);
+  EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+  EXPECT_EQ(IpText(table.Row(1)), "172.16.0.1");
+  EXPECT_EQ(table.Row(1).At(kMaskOffset), NumberedModule(1).Frame().At(kMaskOffset));
+}
+
+TEST_P(TargetedExchangeTest, SearchStartedMidwayTakesOverTheExchange) {
+  table.Select(1);
+  Start();
+  controller.StartSearch();
+  Receive(NumberedModule(1).Datagram());
+  view.Take();
+  Receive(Answer(1).Datagram());
+  EXPECT_THAT(view.Take(), ElementsAreArray(testing::Join(
+                               {{"rows:2"}, RowRewrite(1, "MOD1"), {"log:搜索设备成功1"}})));
+  EXPECT_EQ(controller.Mode(), ExchangeMode::Search);
+  EXPECT_EQ(table.Row(1), NumberedModule(1).Frame());
+}
+
+TEST_P(TargetedExchangeTest, FirstSendFailureRaisesOnceAndTheExchangeStillEnds) {
+  table.Select(1);
+  link.send_error = "Network is unreachable";
+  EXPECT_THROW(Start(), SocketError);
+  EXPECT_EQ(controller.Mode(), GetParam().mode);
+  for (int i = 0; i < 11; ++i) EXPECT_NO_THROW(Tick());
+  EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+  const auto events = view.Take();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 1], std::string("status:") + GetParam().timeout_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, TargetedExchangeTest,
+                         ::testing::Values(kConfigure, kFactoryReset),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ConfigureTest : public testing::ControllerTest {};
+
+TEST_F(ConfigureTest, SendsTheSelectedRecordWithTheNewSettingsWrittenOverIt) {
+  ModuleReply module = NumberedModule(2);
+  SearchFinding({NumberedModule(1), module});
+  table.Select(2);
+  controller.StartConfigure(NewSettings());
+
+  const ModuleFrame expected = BuildConfigureRequest(module.Frame(), NewSettings());
+  EXPECT_EQ(table.Outgoing(), expected);
+  EXPECT_EQ(controller.OutgoingText(), FrameBytes(expected));
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0].bytes, FrameBytes(expected));
+  EXPECT_EQ(link.sent[0].bytes[140], 0x01);
+  EXPECT_EQ(NameText(expected), "HALL CLOCK");
+  EXPECT_EQ(controller.TargetRow(), 2);
+}
+
+TEST_F(ConfigureTest, ZeroedRecordGoesOutAsBuiltAndTimesOut) {
+  table.Select(4);  // a list row clicked before any search
+  controller.StartConfigure(NewSettings());
+  const auto& sent = link.sent.at(0).bytes;
+  EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 19), Bytes(19, 0)) << "no identification";
+  EXPECT_EQ(Bytes(sent.begin() + 141, sent.begin() + 147), Bytes(6, 0));
+  EXPECT_EQ(sent[140], 0x01);
+  Tick(11);
+  EXPECT_EQ(view.Take().back(), "status:修改设备配置失败，请检查设备及网络。");
+}
+
+}  // namespace
+}  // namespace vorlanth

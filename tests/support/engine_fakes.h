@@ -1,0 +1,66 @@
+// Stand-ins for the window, the socket and the timer, for running the
+// exchange controller headless.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/exchange_ports.h"
+
+namespace vorlanth::testing {
+
+// Keeps every view call, in order, as one text: "status:...", "log:...",
+// "rows:N", "show:R", "fill:R".
+class RecordingView : public ExchangeView {
+ public:
+  void SetStatusText(const std::string& text) override { events.push_back("status:" + text); }
+  void AddLogLine(const std::string& text) override { events.push_back("log:" + text); }
+  void SetDeviceRowCount(int rows) override {
+    events.push_back("rows:" + std::to_string(rows));
+  }
+  void ShowDeviceRow(int row) override { events.push_back("show:" + std::to_string(row)); }
+  void FillSettings(int row) override { events.push_back("fill:" + std::to_string(row)); }
+
+  // The events recorded since the last call.
+  std::vector<std::string> Take() {
+    std::vector<std::string> taken;
+    taken.swap(events);
+    return taken;
+  }
+
+  std::vector<std::string> events;
+};
+
+class FakeLink : public UdpLink {
+ public:
+  struct Sent {
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t port;
+  };
+
+  void Open() override {
+    ++open_calls;
+    if (open_error) throw SocketError(*open_error);
+  }
+  void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override {
+    if (send_error) throw SocketError(*send_error);
+    sent.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), port});
+  }
+
+  int open_calls = 0;
+  std::optional<std::string> open_error;
+  std::optional<std::string> send_error;
+  std::vector<Sent> sent;
+};
+
+class FakeTimer : public RetransmitTimer {
+ public:
+  void Start() override { running = true; }
+  void Stop() override { running = false; }
+  bool running = false;
+};
+
+}  // namespace vorlanth::testing
