@@ -1,0 +1,73 @@
+// The tool's UDP component: one socket bound to 0.0.0.0:60000 that sends the
+// requests as broadcasts and takes every datagram that arrives.
+//
+// It has no thread of its own. The owner watches Descriptor() for
+// readability on its UI thread (a socket notifier, poll, ...) and calls
+// DrainPendingDatagrams() when it is readable; every datagram is then handed
+// to the datagram handler on that same thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "engine/exchange_ports.h"
+#include "protocol/module_frame.h"
+
+namespace vorlanth {
+
+class UdpServer : public UdpLink {
+ public:
+  // The largest datagram taken; longer ones are cut to this size.
+  static constexpr std::size_t kBufferSize = 60000;
+  // Asked for so that a whole LAN of modules answering one broadcast at once
+  // fits; the kernel may grant less (net.core.rmem_max).
+  static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
+  static constexpr const char* kPortInUseText =
+      "Could not bind socket. Address and port are already in use.";
+
+  using DatagramHandler = std::function<void(std::span<const std::uint8_t>)>;
+  using LogSink = std::function<void(const std::string&)>;
+  // Called once each time the socket has just been opened, with its descriptor.
+  using OpenedHandler = std::function<void(int descriptor)>;
+
+  explicit UdpServer(std::uint16_t local_port = kToolPort);
+  ~UdpServer() override;  // closes the socket
+  UdpServer(const UdpServer&) = delete;
+  UdpServer& operator=(const UdpServer&) = delete;
+
+  void SetDatagramHandler(DatagramHandler handler);
+  void SetLogSink(LogSink sink);
+  void SetOpenedHandler(OpenedHandler handler);
+
+  // Binds the socket if it is not bound yet (no address reuse). Throws
+  // SocketError with kPortInUseText when the port is taken, with the
+  // system's error text otherwise; a later call tries again.
+  void Open() override;
+  // One datagram to 255.255.255.255:port, broadcast permission switched on
+  // for this send only. Throws SocketError with the system's error text.
+  void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override;
+
+  bool IsOpen() const;
+  // The socket's descriptor, or -1 while it is not open.
+  int Descriptor() const;
+  // Receive buffer size the kernel granted, in bytes (0 while not open).
+  int ReceiveBufferBytes() const;
+
+  // Reads every datagram waiting on the socket and hands each to the handler.
+  // An exception thrown by the handler is dropped and reading goes on.
+  // Returns the number of datagrams taken.
+  std::size_t DrainPendingDatagrams();
+
+ private:
+  std::uint16_t local_port_;
+  int descriptor_ = -1;
+  int receive_buffer_bytes_ = 0;
+  DatagramHandler datagram_handler_;
+  LogSink log_sink_;
+  OpenedHandler opened_handler_;
+};
+
+}  // namespace vorlanth
