@@ -30,8 +30,11 @@ class UdpServer : public UdpLink {
 
   using DatagramHandler = std::function<void(std::span<const std::uint8_t>)>;
   using LogSink = std::function<void(const std::string&)>;
-  // Called once each time the socket has just been opened, with its descriptor.
-  using OpenedHandler = std::function<void(int descriptor)>;
+  // A socket handle wide enough for both a POSIX descriptor and a Winsock
+  // SOCKET; -1 (INVALID_SOCKET) while not open.
+  using NativeSocket = std::intptr_t;
+  // Called each time the socket has just been opened, with its handle.
+  using OpenedHandler = std::function<void(NativeSocket socket)>;
 
   explicit UdpServer(std::uint16_t local_port = kToolPort);
   ~UdpServer() override;  // closes the socket
@@ -51,8 +54,8 @@ class UdpServer : public UdpLink {
   void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override;
 
   bool IsOpen() const;
-  // The socket's descriptor, or -1 while it is not open.
-  int Descriptor() const;
+  // The socket's handle, or -1 while it is not open.
+  NativeSocket Descriptor() const;
   // Receive buffer size the kernel granted, in bytes (0 while not open).
   int ReceiveBufferBytes() const;
 
@@ -63,7 +66,7 @@ class UdpServer : public UdpLink {
 
  private:
   std::uint16_t local_port_;
-  int descriptor_ = -1;
+  NativeSocket descriptor_ = -1;
   int receive_buffer_bytes_ = 0;
   DatagramHandler datagram_handler_;
   LogSink log_sink_;
