@@ -1,0 +1,98 @@
+// The UI thread's work for a worst-case search, engine only: 255 modules,
+// each answering every one of the 12 broadcasts, through the controller with
+// a view that does nothing.
+#include <benchmark/benchmark.h>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+#include "protocol/text_forms.h"
+#include "support/frame_builders.h"
+
+namespace vorlanth {
+namespace {
+
+class NullView : public ExchangeView {
+ public:
+  void SetStatusText(const std::string&) override {}
+  void AddLogLine(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+  void SetDeviceRowCount(int) override {}
+  void ShowDeviceRow(int) override {}
+  void FillSettings(int) override {}
+};
+
+// A view that computes the texts a real device list would show, so the cost
+// of the text forms is counted too.
+class TextComputingView : public NullView {
+ public:
+  explicit TextComputingView(const DeviceTable& table) : table_(table) {}
+  void ShowDeviceRow(int row) override {
+    const ModuleFrame& record = table_.Row(row);
+    benchmark::DoNotOptimize(NameText(record));
+    benchmark::DoNotOptimize(IpText(record));
+    benchmark::DoNotOptimize(ModuleMacText(record));
+  }
+
+ private:
+  const DeviceTable& table_;
+};
+
+class NullLink : public UdpLink {
+ public:
+  void Open() override {}
+  void Broadcast(std::span<const std::uint8_t>, std::uint16_t) override {}
+};
+
+class NullTimer : public RetransmitTimer {
+ public:
+  void Start() override {}
+  void Stop() override {}
+};
+
+std::vector<testing::Bytes> ModuleAnswers(int count) {
+  std::vector<testing::Bytes> answers;
+  for (int n = 1; n <= count; ++n) {
+    testing::ModuleReply reply = testing::NumberedModule(n);
+    reply.name = testing::Ascii("子钟" + std::to_string(n));
+    answers.push_back(reply.Datagram());
+  }
+  return answers;
+}
+
+template <typename View>
+void RunStormSearch(benchmark::State& state, View& view, DeviceTable& table) {
+  const int modules = static_cast<int>(state.range(0));
+  const auto answers = ModuleAnswers(modules);
+  NullLink link;
+  NullTimer timer;
+  ExchangeController controller(table, view, link, timer);
+  for (auto _ : state) {
+    controller.StartSearch();
+    for (int broadcast = 0; broadcast < 12; ++broadcast) {
+      for (const auto& answer : answers) controller.OnDatagram(answer);
+      if (broadcast < 11) controller.OnTick();
+    }
+    if (table.DeviceCount() != modules) state.SkipWithError("modules lost");
+  }
+  state.counters["datagrams"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 12 * modules, benchmark::Counter::kIsRate |
+                                                                  benchmark::Counter::kInvert);
+}
+
+void BM_StormSearchNullView(benchmark::State& state) {
+  DeviceTable table;
+  NullView view;
+  RunStormSearch(state, view, table);
+}
+BENCHMARK(BM_StormSearchNullView)->Arg(255)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_StormSearchWithRowTexts(benchmark::State& state) {
+  DeviceTable table;
+  TextComputingView view(table);
+  RunStormSearch(state, view, table);
+}
+BENCHMARK(BM_StormSearchWithRowTexts)->Arg(255)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vorlanth
+
+BENCHMARK_MAIN();
