@@ -180,13 +180,26 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
   view_.AddLogLine(kSearchAcceptedLog + std::to_string(table_.DeviceCount()));
 }
 
+const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
+  const ModuleFrame& record = table_.Row(row);
+  const auto name_bytes = record.ReadBytes(kNameOffset, kNameShownLength);
+  RowLogLines& lines = row_log_lines_[static_cast<std::size_t>(row)];
+  if (!lines.built || !std::equal(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin())) {
+    std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
+    lines.hex = HexText(name_bytes);
+    lines.name = NameText(record);
+    lines.last_pair = "$" + lines.hex.substr(lines.hex.size() - 2);
+    lines.built = true;
+  }
+  return lines;
+}
+
 void ExchangeController::RewriteDeviceList() {
   for (int row = 1; row <= table_.DeviceCount(); ++row) {
-    const ModuleFrame& record = table_.Row(row);
-    const std::string name_hex = HexText(record.ReadBytes(kNameOffset, kNameShownLength));
-    view_.AddLogLine(name_hex);
-    view_.AddLogLine(NameText(record));
-    view_.AddLogLine("$" + name_hex.substr(name_hex.size() - 2));
+    const RowLogLines& lines = LogLinesOf(row);
+    view_.AddLogLine(lines.hex);
+    view_.AddLogLine(lines.name);
+    view_.AddLogLine(lines.last_pair);
     view_.ShowDeviceRow(row);
   }
 }

@@ -5,6 +5,7 @@
 // All calls come from the UI thread, one event at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -74,6 +75,18 @@ class ExchangeController {
                       std::span<const std::uint8_t> datagram);
   void TargetedTimeout(const TargetedExchangeTexts& texts);
 
+  // The three log lines of a record depend only on its 55 shown name bytes;
+  // a search rewrites every row on every new answer, so they are kept per
+  // row and rebuilt only when those bytes change.
+  struct RowLogLines {
+    std::array<std::uint8_t, kNameShownLength> name_bytes{};
+    bool built = false;
+    std::string hex;
+    std::string name;
+    std::string last_pair;
+  };
+  const RowLogLines& LogLinesOf(int row);
+
   DeviceTable& table_;
   ExchangeView& view_;
   UdpLink& link_;
@@ -85,6 +98,7 @@ class ExchangeController {
   std::vector<std::uint8_t> outgoing_text_;
   bool send_failure_reported_ = false;
   bool table_full_reported_ = false;
+  std::array<RowLogLines, DeviceTable::kRowCount> row_log_lines_;
 };
 
 }  // namespace vorlanth

@@ -179,6 +179,15 @@ TEST_F(SearchTest, NewSearchClearsRecordsButKeepsTheSelectionUntilItEnds) {
                                        "status:超时，搜索设备失败"));
 }
 
+TEST_F(SearchTest, RowLogLinesFollowTheRecordAcrossSearches) {
+  SearchFinding({NumberedModule(1)});
+  controller.StartSearch();
+  view.Take();
+  Receive(NumberedModule(2).Datagram());  // a different module now in row 1
+  EXPECT_THAT(view.Take(), ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD2"),
+                                                  {"log:搜索设备成功1"}})));
+}
+
 TEST_F(SearchTest, StartingAgainMidSearchRestartsTheTickCount) {
   controller.StartSearch();
   Tick(8);
