@@ -1,5 +1,7 @@
 // The UDP component over POSIX sockets (Linux).
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,6 +46,66 @@ int EnlargeReceiveBuffer(int fd, int wanted) {
   return granted;
 }
 
+std::string AddressText(std::uint32_t address) {
+  in_addr network{htonl(address)};
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &network, text, sizeof text);
+  return text;
+}
+
+// The IPv4 adapters that are up and can broadcast, loopback aside, once each
+// (an adapter with several addresses is listed with its first).
+std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(std::string& error) {
+  std::vector<UdpServer::BroadcastInterface> found;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) {
+    error = ErrorText(errno);
+    return found;
+  }
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    const unsigned flags = entry->ifa_flags;
+    if (!(flags & IFF_UP) || !(flags & IFF_BROADCAST) || (flags & IFF_LOOPBACK)) continue;
+    // An address label such as "eth0:1" names the adapter before the colon.
+    std::string name = entry->ifa_name;
+    name = name.substr(0, name.find(':'));
+    const unsigned index = if_nametoindex(name.c_str());
+    if (index == 0) continue;
+    bool listed = false;
+    for (const auto& known : found) listed = listed || known.index == index;
+    if (listed) continue;
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    found.push_back({name, index, ntohl(address->sin_addr.s_addr)});
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// Sends on one adapter: IP_PKTINFO picks the outgoing interface and the
+// source address without binding the socket to a device, which would need
+// privileges.
+bool SendOnInterface(int fd, const UdpServer::BroadcastInterface& interface,
+                     std::span<const std::uint8_t> bytes, const sockaddr_in& destination) {
+  iovec payload{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(in_pktinfo))> control{};
+  msghdr message{};
+  message.msg_name = const_cast<sockaddr_in*>(&destination);
+  message.msg_namelen = sizeof destination;
+  message.msg_iov = &payload;
+  message.msg_iovlen = 1;
+  message.msg_control = control.data();
+  message.msg_controllen = control.size();
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = IPPROTO_IP;
+  header->cmsg_type = IP_PKTINFO;
+  header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+  in_pktinfo info{};
+  info.ipi_ifindex = static_cast<int>(interface.index);
+  info.ipi_spec_dst.s_addr = htonl(interface.address);
+  std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  return sendmsg(fd, &message, 0) >= 0;
+}
+
 void SetBroadcastPermission(int fd, bool on) {
   const int value = on ? 1 : 0;
   if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) != 0) {
@@ -67,8 +129,34 @@ void UdpServer::SetLogSink(LogSink sink) { log_sink_ = std::move(sink); }
 
 void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std::move(handler); }
 
+void UdpServer::Log(const std::string& line) const {
+  if (log_sink_) log_sink_(line);
+}
+
+void UdpServer::RefreshInterfaces() {
+  std::string error;
+  auto found = ListBroadcastInterfaces(error);
+  if (!error.empty()) Log("读取网卡列表失败：" + error);
+  if (interfaces_logged_ && found == interfaces_) return;
+  interfaces_ = std::move(found);
+  interfaces_logged_ = true;
+  if (interfaces_.empty()) {
+    Log("广播网卡：无，按路由表发送");
+    return;
+  }
+  std::string line = "广播网卡：";
+  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+    if (i != 0) line += "、";
+    line += interfaces_[i].name + "（" + AddressText(interfaces_[i].address) + "）";
+  }
+  Log(line);
+}
+
 void UdpServer::Open() {
-  if (IsOpen()) return;
+  if (IsOpen()) {
+    RefreshInterfaces();
+    return;
+  }
 
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) ThrowSystemError(errno);
@@ -87,7 +175,8 @@ void UdpServer::Open() {
 
   descriptor_ = fd;
   receive_buffer_bytes_ = granted;
-  if (log_sink_) log_sink_("接收缓冲区：" + std::to_string(granted) + " 字节");
+  Log("接收缓冲区：" + std::to_string(granted) + " 字节");
+  RefreshInterfaces();
   if (opened_handler_) opened_handler_(descriptor_);
 }
 
@@ -97,9 +186,25 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   const sockaddr_in destination = Ipv4SocketAddress(INADDR_BROADCAST, port);
 
   SetBroadcastPermission(fd, true);
-  const ssize_t sent = sendto(fd, bytes.data(), bytes.size(), 0,
-                              reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
-  if (sent < 0) ThrowSystemError(errno);
+  if (interfaces_.empty()) {
+    const ssize_t sent = sendto(fd, bytes.data(), bytes.size(), 0,
+                                reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+    if (sent < 0) ThrowSystemError(errno);
+  } else {
+    bool sent_somewhere = false;
+    int last_error = 0;
+    std::string failed;
+    for (const auto& interface : interfaces_) {
+      if (SendOnInterface(fd, interface, bytes, destination)) {
+        sent_somewhere = true;
+        continue;
+      }
+      last_error = errno;
+      failed += (failed.empty() ? "" : "、") + interface.name + "（" + ErrorText(last_error) + "）";
+    }
+    if (!sent_somewhere) ThrowSystemError(last_error);
+    if (!failed.empty()) Log("部分网卡广播失败：" + failed);
+  }
   SetBroadcastPermission(fd, false);
 }
 
@@ -123,9 +228,7 @@ std::size_t UdpServer::DrainPendingDatagrams() {
       if (error == EINTR) continue;
       // Any other error (an ICMP report such as ECONNREFUSED) is consumed by
       // this recv; the datagrams behind it are read on the next drain.
-      if (error != EAGAIN && error != EWOULDBLOCK && log_sink_) {
-        log_sink_("接收出错：" + ErrorText(error));
-      }
+      if (error != EAGAIN && error != EWOULDBLOCK) Log("接收出错：" + ErrorText(error));
       break;
     }
     ++taken;

@@ -112,12 +112,15 @@ TEST(UdpServerOpenTest, BindsAllAddressesOnceAndReportsTheReceiveBuffer) {
 
   const int granted = SocketOption(fd, SOL_SOCKET, SO_RCVBUF);
   EXPECT_EQ(server.ReceiveBufferBytes(), granted);
-  EXPECT_THAT(log, ElementsAre("接收缓冲区：" + std::to_string(granted) + " 字节"));
+  // Loopback is the only adapter here, so broadcasts take the routed way.
+  EXPECT_THAT(log, ElementsAre("接收缓冲区：" + std::to_string(granted) + " 字节",
+                               "广播网卡：无，按路由表发送"));
+  EXPECT_THAT(server.BroadcastInterfaces(), IsEmpty());
   EXPECT_THAT(opened, ElementsAre(server.Descriptor()));
 
   server.Open();
   EXPECT_EQ(server.Descriptor(), fd);
-  EXPECT_EQ(log.size(), 1u) << "opening an open component changed something";
+  EXPECT_EQ(log.size(), 2u) << "opening an open component changed something";
   EXPECT_EQ(opened.size(), 1u);
 }
 

@@ -1,8 +1,5 @@
 #include "support/modsim_process.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace vorlanth::testing {
 namespace {
@@ -73,20 +70,7 @@ ModsimProcess::ModsimProcess(const std::string& modsim_path, const std::vector<s
   command.push_back(modsim_path);
   command.insert(command.end(), args.begin(), args.end());
   command.insert(command.end(), {"--log", log_path_, "--state", state_path_});
-  std::vector<char*> argv;
-  for (auto& part : command) argv.push_back(part.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path_.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid_ = -1;
-    throw std::runtime_error("cannot start " + command.front());
-  }
+  pid_ = Spawn(command, error_path_);
 
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
@@ -103,11 +87,7 @@ ModsimProcess::ModsimProcess(const std::string& modsim_path, const std::vector<s
 }
 
 ModsimProcess::~ModsimProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
+  if (pid_ > 0) Terminate(pid_);
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
 }
