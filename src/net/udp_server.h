@@ -45,8 +45,8 @@ class UdpServer : public UdpLink {
   // An adapter broadcasts go out on.
   struct BroadcastInterface {
     std::string name;
-    unsigned index = 0;          // the system's interface index
-    std::uint32_t address = 0;   // its IPv4 address, host byte order
+    unsigned index = 0;         // the system's interface index
+    std::uint32_t address = 0;  // its IPv4 address, host byte order
     friend bool operator==(const BroadcastInterface&, const BroadcastInterface&) = default;
   };
 

@@ -187,8 +187,9 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
 
   SetBroadcastPermission(fd, true);
   if (interfaces_.empty()) {
-    const ssize_t sent = sendto(fd, bytes.data(), bytes.size(), 0,
-                                reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+    const ssize_t sent =
+        sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+               sizeof destination);
     if (sent < 0) ThrowSystemError(errno);
   } else {
     bool sent_somewhere = false;

@@ -80,22 +80,23 @@ TEST(SimulatedModuleTest, SearchReplyCarriesStateAtTheFrameOffsets) {
   ASSERT_EQ(reply.size(), kFrameLength);
 
   const Bytes expected = testing::Concat({
-      testing::Ascii("CH9126_MODULE_V1.03"),       // 0: identification
-      testing::Zeros(49),                          // 19
-      Utf8ToGbk("一号钟"), testing::Zeros(58),     // 68: name, zero padded to 64
-      testing::Zeros(8),                           // 132
-      {0x84},                                      // 140: search reply
-      {0x11, 0x22, 0x33, 0x44, 0x55, 0x66},        // 141: id
-      {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6},        // 147: requester tag, copied
-      testing::Zeros(12),                          // 153
-      {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},        // 165: module MAC
-      {192, 168, 0, 200},                          // 171: IP
-      {255, 255, 255, 0},                          // 175: mask
-      {192, 168, 0, 1},                            // 179: gateway
-      testing::Zeros(34),                          // 183
-      {192, 168, 0, 69},                           // 217: NTP server
-      {0x60, 0xEA},                                // 221: interval 60000, low byte first
-      testing::Zeros(145),                         // 223
+      testing::Ascii("CH9126_MODULE_V1.03"),  // 0: identification
+      testing::Zeros(49),                     // 19
+      Utf8ToGbk("一号钟"),                   // 68: name
+      testing::Zeros(58),                    // 74: zero padding to 132
+      testing::Zeros(8),                     // 132
+      {0x84},                                // 140: search reply
+      {0x11, 0x22, 0x33, 0x44, 0x55, 0x66},  // 141: id
+      {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6},  // 147: requester tag, copied
+      testing::Zeros(12),                    // 153
+      {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},  // 165: module MAC
+      {192, 168, 0, 200},                    // 171: IP
+      {255, 255, 255, 0},                    // 175: mask
+      {192, 168, 0, 1},                      // 179: gateway
+      testing::Zeros(34),                    // 183
+      {192, 168, 0, 69},                     // 217: NTP server
+      {0x60, 0xEA},                          // 221: interval 60000, low byte first
+      testing::Zeros(145),                   // 223
   });
   EXPECT_EQ(reply, expected);
 }
@@ -202,8 +203,8 @@ TEST(SimulatedModuleTest, IgnoredConfigureLeavesStateAlone) {
 }
 
 TEST(SimulatedModuleTest, MisbehavioursShapeTheAnswer) {
-  const Bytes normal = FrameBytes(SimulatedModule(KnownState()).ReplyFrame(
-      REPLY_SEARCH, BuildSearchRequest()));
+  const Bytes normal =
+      FrameBytes(SimulatedModule(KnownState()).ReplyFrame(REPLY_SEARCH, BuildSearchRequest()));
   Bytes padded = normal;
   padded.resize(60000, kPaddingByte);
 
@@ -215,7 +216,8 @@ TEST(SimulatedModuleTest, MisbehavioursShapeTheAnswer) {
       {"silent", With([](Behaviour& b) { b.silent = true; }), {}},
       {"twice", With([](Behaviour& b) { b.twice = true; }), {normal, normal}},
       {"empty", With([](Behaviour& b) { b.reply_length = 0; }), {Bytes{}}},
-      {"short", With([](Behaviour& b) { b.reply_length = 100; }),
+      {"short",
+       With([](Behaviour& b) { b.reply_length = 100; }),
        {Bytes(normal.begin(), normal.begin() + 100)}},
       {"oversized", With([](Behaviour& b) { b.reply_length = 60000; }), {padded}},
   };
@@ -258,10 +260,10 @@ TEST(GeneratedModuleTest, AFullLanOfModulesIsDistinct) {
   EXPECT_EQ(NameText(SimulatedModule(GeneratedModule(7)).ReplyFrame(REPLY_SEARCH, {})), "子钟7");
 }
 
-TEST(ModuleSpecTest, ReadsEveryKeyAndFlag) {
+TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
   ModuleState state = GeneratedModule(1);
   Behaviour behaviour;
-  const auto error = ParseModuleSpec(
+  const auto error = ParseModuleDescription(
       "id=11:22:33:44:55:66,mac=0a-0b-0c-0d-0e-0f,name=一号钟,ip=192.168.0.200,"
       "mask=255.255.255.0,gateway=192.168.0.1,ntp=192.168.0.69,interval=60000,"
       "from=5,length=141,silent,twice,junk",
@@ -275,30 +277,43 @@ TEST(ModuleSpecTest, ReadsEveryKeyAndFlag) {
   EXPECT_TRUE(behaviour.junk);
 }
 
-TEST(ModuleSpecTest, LeavesUnnamedFieldsAsTheyWere) {
+TEST(ModuleDescriptionTest, LeavesUnnamedFieldsAsTheyWere) {
   ModuleState state = GeneratedModule(4);
   Behaviour behaviour;
-  ASSERT_FALSE(ParseModuleSpec("ip=1.2.3.4", state, behaviour));
+  ASSERT_FALSE(ParseModuleDescription("ip=1.2.3.4", state, behaviour));
   ModuleState expected = GeneratedModule(4);
   expected.ip = {1, 2, 3, 4};
   EXPECT_EQ(state, expected);
   EXPECT_EQ(behaviour.answer_from, 1);
 }
 
-TEST(ModuleSpecTest, RejectsMalformedItems) {
+TEST(ModuleDescriptionTest, RejectsMalformedItems) {
   const std::string cases[] = {
-      "id=1122334455",    "id=11223344556677", "id=11::22:33:44:55:66", "mac=GG2233445566",
-      "ip=1.2.3",         "ip=1.2.3.4.5",      "ip=256.0.0.1",          "ip=1..2.3",
-      "mask=a.b.c.d",     "interval=65536",    "interval=-1",           "from=0",
-      "length=65508",     "colour=red",        "loud",                  "ip=1.2.3.4,",
-      ",ip=1.2.3.4",      "name=" + std::string(65, 'x'),
+      "id=1122334455",
+      "id=11223344556677",
+      "id=11::22:33:44:55:66",
+      "mac=GG2233445566",
+      "ip=1.2.3",
+      "ip=1.2.3.4.5",
+      "ip=256.0.0.1",
+      "ip=1..2.3",
+      "mask=a.b.c.d",
+      "interval=65536",
+      "interval=-1",
+      "from=0",
+      "length=65508",
+      "colour=red",
+      "loud",
+      "ip=1.2.3.4,",
+      ",ip=1.2.3.4",
+      "name=" + std::string(65, 'x'),
       "name=" + std::string(33, 'x') + "钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟",  // 65 GBK bytes
   };
-  for (const std::string& spec : cases) {
-    SCOPED_TRACE(spec);
+  for (const std::string& description : cases) {
+    SCOPED_TRACE(description);
     ModuleState state = GeneratedModule(1);
     Behaviour behaviour;
-    EXPECT_TRUE(ParseModuleSpec(spec, state, behaviour));
+    EXPECT_TRUE(ParseModuleDescription(description, state, behaviour));
     EXPECT_EQ(state, GeneratedModule(1)) << "a rejected name must not be half stored";
   }
 }

@@ -39,8 +39,7 @@ int SocketReceiveBuffer(UdpServer::NativeSocket socket) {
 }
 
 // Answers to one search taken after the loop was busy for `busy`.
-std::size_t OneRound(UdpServer& server, std::set<MacAddress>& ids,
-                     std::chrono::milliseconds busy) {
+std::size_t OneRound(UdpServer& server, std::set<MacAddress>& ids, std::chrono::milliseconds busy) {
   ids.clear();
   server.Broadcast(testing::FrameBytes(BuildSearchRequest()), kModulePort);
   std::this_thread::sleep_for(busy);
@@ -101,8 +100,8 @@ int main(int argc, char** argv) {
               "received", "lost", "loss");
   // A socket nobody asks for more gets net.core.rmem_default; Linux doubles
   // the value set, so half of it gives the same.
-  vorlanth::Measure("default", vorlanth::ProcValue("/proc/sys/net/core/rmem_default") / 2,
-                    modules, rounds);
+  vorlanth::Measure("default", vorlanth::ProcValue("/proc/sys/net/core/rmem_default") / 2, modules,
+                    rounds);
   // What the component gets where net.core.rmem_max is at the stock 212992.
   vorlanth::Measure("capped", 212992, modules, rounds);
   vorlanth::Measure("enlarged", 0, modules, rounds);

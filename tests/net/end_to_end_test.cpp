@@ -20,12 +20,12 @@
 namespace vorlanth {
 namespace {
 
-using ::testing::Contains;
-using ::testing::ElementsAre;
-using ::testing::Each;
-using ::testing::IsEmpty;
 using testing::Bytes;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
 using testing::FrameBytes;
+using ::testing::IsEmpty;
 using testing::LiveExchange;
 using testing::ModsimProcess;
 using testing::ModsimRequest;
@@ -249,13 +249,12 @@ TEST_F(EndToEndTest, ASearchWithNoRouteReportsTheSystemErrorOnceAndStillTimesOut
 }
 
 TEST_F(EndToEndTest, JunkEmptyShortAndOversizedDatagramsAddNoModules) {
-  ModsimProcess modsim(testing::kModsimPath,
-                       {"--count", "2",                    // modules 1 and 2
-                        "--module", "junk",                // 3
-                        "--module", "length=0",            // 4
-                        "--module", "length=100",          // 5
-                        "--module", "length=60000",        // 6: a reply padded
-                        "--module", "twice"});             // 7
+  ModsimProcess modsim(testing::kModsimPath, {"--count", "2",              // modules 1 and 2
+                                              "--module", "junk",          // 3
+                                              "--module", "length=0",      // 4
+                                              "--module", "length=100",    // 5
+                                              "--module", "length=60000",  // 6: a reply padded
+                                              "--module", "twice"});       // 7
   Search();
 
   EXPECT_THAT(tool.errors, IsEmpty());

@@ -28,20 +28,20 @@
 namespace vorlanth {
 namespace {
 
-using ::testing::Contains;
-using ::testing::ElementsAre;
-using ::testing::Each;
-using ::testing::Field;
-using ::testing::IsEmpty;
-using ::testing::Not;
-using ::testing::StartsWith;
 using testing::Bytes;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Field;
 using testing::FrameBytes;
+using ::testing::IsEmpty;
 using testing::LanNamespace;
 using testing::LiveExchange;
 using testing::ModsimProcess;
 using testing::ModsimRequest;
+using ::testing::Not;
 using testing::RunCommand;
+using ::testing::StartsWith;
 
 const MacAddress kUpstairsOne = {0x02, 0x4D, 0x53, 0x00, 0x02, 0x01};
 const MacAddress kUpstairsTwo = {0x02, 0x4D, 0x53, 0x00, 0x02, 0x02};
@@ -71,7 +71,8 @@ class TwoLanTest : public ::testing::Test {
     second_lan->LinkTo("tl2", "10.2.0.1/24", "lan2", "10.2.0.2/24");
     // As on a PC: the routed broadcast leaves by the default route's adapter
     // (the private namespace routes it over loopback until now).
-    RunCommand({"ip", "route", "del", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"});
+    RunCommand(
+        {"ip", "route", "del", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"});
     RunCommand({"ip", "route", "add", "default", "via", "10.1.0.2"});
 
     first_modsim = std::make_unique<ModsimProcess>(
@@ -80,9 +81,9 @@ class TwoLanTest : public ::testing::Test {
     second_modsim = std::make_unique<ModsimProcess>(
         testing::kModsimPath,
         std::vector<std::string>{
-            "--module", "id=024D53000201,mac=064D53000201,name=二楼钟1,ip=10.2.0.11",
-            "--module", "id=024D53000202,mac=064D53000202,name=二楼钟2,ip=10.2.0.12",
-            "--allow-interface", "lan2"},
+            "--module", "id=024D53000201,mac=064D53000201,name=二楼钟1,ip=10.2.0.11", "--module",
+            "id=024D53000202,mac=064D53000202,name=二楼钟2,ip=10.2.0.12", "--allow-interface",
+            "lan2"},
         second_lan->Enter());
   }
 
@@ -253,8 +254,7 @@ TEST_F(TwoLanTest, AnAdapterFailingDuringASearchIsLoggedWhileTheOtherCarriesOn) 
   ASSERT_TRUE(tool.RunUntilIdle());
 
   EXPECT_THAT(tool.errors, IsEmpty());
-  EXPECT_THAT(PartialFailureLines(),
-              Each("部分网卡广播失败：tl2（Network is unreachable）"));
+  EXPECT_THAT(PartialFailureLines(), Each("部分网卡广播失败：tl2（Network is unreachable）"));
   EXPECT_THAT(PartialFailureLines(), Not(IsEmpty()));
   // Both LANs answered the transmissions before the link went down.
   EXPECT_EQ(FoundIds(), AllIds());

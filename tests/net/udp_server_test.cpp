@@ -3,13 +3,12 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -22,9 +21,9 @@
 namespace vorlanth {
 namespace {
 
+using testing::Bytes;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::Bytes;
 
 constexpr std::uint16_t kTestPort = 60000;
 constexpr std::uint16_t kListenerPort = 50000;
@@ -224,8 +223,8 @@ class UdpServerDrainTest : public ::testing::Test {
 };
 
 TEST_F(UdpServerDrainTest, HandsOverEveryPendingDatagramInOrderCuttingLongOnes) {
-  const std::vector<Bytes> sent = {Pattern(kFrameLength, 1), {}, Pattern(100, 2),
-                                   Pattern(60000, 3), Pattern(65000, 4)};
+  const std::vector<Bytes> sent = {
+      Pattern(kFrameLength, 1), {}, Pattern(100, 2), Pattern(60000, 3), Pattern(65000, 4)};
   for (const auto& datagram : sent) peer.SendTo(kTestPort, datagram);
 
   EXPECT_EQ(server.DrainPendingDatagrams(), sent.size());

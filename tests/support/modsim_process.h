@@ -14,7 +14,7 @@ namespace vorlanth::testing {
 
 // One datagram modsim received, from its event log.
 struct ModsimRequest {
-  double time = 0;  // CLOCK_MONOTONIC seconds
+  double time = 0;   // CLOCK_MONOTONIC seconds
   std::string from;  // "address:port"
   int command = 0;   // byte 140
   std::size_t length = 0;

@@ -44,7 +44,7 @@ Modules:
   --count N          add N generated modules: module n has id 02:4D:53:00:nn:nn,
                      MAC 06:4D:53:00:nn:nn, name "子钟n", IP 10.0.x.y (n = 256x+y),
                      mask 255.255.0.0, gateway 10.0.0.254, NTP 10.0.0.69, interval 6000
-  --module SPEC      add one module; SPEC is comma-separated key=value items and
+  --module DESC      add one module; DESC is comma-separated key=value items and
                      flags over the generated module of the same number:
                        id=HEX12 mac=HEX12   (":" or "-" allowed between pairs)
                        name=TEXT            UTF-8, sent as GBK, at most 64 bytes
@@ -118,13 +118,12 @@ Options ParseOptions(int argc, char** argv) {
     if (option == "--count") {
       const int count = ParseCount(value, 65535);
       for (int n = 0; n < count; ++n) {
-        options.modules.emplace_back(
-            GeneratedModule(static_cast<int>(options.modules.size()) + 1));
+        options.modules.emplace_back(GeneratedModule(static_cast<int>(options.modules.size()) + 1));
       }
     } else if (option == "--module") {
       ModuleState state = GeneratedModule(static_cast<int>(options.modules.size()) + 1);
       Behaviour behaviour;
-      if (auto error = ParseModuleSpec(value, state, behaviour)) {
+      if (auto error = ParseModuleDescription(value, state, behaviour)) {
         Fail("--module " + value + ": " + *error);
       }
       options.modules.emplace_back(state, behaviour);
@@ -254,9 +253,8 @@ struct Answer {
     char time_text[32];
     std::snprintf(time_text, sizeof time_text, "%.6f", MonotonicSeconds());
     log.Line(std::string("request t=") + time_text + " from=" + Endpoint(sender) +
-             " cmd=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(shown))) +
-             " len=" + std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) +
-             " hex=" + HexText(shown));
+             " cmd=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(shown))) + " len=" +
+             std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) + " hex=" + HexText(shown));
 
     // Every module answers before any answer leaves, so a search's replies
     // arrive as one burst, and the state dump is current before the tool can
@@ -273,14 +271,13 @@ struct Answer {
     if (changed) WriteState(options.state_path, options.modules);
 
     for (const Answer& answer : answers) {
-      const ssize_t sent =
-          sendto(fd, answer.bytes.data(), answer.bytes.size(), 0,
-                 reinterpret_cast<const sockaddr*>(&sender), sizeof sender);
+      const ssize_t sent = sendto(fd, answer.bytes.data(), answer.bytes.size(), 0,
+                                  reinterpret_cast<const sockaddr*>(&sender), sizeof sender);
       std::snprintf(time_text, sizeof time_text, "%.6f", MonotonicSeconds());
       std::string line = std::string("reply t=") + time_text +
                          " module=" + std::to_string(answer.module + 1) +
-                         " to=" + Endpoint(sender) + " code=" +
-                         ByteText(ReplyCode(ModuleFrame::FromDatagram(answer.bytes))) +
+                         " to=" + Endpoint(sender) +
+                         " code=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(answer.bytes))) +
                          " len=" + std::to_string(answer.bytes.size());
       if (sent < 0) line += std::string(" error=") + std::strerror(errno);
       log.Line(line);

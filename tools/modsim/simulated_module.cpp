@@ -159,8 +159,7 @@ std::optional<Command> AddressedCommand(std::span<const std::uint8_t> datagram,
   const ModuleFrame frame = ModuleFrame::FromDatagram(datagram);
   switch (ReplyCode(frame)) {
     case CMD_SEARCH: {
-      const auto identification =
-          frame.ReadBytes(kIdentificationOffset, kIdentification.size());
+      const auto identification = frame.ReadBytes(kIdentificationOffset, kIdentification.size());
       if (!std::ranges::equal(identification, AsBytes(kIdentification))) return std::nullopt;
       return Command::Search;
     }
@@ -248,18 +247,18 @@ ModuleState GeneratedModule(int n) {
   return state;
 }
 
-std::optional<std::string> ParseModuleSpec(std::string_view spec, ModuleState& state,
-                                           Behaviour& behaviour) {
+std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
+                                                  Behaviour& behaviour) {
   ModuleState new_state = state;
   Behaviour new_behaviour = behaviour;
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    const std::string_view item = spec.substr(0, comma);
-    if (item.empty()) return "empty item in \"" + std::string(spec) + "\"";
+  while (!description.empty()) {
+    const std::size_t comma = description.find(',');
+    const std::string_view item = description.substr(0, comma);
+    if (item.empty()) return "empty item in \"" + std::string(description) + "\"";
     if (auto error = ParseModuleItem(item, new_state, new_behaviour)) return error;
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
-    if (spec.empty()) return "empty item at the end";
+    description.remove_prefix(comma + 1);
+    if (description.empty()) return "empty item at the end";
   }
   state = new_state;
   behaviour = new_behaviour;

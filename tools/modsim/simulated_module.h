@@ -101,8 +101,8 @@ ModuleState GeneratedModule(int n);
 // ntp (dotted), interval (0..65535), from (>= 1), length (0..65507); flags:
 // silent, twice, junk. Returns an error text (changing nothing), or nothing
 // when it was read.
-std::optional<std::string> ParseModuleSpec(std::string_view spec, ModuleState& state,
-                                           Behaviour& behaviour);
+std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
+                                                  Behaviour& behaviour);
 
 // One line describing the module's current state, for the state dump:
 // "module N id=... mac=... ip=... mask=... gateway=... ntp=... interval=...
