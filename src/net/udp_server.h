@@ -81,8 +81,10 @@ class UdpServer : public UdpLink {
   const std::vector<BroadcastInterface>& BroadcastInterfaces() const { return interfaces_; }
 
   // Reads every datagram waiting on the socket and hands each to the handler.
-  // An exception thrown by the handler is dropped and reading goes on.
-  // Returns the number of datagrams taken.
+  // An exception thrown by the handler is dropped and reading goes on. A
+  // receive error (such as an ICMP report) is logged and ends this drain
+  // only; the datagrams behind it are read by the next. Returns the number
+  // of datagrams taken.
   std::size_t DrainPendingDatagrams();
 
  private:
