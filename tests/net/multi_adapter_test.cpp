@@ -218,6 +218,8 @@ struct DownLink {
   bool far_end;  // unplugged at the LAN's side rather than the tool's
 };
 
+void PrintTo(const DownLink& link, std::ostream* out) { *out << link.name; }
+
 class DownLinkTest : public TwoLanTest, public ::testing::WithParamInterface<DownLink> {};
 
 TEST_P(DownLinkTest, ModulesBehindADownLinkAreMissingAndTheOthersFoundWithoutError) {
