@@ -158,6 +158,10 @@ TEST(UdpServerOpenTest, TakenPortGivesTheInUseTextAndALaterOpenTriesAgain) {
 }
 
 TEST(UdpServerOpenTest, OtherFailuresCarryTheSystemText) {
+  // Made before the limit is lowered: the sanitizers' runtime checks need a
+  // spare descriptor the first time they meet an object of a type.
+  UdpServer server(kTestPort);
+  const std::string warm_up = SocketError("warm-up").what();
   // No descriptor left for the socket.
   rlimit saved{};
   getrlimit(RLIMIT_NOFILE, &saved);
@@ -166,7 +170,6 @@ TEST(UdpServerOpenTest, OtherFailuresCarryTheSystemText) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowest_free);
   setrlimit(RLIMIT_NOFILE, &tight);
-  UdpServer server(kTestPort);
   std::string text;
   try {
     server.Open();
