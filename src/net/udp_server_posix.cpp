@@ -1,0 +1,144 @@
+// The UDP component over POSIX sockets (Linux).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/udp_server.h"
+
+namespace vorlanth {
+
+namespace {
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+[[noreturn]] void ThrowSystemError(int error) { throw SocketError(ErrorText(error)); }
+
+int AsFd(UdpServer::NativeSocket socket) { return static_cast<int>(socket); }
+
+sockaddr_in Ipv4SocketAddress(in_addr_t address, std::uint16_t port) {
+  sockaddr_in socket_address{};
+  socket_address.sin_family = AF_INET;
+  socket_address.sin_addr.s_addr = htonl(address);
+  socket_address.sin_port = htons(port);
+  return socket_address;
+}
+
+// Asks for `wanted` bytes of receive buffer. SO_RCVBUFFORCE goes past
+// net.core.rmem_max but needs CAP_NET_ADMIN in the initial namespace; without
+// it SO_RCVBUF gets what the cap allows. Returns the size in effect.
+int EnlargeReceiveBuffer(int fd, int wanted) {
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0) {
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+  }
+  int granted = 0;
+  socklen_t length = sizeof granted;
+  if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &length) != 0) return 0;
+  return granted;
+}
+
+void SetBroadcastPermission(int fd, bool on) {
+  const int value = on ? 1 : 0;
+  if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) != 0) {
+    ThrowSystemError(errno);
+  }
+}
+
+}  // namespace
+
+UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
+
+UdpServer::~UdpServer() {
+  if (IsOpen()) close(AsFd(descriptor_));
+}
+
+void UdpServer::SetDatagramHandler(DatagramHandler handler) {
+  datagram_handler_ = std::move(handler);
+}
+
+void UdpServer::SetLogSink(LogSink sink) { log_sink_ = std::move(sink); }
+
+void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std::move(handler); }
+
+void UdpServer::Open() {
+  if (IsOpen()) return;
+
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) ThrowSystemError(errno);
+
+  const int granted = EnlargeReceiveBuffer(fd, kWantedReceiveBuffer);
+
+  // No SO_REUSEADDR: a second copy of the tool must be told the port is taken
+  // instead of sharing the replies.
+  const sockaddr_in local = Ipv4SocketAddress(INADDR_ANY, local_port_);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EADDRINUSE) throw SocketError(kPortInUseText);
+    ThrowSystemError(error);
+  }
+
+  descriptor_ = fd;
+  receive_buffer_bytes_ = granted;
+  if (log_sink_) log_sink_("接收缓冲区：" + std::to_string(granted) + " 字节");
+  if (opened_handler_) opened_handler_(descriptor_);
+}
+
+void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
+  if (!IsOpen()) ThrowSystemError(EBADF);
+  const int fd = AsFd(descriptor_);
+  const sockaddr_in destination = Ipv4SocketAddress(INADDR_BROADCAST, port);
+
+  SetBroadcastPermission(fd, true);
+  const ssize_t sent = sendto(fd, bytes.data(), bytes.size(), 0,
+                              reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+  if (sent < 0) ThrowSystemError(errno);
+  SetBroadcastPermission(fd, false);
+}
+
+bool UdpServer::IsOpen() const { return descriptor_ >= 0; }
+
+UdpServer::NativeSocket UdpServer::Descriptor() const { return descriptor_; }
+
+int UdpServer::ReceiveBufferBytes() const { return receive_buffer_bytes_; }
+
+std::size_t UdpServer::DrainPendingDatagrams() {
+  if (!IsOpen()) return 0;
+  const int fd = AsFd(descriptor_);
+  std::vector<std::uint8_t> buffer(kBufferSize);
+  std::size_t taken = 0;
+  for (;;) {
+    // MSG_TRUNC makes recv report a longer datagram's full length; it is cut
+    // to the buffer.
+    const ssize_t received = recv(fd, buffer.data(), buffer.size(), MSG_TRUNC);
+    if (received < 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      // Any other error (an ICMP report such as ECONNREFUSED) is consumed by
+      // this recv; the datagrams behind it are read on the next drain.
+      if (error != EAGAIN && error != EWOULDBLOCK && log_sink_) {
+        log_sink_("接收出错：" + ErrorText(error));
+      }
+      break;
+    }
+    ++taken;
+    const std::size_t length = std::min(static_cast<std::size_t>(received), buffer.size());
+    if (!datagram_handler_) continue;
+    try {
+      datagram_handler_(std::span<const std::uint8_t>(buffer.data(), length));
+    } catch (...) {
+      // A datagram the handler could not take must not stop the reception of
+      // the others.
+    }
+  }
+  return taken;
+}
+
+}  // namespace vorlanth
