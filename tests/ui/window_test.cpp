@@ -12,6 +12,7 @@
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
 #include "ui_fakes.h"
+#include "window_support.h"
 
 namespace vorlanth {
 namespace {
@@ -34,26 +35,12 @@ class WindowTest : public ::testing::Test {
   }
 
   DeviceGrid& Grid() { return *form.StringGrid1; }
-  // Centre of a cell; `row` counts the header as 0.
-  QPoint CellCentre(int row, int column) {
-    return Grid().visualRect(Grid().model()->index(row - 1, column)).center();
-  }
+  QPoint CellCentre(int row, int column) { return testing::CellCentre(Grid(), row, column); }
   void PressCell(Qt::MouseButton button, int row, int column = 0) {
-    QTest::mousePress(Grid().viewport(), button, {}, CellCentre(row, column));
-    QTest::mouseRelease(Grid().viewport(), button, {}, CellCentre(row, column));
+    testing::PressCell(Grid(), button, row, column);
   }
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> texts;
-    for (const QLineEdit* box : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5,
-                                 form.Edit6}) {
-      texts.push_back(box->text().toStdString());
-    }
-    return texts;
-  }
-  std::vector<std::string> Cells(int row) {
-    return {Grid().CellText(row, 0).toStdString(), Grid().CellText(row, 1).toStdString(),
-            Grid().CellText(row, 2).toStdString()};
-  }
+  std::vector<std::string> Boxes() const { return testing::BoxTexts(form); }
+  std::vector<std::string> Cells(int row) { return testing::RowTexts(Grid(), row); }
   void Receive(const testing::Bytes& datagram) { form.IdUDPServer1UDPRead(datagram); }
   // A search in which modules 1..count answer, run to its end.
   void SearchFinding(int count) {
