@@ -149,6 +149,7 @@ TEST_F(WindowTest, FontsAreMappedOntoInstalledFacesOfTheSameKind) {
   } cases[] = {
       {form.Button1, "UKai", 56, true},   {form.Button2, "UKai", 16, true},
       {form.Button4, "UKai", 16, true},   {form.StringGrid1, "UMing", 11, false},
+      {form.StringGrid1->horizontalHeader(), "UMing", 11, false},
       {form.Edit1, "UMing", 11, false},   {form.Label1, "WenQuanYi Micro Hei", 11, false},
       {form.Edit2, "WenQuanYi Micro Hei", 11, false},
   };

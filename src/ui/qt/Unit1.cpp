@@ -177,18 +177,24 @@ void TForm1::WireEvents() {
 
 void TForm1::UseDialogs(ui::Dialogs& dialogs) { dialogs_ = &dialogs; }
 
+// The frame's size is known once the window system has put the window up:
+// some tell it when the window is shown, others when they move it into its
+// frame.
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (outer_size_fitted_) return;
-  outer_size_fitted_ = true;
-  // The frame's size is known once the window system has put the window up.
-  QTimer::singleShot(0, this, [this] { FitOuterSize(); });
+  if (!outer_size_fitted_) QTimer::singleShot(0, this, [this] { FitOuterSize(); });
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!outer_size_fitted_) FitOuterSize();
 }
 
 void TForm1::FitOuterSize() {
-  const ui::ControlSpec& window = ui::ControlNamed("Form1");
   const QSize frame = frameGeometry().size() - size();
-  if (frame.width() <= 0 && frame.height() <= 0) return;
+  if (outer_size_fitted_ || (frame.width() <= 0 && frame.height() <= 0)) return;
+  outer_size_fitted_ = true;
+  const ui::ControlSpec& window = ui::ControlNamed("Form1");
   resize(window.width - frame.width(), window.height - frame.height());
 }
 

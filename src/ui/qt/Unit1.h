@@ -67,6 +67,7 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   TForm1(UdpLink* link, QWidget* parent);
@@ -79,7 +80,8 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
   Control* WidgetNamed(const char* name) const;
   void SetTabOrder();
   void WireEvents();
-  // Makes the outer size the layout's once the frame around the window is known.
+  // Makes the outer size the layout's once the frame around the window is
+  // known, the first time it is.
   void FitOuterSize();
   // Runs one handler's work; a socket error it raises ends it with the error box.
   template <typename Work>

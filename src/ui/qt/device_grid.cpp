@@ -52,6 +52,8 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setTabKeyNavigation(false);
   setWordWrap(false);
+  // A text too wide for its cell is cut at the cell edge, not shortened with "...".
+  setTextElideMode(Qt::ElideNone);
   setCornerButtonEnabled(false);
   setShowGrid(true);
 
@@ -133,6 +135,13 @@ void DeviceGrid::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
   }
   if (event->buttons() == Qt::NoButton) following_press_ = false;
+}
+
+void DeviceGrid::changeEvent(QEvent* event) {
+  QTableWidget::changeEvent(event);
+  // The header row is a row of the list and takes its font, although Qt
+  // gives header views a font of their own.
+  if (event->type() == QEvent::FontChange) horizontalHeader()->setFont(font());
 }
 
 bool DeviceGrid::eventFilter(QObject* watched, QEvent* event) {
