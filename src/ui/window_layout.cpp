@@ -5,8 +5,8 @@
 
 namespace vorlanth::ui {
 
-const ControlSpec& ControlNamed(std::string_view name) {
-  for (const ControlSpec& control : kControls) {
+const ControlEntry& ControlNamed(std::string_view name) {
+  for (const ControlEntry& control : kControls) {
     if (control.name == name) return control;
   }
   throw std::out_of_range("no control named " + std::string(name));

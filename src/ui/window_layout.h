@@ -15,18 +15,18 @@ inline constexpr std::string_view kProgramTitle = "Vorlanth";
 enum class ControlKind { Window, Frame, Label, TextBox, Button, DeviceList, HiddenLog };
 
 // Font heights are character heights in pixels.
-struct FontSpec {
+struct LayoutFont {
   std::string_view family;
   int pixel_height;
   bool bold;
 };
 
-inline constexpr FontSpec kWindowFont{"MS Sans Serif", 11, false};
-inline constexpr FontSpec kSearchButtonFont{"楷体", 56, true};
-inline constexpr FontSpec kCommandButtonFont{"楷体", 16, true};
-inline constexpr FontSpec kListFont{"宋体", 11, false};
+inline constexpr LayoutFont kWindowFont{"MS Sans Serif", 11, false};
+inline constexpr LayoutFont kSearchButtonFont{"楷体", 56, true};
+inline constexpr LayoutFont kCommandButtonFont{"楷体", 16, true};
+inline constexpr LayoutFont kListFont{"宋体", 11, false};
 
-struct ControlSpec {
+struct ControlEntry {
   std::string_view name;
   ControlKind kind;
   std::string_view parent;  // empty for the window itself
@@ -35,61 +35,61 @@ struct ControlSpec {
   int width;   // 0 with height 0: a label that fits its text
   int height;
   std::string_view text;
-  const FontSpec* font;  // nullptr: the window's font
+  const LayoutFont* font;  // nullptr: the window's font
   bool red_text;
 };
 
 // Parents come before their children.
 inline constexpr std::array kControls = {
-    ControlSpec{"Form1", ControlKind::Window, "", 474, 219, 676, 430, "VorlanthNTP子钟设置",
+    ControlEntry{"Form1", ControlKind::Window, "", 474, 219, 676, 430, "VorlanthNTP子钟设置",
                 &kWindowFont, false},
-    ControlSpec{"Memo1", ControlKind::HiddenLog, "Form1", 8, 392, 649, 153, "", nullptr, false},
-    ControlSpec{"GroupBox1", ControlKind::Frame, "Form1", 8, 5, 321, 340, "", nullptr, false},
-    ControlSpec{"GroupBox2", ControlKind::Frame, "GroupBox1", 3, 8, 310, 81, "", nullptr, false},
-    ControlSpec{"Button1", ControlKind::Button, "GroupBox2", 6, 10, 299, 63, "搜索设备",
+    ControlEntry{"Memo1", ControlKind::HiddenLog, "Form1", 8, 392, 649, 153, "", nullptr, false},
+    ControlEntry{"GroupBox1", ControlKind::Frame, "Form1", 8, 5, 321, 340, "", nullptr, false},
+    ControlEntry{"GroupBox2", ControlKind::Frame, "GroupBox1", 3, 8, 310, 81, "", nullptr, false},
+    ControlEntry{"Button1", ControlKind::Button, "GroupBox2", 6, 10, 299, 63, "搜索设备",
                 &kSearchButtonFont, false},
-    ControlSpec{"StringGrid1", ControlKind::DeviceList, "GroupBox1", 5, 92, 310, 241, "",
+    ControlEntry{"StringGrid1", ControlKind::DeviceList, "GroupBox1", 5, 92, 310, 241, "",
                 &kListFont, false},
-    ControlSpec{"GroupBox3", ControlKind::Frame, "Form1", 332, 5, 321, 340, "", nullptr, false},
-    ControlSpec{"GroupBox4", ControlKind::Frame, "GroupBox3", 8, 9, 297, 325, "基础参数",
+    ControlEntry{"GroupBox3", ControlKind::Frame, "Form1", 332, 5, 321, 340, "", nullptr, false},
+    ControlEntry{"GroupBox4", ControlKind::Frame, "GroupBox3", 8, 9, 297, 325, "基础参数",
                 nullptr, false},
-    ControlSpec{"Label1", ControlKind::Label, "GroupBox4", 23, 22, 0, 0, "模 块 名：", nullptr,
+    ControlEntry{"Label1", ControlKind::Label, "GroupBox4", 23, 22, 0, 0, "模 块 名：", nullptr,
                 false},
-    ControlSpec{"Edit1", ControlKind::TextBox, "GroupBox4", 106, 18, 169, 19, "SNTP_MODULE11",
+    ControlEntry{"Edit1", ControlKind::TextBox, "GroupBox4", 106, 18, 169, 19, "SNTP_MODULE11",
                 &kListFont, false},
-    ControlSpec{"Label2", ControlKind::Label, "GroupBox4", 23, 55, 0, 0, "IP  地址：", nullptr,
+    ControlEntry{"Label2", ControlKind::Label, "GroupBox4", 23, 55, 0, 0, "IP  地址：", nullptr,
                 false},
-    ControlSpec{"Edit2", ControlKind::TextBox, "GroupBox4", 106, 51, 105, 21, "192.168.0.200",
+    ControlEntry{"Edit2", ControlKind::TextBox, "GroupBox4", 106, 51, 105, 21, "192.168.0.200",
                 nullptr, false},
-    ControlSpec{"Label3", ControlKind::Label, "GroupBox4", 23, 87, 0, 0, "子网掩码：", nullptr,
+    ControlEntry{"Label3", ControlKind::Label, "GroupBox4", 23, 87, 0, 0, "子网掩码：", nullptr,
                 false},
-    ControlSpec{"Edit3", ControlKind::TextBox, "GroupBox4", 106, 83, 105, 21, "255.255.255.0",
+    ControlEntry{"Edit3", ControlKind::TextBox, "GroupBox4", 106, 83, 105, 21, "255.255.255.0",
                 nullptr, false},
-    ControlSpec{"Label4", ControlKind::Label, "GroupBox4", 23, 118, 0, 0, "默认网关：", nullptr,
+    ControlEntry{"Label4", ControlKind::Label, "GroupBox4", 23, 118, 0, 0, "默认网关：", nullptr,
                 false},
-    ControlSpec{"Edit4", ControlKind::TextBox, "GroupBox4", 106, 114, 105, 21, "192.168.0.1",
+    ControlEntry{"Edit4", ControlKind::TextBox, "GroupBox4", 106, 114, 105, 21, "192.168.0.1",
                 nullptr, false},
-    ControlSpec{"Label5", ControlKind::Label, "GroupBox4", 23, 150, 0, 0, "NTP服务器：", nullptr,
+    ControlEntry{"Label5", ControlKind::Label, "GroupBox4", 23, 150, 0, 0, "NTP服务器：", nullptr,
                 false},
-    ControlSpec{"Edit5", ControlKind::TextBox, "GroupBox4", 106, 146, 105, 21, "192.168.0.69",
+    ControlEntry{"Edit5", ControlKind::TextBox, "GroupBox4", 106, 146, 105, 21, "192.168.0.69",
                 nullptr, false},
-    ControlSpec{"Label6", ControlKind::Label, "GroupBox4", 23, 181, 0, 0, "轮训间隔：", nullptr,
+    ControlEntry{"Label6", ControlKind::Label, "GroupBox4", 23, 181, 0, 0, "轮训间隔：", nullptr,
                 false},
-    ControlSpec{"Edit6", ControlKind::TextBox, "GroupBox4", 106, 177, 41, 21, "60000", nullptr,
+    ControlEntry{"Edit6", ControlKind::TextBox, "GroupBox4", 106, 177, 41, 21, "60000", nullptr,
                 false},
-    ControlSpec{"Label7", ControlKind::Label, "GroupBox4", 184, 181, 0, 0, "（*10ms）", nullptr,
+    ControlEntry{"Label7", ControlKind::Label, "GroupBox4", 184, 181, 0, 0, "（*10ms）", nullptr,
                 false},
-    ControlSpec{"Button2", ControlKind::Button, "GroupBox4", 14, 211, 123, 55, "配置模块参数",
+    ControlEntry{"Button2", ControlKind::Button, "GroupBox4", 14, 211, 123, 55, "配置模块参数",
                 &kCommandButtonFont, false},
-    ControlSpec{"Button3", ControlKind::Button, "GroupBox4", 150, 211, 123, 55, "恢复出厂设置",
+    ControlEntry{"Button3", ControlKind::Button, "GroupBox4", 150, 211, 123, 55, "恢复出厂设置",
                 &kCommandButtonFont, true},
-    ControlSpec{"Button4", ControlKind::Button, "GroupBox4", 72, 274, 161, 39, "退  出",
+    ControlEntry{"Button4", ControlKind::Button, "GroupBox4", 72, 274, 161, 39, "退  出",
                 &kCommandButtonFont, true},
-    ControlSpec{"GroupBox5", ControlKind::Frame, "Form1", 8, 344, 649, 41, "", nullptr, false},
-    ControlSpec{"Label8", ControlKind::Label, "GroupBox5", 16, 16, 0, 0, "提示：", nullptr, false},
-    ControlSpec{"Label9", ControlKind::Label, "GroupBox5", 64, 16, 297, 13, "提示信息", nullptr,
+    ControlEntry{"GroupBox5", ControlKind::Frame, "Form1", 8, 344, 649, 41, "", nullptr, false},
+    ControlEntry{"Label8", ControlKind::Label, "GroupBox5", 16, 16, 0, 0, "提示：", nullptr, false},
+    ControlEntry{"Label9", ControlKind::Label, "GroupBox5", 64, 16, 297, 13, "提示信息", nullptr,
                 false},
-    ControlSpec{"Label10", ControlKind::Label, "GroupBox5", 376, 16, 265, 13,
+    ControlEntry{"Label10", ControlKind::Label, "GroupBox5", 376, 16, 265, 13,
                 "技术支持：请联系设备供应商", nullptr, false},
 };
 
@@ -100,7 +100,7 @@ inline constexpr std::array<std::string_view, 11> kTabOrder = {
 };
 
 // The entry named `name`; throws std::out_of_range for an unknown name.
-const ControlSpec& ControlNamed(std::string_view name);
+const ControlEntry& ControlNamed(std::string_view name);
 
 // The device list: a header row (row 0) over the module rows.
 inline constexpr std::array<std::string_view, 3> kDeviceListHeader = {"模块名", "模块IP",

@@ -39,12 +39,12 @@ QWidget* NewControl(ui::ControlKind kind, const QString& text, QWidget* parent) 
   throw std::logic_error("the window is not a control");
 }
 
-void Place(QWidget& control, const ui::ControlSpec& spec) {
-  if (spec.width == 0 && spec.height == 0) {
-    control.move(spec.left, spec.top);
+void Place(QWidget& control, const ui::ControlEntry& entry) {
+  if (entry.width == 0 && entry.height == 0) {
+    control.move(entry.left, entry.top);
     control.adjustSize();
   } else {
-    control.setGeometry(spec.left, spec.top, spec.width, spec.height);
+    control.setGeometry(entry.left, entry.top, entry.width, entry.height);
   }
 }
 
@@ -83,7 +83,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateControls() {
-  const ui::ControlSpec& window = ui::ControlNamed("Form1");
+  const ui::ControlEntry& window = ui::ControlNamed("Form1");
   setObjectName(ToQString(window.name));
   setWindowTitle(ToQString(window.text));
   setFont(ToQFont(*window.font));
@@ -95,15 +95,15 @@ void TForm1::CreateControls() {
   resize(window.width, window.height);
   controls_.insert(objectName(), this);
 
-  for (const ui::ControlSpec& spec : ui::kControls) {
-    if (spec.kind == ui::ControlKind::Window) continue;
-    QWidget* parent_control = controls_.value(ToQString(spec.parent));
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    if (entry.kind == ui::ControlKind::Window) continue;
+    QWidget* parent_control = controls_.value(ToQString(entry.parent));
     if (parent_control == nullptr) throw std::logic_error("a control comes before its parent");
-    QWidget* control = NewControl(spec.kind, ToQString(spec.text), parent_control);
-    control->setObjectName(ToQString(spec.name));
-    if (spec.font != nullptr) control->setFont(ToQFont(*spec.font));
-    if (spec.red_text) PaintTextRed(*control);
-    Place(*control, spec);
+    QWidget* control = NewControl(entry.kind, ToQString(entry.text), parent_control);
+    control->setObjectName(ToQString(entry.name));
+    if (entry.font != nullptr) control->setFont(ToQFont(*entry.font));
+    if (entry.red_text) PaintTextRed(*control);
+    Place(*control, entry);
     controls_.insert(control->objectName(), control);
   }
 
@@ -194,7 +194,7 @@ void TForm1::FitOuterSize() {
   const QSize frame = frameGeometry().size() - size();
   if (outer_size_fitted_ || (frame.width() <= 0 && frame.height() <= 0)) return;
   outer_size_fitted_ = true;
-  const ui::ControlSpec& window = ui::ControlNamed("Form1");
+  const ui::ControlEntry& window = ui::ControlNamed("Form1");
   resize(window.width - frame.width(), window.height - frame.height());
 }
 

@@ -18,10 +18,10 @@ void InstallFontSubstitutes() {
                              {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")});
 }
 
-QFont ToQFont(const ui::FontSpec& spec) {
-  QFont font(ToQString(spec.family));
-  font.setPixelSize(spec.pixel_height);
-  font.setBold(spec.bold);
+QFont ToQFont(const ui::LayoutFont& entry) {
+  QFont font(ToQString(entry.family));
+  font.setPixelSize(entry.pixel_height);
+  font.setBold(entry.bold);
   return font;
 }
 

@@ -13,6 +13,6 @@ namespace vorlanth {
 void InstallFontSubstitutes();
 
 // The Qt font for a font of the layout.
-QFont ToQFont(const ui::FontSpec& spec);
+QFont ToQFont(const ui::LayoutFont& entry);
 
 }  // namespace vorlanth
