@@ -11,14 +11,14 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(exchange_fuzzer gbk_fuzzer)
+  targets=(exchange_fuzzer gbk_fuzzer settings_fuzzer)
 fi
 
 scripts/setup.sh
 command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang)"; exit 1; }
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DVORLANTH_FUZZ=ON -DVORLANTH_BUILD_UI=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DVORLANTH_FUZZ=ON \
   -DVORLANTH_BUILD_TESTS=OFF -DVORLANTH_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 cmake --build build-fuzz --target "${targets[@]}"
