@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a Wine prefix of its own, quietly and
+# without a display. The prefix is created on first use.
+#
+#   wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+#   wine-run.sh PREFIX            (only creates the prefix)
+set -euo pipefail
+prefix=$1
+shift
+
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+# No .NET or HTML engine: the programs need neither, and asking for them
+# would make the first start wait on a download prompt.
+export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+
+if [[ ! -f $prefix/system.reg ]]; then
+  mkdir -p "$(dirname "$prefix")"
+  # Several tests may start at once; only one creates the prefix.
+  flock "$prefix.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init && wineserver --wait; }'
+fi
+# Start the Wine server and Wine's own background programs here, detached
+# from our output, unless a server is running already: started by the
+# program instead, they would keep its stdout and stderr open for as long
+# as they linger, and CTest would wait for them after every test.
+if wineserver -p3 </dev/null >/dev/null 2>&1; then
+  wine wineboot </dev/null >/dev/null 2>&1 || true
+fi
+if (($# > 0)); then exec wine "$@"; fi
