@@ -1,6 +1,11 @@
 // The tool's UDP component: one socket bound to 0.0.0.0:60000 that sends the
 // requests as broadcasts and takes every datagram that arrives.
 //
+// A PC may have several network adapters, and a datagram to 255.255.255.255
+// leaves by the one the routing table picks. So every broadcast goes out on
+// each IPv4 adapter that is up and can broadcast (loopback aside), from the
+// same socket; only where there is no such adapter is the routed send used.
+//
 // It has no thread of its own. The owner watches Descriptor() for
 // readability on its UI thread (a socket notifier, poll, ...) and calls
 // DrainPendingDatagrams() when it is readable; every datagram is then handed
@@ -12,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
@@ -36,6 +42,14 @@ class UdpServer : public UdpLink {
   // Called each time the socket has just been opened, with its handle.
   using OpenedHandler = std::function<void(NativeSocket socket)>;
 
+  // An adapter broadcasts go out on.
+  struct BroadcastInterface {
+    std::string name;
+    unsigned index = 0;         // the system's interface index
+    std::uint32_t address = 0;  // its IPv4 address, host byte order
+    friend bool operator==(const BroadcastInterface&, const BroadcastInterface&) = default;
+  };
+
   explicit UdpServer(std::uint16_t local_port = kToolPort);
   ~UdpServer() override;  // closes the socket
   UdpServer(const UdpServer&) = delete;
@@ -47,10 +61,15 @@ class UdpServer : public UdpLink {
 
   // Binds the socket if it is not bound yet (no address reuse). Throws
   // SocketError with kPortInUseText when the port is taken, with the
-  // system's error text otherwise; a later call tries again.
+  // system's error text otherwise; a later call tries again. Every call,
+  // on an open socket too, reads the list of adapters afresh, so one plugged
+  // in since the last exchange is used by the next.
   void Open() override;
-  // One datagram to 255.255.255.255:port, broadcast permission switched on
-  // for this send only. Throws SocketError with the system's error text.
+  // One datagram to 255.255.255.255:port on each adapter of the list (or
+  // routed, when the list is empty), broadcast permission switched on for
+  // this send only. Throws SocketError with the system's error text of the
+  // last failure when the send failed on every adapter; failures on some of
+  // them are only logged.
   void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override;
 
   bool IsOpen() const;
@@ -58,16 +77,25 @@ class UdpServer : public UdpLink {
   NativeSocket Descriptor() const;
   // Receive buffer size the kernel granted, in bytes (0 while not open).
   int ReceiveBufferBytes() const;
+  // The adapters the last Open() found.
+  const std::vector<BroadcastInterface>& BroadcastInterfaces() const { return interfaces_; }
 
   // Reads every datagram waiting on the socket and hands each to the handler.
-  // An exception thrown by the handler is dropped and reading goes on.
-  // Returns the number of datagrams taken.
+  // An exception thrown by the handler is dropped and reading goes on. A
+  // receive error (such as an ICMP report) is logged and ends this drain
+  // only; the datagrams behind it are read by the next. Returns the number
+  // of datagrams taken.
   std::size_t DrainPendingDatagrams();
 
  private:
+  void RefreshInterfaces();
+  void Log(const std::string& line) const;
+
   std::uint16_t local_port_;
   NativeSocket descriptor_ = -1;
   int receive_buffer_bytes_ = 0;
+  std::vector<BroadcastInterface> interfaces_;
+  bool interfaces_logged_ = false;
   DatagramHandler datagram_handler_;
   LogSink log_sink_;
   OpenedHandler opened_handler_;

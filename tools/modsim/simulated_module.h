@@ -1,0 +1,112 @@
+// The frame logic of modsim: clock network modules that answer the tool's
+// search, configure and factory-reset requests the way real ones do, plus the
+// misbehaviour tests need (late, missing, doubled, junk, short and oversized
+// answers).
+//
+// No sockets here: a module is given each received datagram and returns the
+// datagrams it would send back to the sender.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/module_frame.h"
+
+namespace vorlanth::modsim {
+
+using Datagram = std::vector<std::uint8_t>;
+
+// What a module reports about itself and what a configure request changes.
+struct ModuleState {
+  // Sent at 141..146 of every reply; the tool addresses the module by it.
+  MacAddress id{};
+  // Sent at 165..170; the hardware address the operator sees.
+  MacAddress mac{};
+  std::array<std::uint8_t, kNameLength> name{};  // GBK, zero padded
+  Ipv4Address ip{};
+  Ipv4Address mask{};
+  Ipv4Address gateway{};
+  Ipv4Address ntp_server{};
+  std::uint16_t interval = 0;  // unit 10 ms
+
+  friend bool operator==(const ModuleState&, const ModuleState&) = default;
+};
+
+// How a module departs from answering every request at once with one frame.
+struct Behaviour {
+  // Requests of each command before the n-th are ignored as if lost; counted
+  // separately for search, configure and factory reset.
+  int answer_from = 1;
+  bool silent = false;  // never answers
+  bool twice = false;   // sends every answer two times
+  bool junk = false;    // sends 368 bytes that are no reply instead of its answer
+  // The answer cut to this many bytes, or padded with 0xA5 up to it.
+  std::optional<std::size_t> reply_length;
+};
+
+enum class Command { Search, Configure, FactoryReset };
+
+// The largest UDP payload over IPv4.
+inline constexpr std::size_t kLargestDatagram = 65507;
+// Stands at offset 140 of a junk datagram: no reply code.
+inline constexpr std::uint8_t kJunkCommandByte = 0x5A;
+inline constexpr std::uint8_t kPaddingByte = 0xA5;
+
+// The command a datagram asks of a module with `id`, or nothing when the
+// module should ignore it. Only 368-byte datagrams are requests. A search
+// must carry the identification; configure and factory reset must carry the
+// module's id at 141..146.
+std::optional<Command> AddressedCommand(std::span<const std::uint8_t> datagram,
+                                        const MacAddress& id);
+
+class SimulatedModule {
+ public:
+  explicit SimulatedModule(ModuleState factory, Behaviour behaviour = {});
+
+  // Takes one received datagram: applies a configure or factory reset
+  // addressed to this module and returns the datagrams to send back (none
+  // when the module ignores it or holds its answer back).
+  std::vector<Datagram> Receive(std::span<const std::uint8_t> datagram);
+
+  // The module's reply with `code`, reporting its current state; the
+  // requester tag is copied from `request`.
+  ModuleFrame ReplyFrame(std::uint8_t code, const ModuleFrame& request) const;
+
+  const ModuleState& State() const { return state_; }
+  const ModuleState& FactoryState() const { return factory_; }
+
+ private:
+  void Configure(const ModuleFrame& request);
+  std::vector<Datagram> Shape(const ModuleFrame& reply) const;
+
+  ModuleState factory_;
+  ModuleState state_;
+  Behaviour behaviour_;
+  std::array<int, 3> requests_seen_{};
+};
+
+// Module number n (1-based) of a generated LAN: id, MAC, IP address and a
+// Chinese name that no other number shares.
+ModuleState GeneratedModule(int n);
+
+// Reads a module description "key=value,key=value,flag,..." over `state`
+// and `behaviour`. Keys: id, mac (12 hex digits, ":" or "-" allowed between
+// pairs), name (UTF-8, stored as GBK, at most 64 bytes), ip, mask, gateway,
+// ntp (dotted), interval (0..65535), from (>= 1), length (0..65507); flags:
+// silent, twice, junk. Returns an error text (changing nothing), or nothing
+// when it was read.
+std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
+                                                  Behaviour& behaviour);
+
+// One line describing the module's current state, for the state dump:
+// "module N id=... mac=... ip=... mask=... gateway=... ntp=... interval=...
+// name_hex=... name=..." (name last, UTF-8).
+std::string StateLine(int number, const SimulatedModule& module);
+
+}  // namespace vorlanth::modsim
