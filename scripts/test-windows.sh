@@ -10,4 +10,7 @@ scripts/setup-windows.sh
 cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel
 cmake --build build-win32
-ctest --test-dir build-win32 --output-on-failure --timeout 300 -j "$(nproc)"
+# Wine now and then (about once in three thousand runs here, more under
+# load) ends a program with SIGSEGV after it has finished and printed its
+# result; a test that fails is run once more, so only a real failure fails.
+ctest --test-dir build-win32 --output-on-failure --timeout 300 -j "$(nproc)" --repeat until-pass:2
