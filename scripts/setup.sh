@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   iproute2 util-linux
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick openbox
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
 

@@ -1,0 +1,33 @@
+#include "ui/hidden_log.h"
+
+#include <stdexcept>
+
+namespace vorlanth::ui {
+
+HiddenLog::HiddenLog(std::size_t capacity) : capacity_(capacity) {
+  if (capacity_ == 0) throw std::invalid_argument("a hidden log keeps at least one line");
+}
+
+void HiddenLog::Append(std::string line) {
+  ++total_appended_;
+  if (lines_.size() < capacity_) {
+    lines_.push_back(std::move(line));
+    return;
+  }
+  lines_[oldest_] = std::move(line);
+  oldest_ = (oldest_ + 1) % capacity_;
+}
+
+const std::string& HiddenLog::Line(std::size_t index) const {
+  if (index >= lines_.size()) throw std::out_of_range("hidden log line out of range");
+  return lines_[(oldest_ + index) % lines_.size()];
+}
+
+std::vector<std::string> HiddenLog::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) lines.push_back(Line(i));
+  return lines;
+}
+
+}  // namespace vorlanth::ui

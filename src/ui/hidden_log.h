@@ -1,0 +1,36 @@
+// The hidden diagnostic log: plain lines, never shown, of which only the
+// most recent ones are kept, so a long run cannot grow it without bound.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vorlanth::ui {
+
+class HiddenLog {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 10000;
+
+  explicit HiddenLog(std::size_t capacity = kDefaultCapacity);
+
+  // Adds one line; when full, the oldest line is dropped.
+  void Append(std::string line);
+
+  std::size_t Size() const { return lines_.size(); }
+  std::size_t Capacity() const { return capacity_; }
+  // Lines appended since the log was made, including those dropped.
+  std::size_t TotalAppended() const { return total_appended_; }
+  // Line `index` of those kept, 0 being the oldest.
+  const std::string& Line(std::size_t index) const;
+  // The kept lines, oldest first.
+  std::vector<std::string> Lines() const;
+
+ private:
+  std::size_t capacity_;
+  std::vector<std::string> lines_;
+  std::size_t oldest_ = 0;  // where the oldest line sits once the ring is full
+  std::size_t total_appended_ = 0;
+};
+
+}  // namespace vorlanth::ui

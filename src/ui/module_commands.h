@@ -1,0 +1,58 @@
+// The commands behind the configure, factory-reset and exit buttons, up to
+// the point where the exchange controller takes over. Plain C++: the window
+// supplies its dialogs and its settings boxes through the two interfaces.
+#pragma once
+
+#include <string>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+#include "ui/settings_checks.h"
+
+namespace vorlanth::ui {
+
+// How a Yes/No confirmation ended. Closing the dialog from its title bar
+// gives no answer.
+enum class ConfirmAnswer { Yes, No, Closed };
+
+// A command goes on unless the operator answered No.
+constexpr bool GoesOn(ConfirmAnswer answer) { return answer != ConfirmAnswer::No; }
+
+// The window's modal boxes. Timer ticks and datagrams go on being handled
+// while one is open, so state may change under a call.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual ConfirmAnswer Confirm(const std::string& question) = 0;
+  // Information box: the program title, no icon, one OK button.
+  virtual void Inform(const std::string& message) = 0;
+  // Error box for a failure of the socket layer: a stop icon, one OK button.
+  virtual void ShowError(const std::string& message) = 0;
+};
+
+// Where a command reads the six settings boxes from.
+class SettingsBoxes {
+ public:
+  virtual ~SettingsBoxes() = default;
+  virtual SettingsTexts ReadSettingsBoxes() const = 0;
+};
+
+inline constexpr const char* kConfigureQuestion = "警告:配置参数设置请谨慎!是否继续？";
+inline constexpr const char* kFactoryResetQuestion = "警告:恢复出厂设置请谨慎!是否继续？";
+inline constexpr const char* kExitQuestion = "是否退出系统？";
+inline constexpr const char* kNothingSelected = "未选中设备！";
+
+// Both module commands ask first and only then look at the selection and
+// the boxes, so an exchange that ends while the question is open (a search
+// selecting module 1 and refilling the boxes) changes what they use.
+// Rejected input is told in one information box and nothing is sent.
+// SocketError from the controller passes to the caller.
+void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller,
+                         Dialogs& dialogs, const SettingsBoxes& boxes);
+void RunFactoryResetCommand(const DeviceTable& table, ExchangeController& controller,
+                            Dialogs& dialogs);
+
+// True when the window is to close.
+bool ExitConfirmed(Dialogs& dialogs);
+
+}  // namespace vorlanth::ui

@@ -1,0 +1,300 @@
+#include "ui/qt/Unit1.h"
+
+#include <QPalette>
+#include <QShowEvent>
+#include <stdexcept>
+
+#include "ui/qt/font_substitutes.h"
+#include "ui/qt/qt_text.h"
+#include "ui/record_texts.h"
+#include "ui/window_layout.h"
+
+namespace vorlanth {
+namespace {
+
+QWidget* NewControl(ui::ControlKind kind, const QString& text, QWidget* parent) {
+  switch (kind) {
+    case ui::ControlKind::Frame:
+      return new QGroupBox(text, parent);
+    case ui::ControlKind::Label: {
+      auto* label = new QLabel(text, parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case ui::ControlKind::TextBox:
+      return new QLineEdit(text, parent);
+    case ui::ControlKind::Button:
+      return new QPushButton(text, parent);
+    case ui::ControlKind::DeviceList:
+      return new DeviceGrid(parent);
+    case ui::ControlKind::HiddenLog: {
+      auto* hidden = new QWidget(parent);
+      hidden->setFocusPolicy(Qt::NoFocus);
+      hidden->hide();
+      return hidden;
+    }
+    case ui::ControlKind::Window:
+      break;
+  }
+  throw std::logic_error("the window is not a control");
+}
+
+void Place(QWidget& control, const ui::ControlEntry& entry) {
+  if (entry.width == 0 && entry.height == 0) {
+    control.move(entry.left, entry.top);
+    control.adjustSize();
+  } else {
+    control.setGeometry(entry.left, entry.top, entry.width, entry.height);
+  }
+}
+
+void PaintTextRed(QWidget& control) {
+  QPalette colours = control.palette();
+  colours.setColor(QPalette::ButtonText, Qt::red);
+  colours.setColor(QPalette::WindowText, Qt::red);
+  control.setPalette(colours);
+}
+
+}  // namespace
+
+void TForm1::TimerPort::Start() {
+  if (!timer_.isActive()) timer_.start();
+}
+
+void TForm1::TimerPort::Stop() { timer_.stop(); }
+
+TForm1::TForm1(QWidget* parent) : TForm1(nullptr, parent) {}
+
+TForm1::TForm1(UdpLink& link, QWidget* parent) : TForm1(&link, parent) {}
+
+TForm1::TForm1(UdpLink* link, QWidget* parent)
+    : QWidget(parent),
+      controller_(table_, *this, link != nullptr ? *link : IdUDPServer1, timer_port_) {
+  InstallFontSubstitutes();
+  CreateControls();
+  SetTabOrder();
+  WireEvents();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  Timer1.stop();
+  socket_notifier_.reset();
+}
+
+void TForm1::CreateControls() {
+  const ui::ControlEntry& window = ui::ControlNamed("Form1");
+  setObjectName(ToQString(window.name));
+  setWindowTitle(ToQString(window.text));
+  setFont(ToQFont(*window.font));
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+  move(window.left, window.top);
+  resize(window.width, window.height);
+  controls_.insert(objectName(), this);
+
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    if (entry.kind == ui::ControlKind::Window) continue;
+    QWidget* parent_control = controls_.value(ToQString(entry.parent));
+    if (parent_control == nullptr) throw std::logic_error("a control comes before its parent");
+    QWidget* control = NewControl(entry.kind, ToQString(entry.text), parent_control);
+    control->setObjectName(ToQString(entry.name));
+    if (entry.font != nullptr) control->setFont(ToQFont(*entry.font));
+    if (entry.red_text) PaintTextRed(*control);
+    Place(*control, entry);
+    controls_.insert(control->objectName(), control);
+  }
+
+  Memo1 = WidgetNamed<QWidget>("Memo1");
+  GroupBox1 = WidgetNamed<QGroupBox>("GroupBox1");
+  GroupBox2 = WidgetNamed<QGroupBox>("GroupBox2");
+  Button1 = WidgetNamed<QPushButton>("Button1");
+  StringGrid1 = WidgetNamed<DeviceGrid>("StringGrid1");
+  GroupBox3 = WidgetNamed<QGroupBox>("GroupBox3");
+  GroupBox4 = WidgetNamed<QGroupBox>("GroupBox4");
+  Label1 = WidgetNamed<QLabel>("Label1");
+  Edit1 = WidgetNamed<QLineEdit>("Edit1");
+  Label2 = WidgetNamed<QLabel>("Label2");
+  Edit2 = WidgetNamed<QLineEdit>("Edit2");
+  Label3 = WidgetNamed<QLabel>("Label3");
+  Edit3 = WidgetNamed<QLineEdit>("Edit3");
+  Label4 = WidgetNamed<QLabel>("Label4");
+  Edit4 = WidgetNamed<QLineEdit>("Edit4");
+  Label5 = WidgetNamed<QLabel>("Label5");
+  Edit5 = WidgetNamed<QLineEdit>("Edit5");
+  Label6 = WidgetNamed<QLabel>("Label6");
+  Edit6 = WidgetNamed<QLineEdit>("Edit6");
+  Label7 = WidgetNamed<QLabel>("Label7");
+  Button2 = WidgetNamed<QPushButton>("Button2");
+  Button3 = WidgetNamed<QPushButton>("Button3");
+  Button4 = WidgetNamed<QPushButton>("Button4");
+  GroupBox5 = WidgetNamed<QGroupBox>("GroupBox5");
+  Label8 = WidgetNamed<QLabel>("Label8");
+  Label9 = WidgetNamed<QLabel>("Label9");
+  Label10 = WidgetNamed<QLabel>("Label10");
+
+  StringGrid1->SetRowCount(ui::kDeviceListInitialRows);
+  StringGrid1->setCurrentCell(0, 0);
+}
+
+template <typename Control>
+Control* TForm1::WidgetNamed(const char* name) const {
+  auto* control = dynamic_cast<Control*>(controls_.value(QString::fromLatin1(name)));
+  if (control == nullptr) throw std::logic_error(std::string("no such control: ") + name);
+  return control;
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* previous = nullptr;
+  for (const auto name : ui::kTabOrder) {
+    QWidget* control = controls_.value(ToQString(name));
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void TForm1::WireEvents() {
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  StringGrid1->SetMouseDownHandler(
+      [this](ui::PointerButton button, int row, int column) {
+        StringGrid1MouseDown(button, row, column);
+      });
+
+  Timer1.setInterval(ExchangeController::kTimerPeriodMs);
+  Timer1.setTimerType(Qt::PreciseTimer);
+  connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  IdUDPServer1.SetDatagramHandler(
+      [this](std::span<const std::uint8_t> datagram) { IdUDPServer1UDPRead(datagram); });
+  IdUDPServer1.SetLogSink([this](const std::string& line) { AddLogLine(line); });
+  IdUDPServer1.SetOpenedHandler([this](UdpServer::NativeSocket socket) { WatchSocket(socket); });
+}
+
+void TForm1::UseDialogs(ui::Dialogs& dialogs) { dialogs_ = &dialogs; }
+
+// The frame's size is known once the window system has put the window up:
+// some tell it when the window is shown, others when they move it into its
+// frame.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!outer_size_fitted_) QTimer::singleShot(0, this, [this] { FitOuterSize(); });
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!outer_size_fitted_) FitOuterSize();
+}
+
+void TForm1::FitOuterSize() {
+  const QSize frame = frameGeometry().size() - size();
+  if (outer_size_fitted_ || (frame.width() <= 0 && frame.height() <= 0)) return;
+  outer_size_fitted_ = true;
+  const ui::ControlEntry& window = ui::ControlNamed("Form1");
+  resize(window.width - frame.width(), window.height - frame.height());
+}
+
+// ---- View operations ----
+
+void TForm1::SetStatusText(const std::string& text) { Label9->setText(ToQString(text)); }
+
+void TForm1::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
+
+void TForm1::SetDeviceRowCount(int rows) { StringGrid1->SetRowCount(rows); }
+
+void TForm1::ShowDeviceRow(int row) {
+  if (row < 1 || row >= StringGrid1->RowCount() || row >= DeviceTable::kRowCount) return;
+  const ui::DeviceRowTexts texts = ui::DeviceRowTextsOf(table_.Row(row));
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    StringGrid1->SetCellText(row, column, ToQString(texts.Cell(column)));
+  }
+}
+
+void TForm1::FillSettings(int row) {
+  const ui::SettingsTexts texts = ui::SettingsTextsOf(table_.Row(row));
+  Edit1->setText(ToQString(texts.name));
+  Edit2->setText(ToQString(texts.ip));
+  Edit3->setText(ToQString(texts.mask));
+  Edit4->setText(ToQString(texts.gateway));
+  Edit5->setText(ToQString(texts.ntp_server));
+  Edit6->setText(ToQString(texts.interval));
+}
+
+ui::SettingsTexts TForm1::ReadSettingsBoxes() const {
+  return {ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()),
+          ToUtf8(Edit4->text()), ToUtf8(Edit5->text()), ToUtf8(Edit6->text())};
+}
+
+// ---- Event handlers ----
+
+void TForm1::FormCreate() {
+  table_.ResetAll();
+  // The exchange controller is idle from its construction.
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    StringGrid1->SetCellText(0, column,
+                             ToQString(ui::kDeviceListHeader[static_cast<std::size_t>(column)]));
+  }
+  Label9->setText(ToQString(ui::kStatusAtStart));
+}
+
+template <typename Work>
+void TForm1::ShowingSocketErrors(Work&& work) {
+  try {
+    work();
+  } catch (const SocketError& error) {
+    dialogs_->ShowError(error.what());
+  }
+}
+
+void TForm1::Button1Click() {
+  ShowingSocketErrors([this] { controller_.StartSearch(); });
+}
+
+void TForm1::Button2Click() {
+  ShowingSocketErrors([this] { ui::RunConfigureCommand(table_, controller_, *dialogs_, *this); });
+}
+
+void TForm1::Button3Click() {
+  ShowingSocketErrors([this] { ui::RunFactoryResetCommand(table_, controller_, *dialogs_); });
+}
+
+void TForm1::Button4Click() {
+  if (ui::ExitConfirmed(*dialogs_)) close();
+}
+
+void TForm1::StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
+  // A press the rule accepts has already made its cell the list's current one.
+  if (!ui::PressSelectsRow(button, row, column)) return;
+  table_.Select(row);
+  FillSettings(row);
+}
+
+void TForm1::Timer1Timer() {
+  ShowingSocketErrors([this] { controller_.OnTick(); });
+}
+
+void TForm1::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
+  controller_.OnDatagram(datagram);
+}
+
+void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
+  socket_notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket),
+                                                       QSocketNotifier::Read);
+  connect(socket_notifier_.get(), &QSocketNotifier::activated, this,
+          [this] { IdUDPServer1Readable(); });
+}
+
+void TForm1::IdUDPServer1Readable() {
+  try {
+    IdUDPServer1.DrainPendingDatagrams();
+  } catch (const SocketError& error) {
+    // Receiving goes on; a failed read is only recorded.
+    AddLogLine(error.what());
+  }
+}
+
+}  // namespace vorlanth

@@ -1,0 +1,159 @@
+#include "ui/qt/device_grid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "ui/window_layout.h"
+
+namespace vorlanth {
+namespace {
+
+ui::PointerButton ButtonOf(const QMouseEvent& event) {
+  switch (event.button()) {
+    case Qt::LeftButton:
+      return ui::PointerButton::Left;
+    case Qt::RightButton:
+      return ui::PointerButton::Right;
+    case Qt::MiddleButton:
+      return ui::PointerButton::Middle;
+    default:
+      return ui::PointerButton::Other;
+  }
+}
+
+// Cell flags: selectable for the highlight, never editable.
+constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+
+}  // namespace
+
+DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
+  setColumnCount(ui::kDeviceListColumns);
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    setColumnWidth(column, ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)]);
+  }
+
+  QHeaderView* top = horizontalHeader();
+  top->setSectionResizeMode(QHeaderView::Fixed);
+  top->setSectionsClickable(false);
+  top->setHighlightSections(false);
+  top->setStretchLastSection(false);
+  top->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  top->setFixedHeight(ui::kDeviceListRowHeight);
+  top->viewport()->installEventFilter(this);
+
+  QHeaderView* side = verticalHeader();
+  side->hide();
+  side->setSectionResizeMode(QHeaderView::Fixed);
+  side->setMinimumSectionSize(1);
+  side->setDefaultSectionSize(ui::kDeviceListRowHeight);
+
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  // A text too wide for its cell is cut at the cell edge, not shortened with "...".
+  setTextElideMode(Qt::ElideNone);
+  setCornerButtonEnabled(false);
+  setShowGrid(true);
+
+  // The highlight looks the same whether or not the list has the focus.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                   colours.color(QPalette::Active, QPalette::Highlight));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(colours);
+}
+
+void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) {
+  mouse_down_ = std::move(handler);
+}
+
+int DeviceGrid::RowCount() const { return rowCount() + 1; }
+
+void DeviceGrid::SetRowCount(int rows) { setRowCount(rows > 1 ? rows - 1 : 0); }
+
+QString DeviceGrid::CellText(int row, int column) const {
+  if (row == 0) {
+    const QTableWidgetItem* header = horizontalHeaderItem(column);
+    return header ? header->text() : QString();
+  }
+  const QTableWidgetItem* cell = item(row - 1, column);
+  return cell ? cell->text() : QString();
+}
+
+void DeviceGrid::SetCellText(int row, int column, const QString& text) {
+  if (row < 0 || row > rowCount() || column < 0 || column >= columnCount()) return;
+  if (row == 0) {
+    if (CellText(0, column) != text) setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+    return;
+  }
+  QTableWidgetItem* cell = item(row - 1, column);
+  if (cell == nullptr) {
+    if (text.isEmpty()) return;
+    cell = new QTableWidgetItem(text);
+    cell->setFlags(kCellFlags);
+    setItem(row - 1, column, cell);
+    return;
+  }
+  if (cell->text() != text) cell->setText(text);
+}
+
+void DeviceGrid::ReportPress(QMouseEvent* event, int row, int column) {
+  if (mouse_down_) mouse_down_(ButtonOf(*event), row, column);
+}
+
+void DeviceGrid::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex cell = indexAt(event->position().toPoint());
+  following_press_ = event->button() == Qt::LeftButton && cell.isValid();
+  if (following_press_) {
+    QTableWidget::mousePressEvent(event);
+  } else {
+    event->accept();
+  }
+  ReportPress(event, cell.isValid() ? cell.row() + 1 : -1, cell.isValid() ? cell.column() : -1);
+}
+
+void DeviceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click is a press like any other.
+  mousePressEvent(event);
+}
+
+void DeviceGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton || following_press_) {
+    QTableWidget::mouseMoveEvent(event);
+  } else {
+    event->accept();
+  }
+}
+
+void DeviceGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (following_press_) {
+    QTableWidget::mouseReleaseEvent(event);
+  } else {
+    event->accept();
+  }
+  if (event->buttons() == Qt::NoButton) following_press_ = false;
+}
+
+void DeviceGrid::changeEvent(QEvent* event) {
+  QTableWidget::changeEvent(event);
+  // The header row is a row of the list and takes its font, although Qt
+  // gives header views a font of their own.
+  if (event->type() == QEvent::FontChange) horizontalHeader()->setFont(font());
+}
+
+bool DeviceGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalHeader()->viewport() &&
+      (event->type() == QEvent::MouseButtonPress ||
+       event->type() == QEvent::MouseButtonDblClick)) {
+    auto* press = static_cast<QMouseEvent*>(event);
+    const int column = horizontalHeader()->logicalIndexAt(press->position().toPoint());
+    ReportPress(press, 0, column);
+    return true;
+  }
+  return QTableWidget::eventFilter(watched, event);
+}
+
+}  // namespace vorlanth

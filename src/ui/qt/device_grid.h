@@ -1,0 +1,48 @@
+// The device list: a header row over the module rows, three fixed columns,
+// whole-row highlight, no editing. Presses are reported with the list's own
+// cell coordinates, in which the header is row 0.
+#pragma once
+
+#include <QTableWidget>
+#include <functional>
+
+#include "ui/row_selection.h"
+
+namespace vorlanth {
+
+class DeviceGrid : public QTableWidget {
+ public:
+  // Called for every mouse press on the list, after the list itself has
+  // handled it. Row and column are -1 when the pointer is outside all cells.
+  using MouseDownHandler = std::function<void(ui::PointerButton button, int row, int column)>;
+
+  explicit DeviceGrid(QWidget* parent = nullptr);
+
+  void SetMouseDownHandler(MouseDownHandler handler);
+
+  // Rows of the list, the header row included.
+  int RowCount() const;
+  void SetRowCount(int rows);
+  // Text of a cell; row 0 is the header.
+  QString CellText(int row, int column) const;
+  // Sets a cell's text unless it already holds it.
+  void SetCellText(int row, int column, const QString& text);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void ReportPress(QMouseEvent* event, int row, int column);
+
+  MouseDownHandler mouse_down_;
+  // Whether the list itself is following the current press (a left press on
+  // a cell): only then may it move the highlight or drag a range.
+  bool following_press_ = false;
+};
+
+}  // namespace vorlanth

@@ -1,0 +1,79 @@
+#include "ui/qt/qt_dialogs.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "ui/qt/qt_text.h"
+#include "ui/window_layout.h"
+
+namespace vorlanth {
+namespace {
+
+class CenteredBox : public QMessageBox {
+ public:
+  CenteredBox(QMessageBox::Icon icon, const QString& title, const std::string& text,
+              QWidget* owner)
+      : QMessageBox(icon, title, ToQString(text), QMessageBox::NoButton, owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (const QScreen* shown_on = screen()) {
+      QRect outer = frameGeometry();
+      outer.moveCenter(shown_on->availableGeometry().center());
+      move(outer.topLeft());
+    }
+  }
+};
+
+// Tells a close from the title bar (no answer) from Esc, which answers No.
+class ConfirmBox : public CenteredBox {
+ public:
+  using CenteredBox::CenteredBox;
+  bool ClosedWithoutAnswer() const { return closed_without_answer_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (clickedButton() == nullptr) closed_without_answer_ = true;
+    CenteredBox::closeEvent(event);
+  }
+
+ private:
+  bool closed_without_answer_ = false;
+};
+
+void ShowOkBox(QMessageBox::Icon icon, const std::string& message, QWidget* owner) {
+  CenteredBox box(icon, ToQString(ui::kProgramTitle), message, owner);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
+
+ui::ConfirmAnswer QtDialogs::Confirm(const std::string& question) {
+  ConfirmBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, owner_);
+  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  if (box.ClosedWithoutAnswer()) return ui::ConfirmAnswer::Closed;
+  return box.clickedButton() == no ? ui::ConfirmAnswer::No : ui::ConfirmAnswer::Yes;
+}
+
+void QtDialogs::Inform(const std::string& message) {
+  ShowOkBox(QMessageBox::NoIcon, message, owner_);
+}
+
+void QtDialogs::ShowError(const std::string& message) {
+  ShowOkBox(QMessageBox::Critical, message, owner_);
+}
+
+}  // namespace vorlanth

@@ -1,0 +1,214 @@
+#include "ui/module_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+#include "support/engine_fakes.h"
+#include "support/frame_builders.h"
+#include "ui/record_texts.h"
+#include "ui_fakes.h"
+
+namespace vorlanth::ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::FrameBytes;
+using testing::NumberedModule;
+
+// A view whose settings boxes are filled from the table, as the window's are.
+class BoxFillingView : public testing::RecordingView {
+ public:
+  BoxFillingView(const DeviceTable& table, testing::FakeBoxes& boxes)
+      : table_(table), boxes_(boxes) {}
+  void FillSettings(int row) override {
+    RecordingView::FillSettings(row);
+    boxes_.texts = SettingsTextsOf(table_.Row(row));
+  }
+
+ private:
+  const DeviceTable& table_;
+  testing::FakeBoxes& boxes_;
+};
+
+const SettingsTexts kTypedBoxes{"NEW NAME  ", "10.0.0.5", "255.0.0.0",
+                                "10.0.0.1",   "10.0.0.2", "1200"};
+
+class ModuleCommandsTest : public ::testing::Test {
+ public:
+  void Configure() { RunConfigureCommand(table, controller, dialogs, boxes); }
+  void FactoryReset() { RunFactoryResetCommand(table, controller, dialogs); }
+
+ protected:
+  void SetUp() override { boxes.texts = kTypedBoxes; }
+
+  // A finished search that found `count` modules, module 1 selected.
+  void FindModules(int count) {
+    controller.StartSearch();
+    for (int n = 1; n <= count; ++n) controller.OnDatagram(NumberedModule(n).Datagram());
+    for (int tick = 0; tick < 11; ++tick) controller.OnTick();
+    ASSERT_EQ(controller.Mode(), ExchangeMode::Idle);
+    link.sent.clear();
+    view.Take();
+  }
+  DeviceTable table;
+  testing::FakeBoxes boxes;
+  BoxFillingView view{table, boxes};
+  testing::FakeLink link;
+  testing::FakeTimer timer;
+  ExchangeController controller{table, view, link, timer};
+  testing::ScriptedDialogs dialogs;
+};
+
+TEST_F(ModuleCommandsTest, ConfigureAnsweredNoStopsSilently) {
+  FindModules(1);
+  dialogs.answers = {ConfirmAnswer::No};
+  Configure();
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
+  EXPECT_THAT(link.sent, IsEmpty());
+  EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+}
+
+TEST_F(ModuleCommandsTest, CommandsWithoutSelectionAskFirstThenSayNothingIsSelected) {
+  const struct {
+    const char* name;
+    ConfirmAnswer answer;
+    void (ModuleCommandsTest::*command)();
+    const char* question;
+  } cases[] = {
+      {"configure, Yes", ConfirmAnswer::Yes, &ModuleCommandsTest::Configure,
+       "警告:配置参数设置请谨慎!是否继续？"},
+      {"configure, closed", ConfirmAnswer::Closed, &ModuleCommandsTest::Configure,
+       "警告:配置参数设置请谨慎!是否继续？"},
+      {"factory reset, Yes", ConfirmAnswer::Yes, &ModuleCommandsTest::FactoryReset,
+       "警告:恢复出厂设置请谨慎!是否继续？"},
+      {"factory reset, closed", ConfirmAnswer::Closed, &ModuleCommandsTest::FactoryReset,
+       "警告:恢复出厂设置请谨慎!是否继续？"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.shown.clear();
+    dialogs.answers = {c.answer};
+    (this->*c.command)();
+    EXPECT_THAT(dialogs.shown,
+                ElementsAre(std::string("confirm:") + c.question, "inform:未选中设备！"));
+    EXPECT_THAT(link.sent, IsEmpty());
+    EXPECT_EQ(link.open_calls, 0);
+  }
+}
+
+TEST_F(ModuleCommandsTest, EachRejectedBoxIsToldAloneAndNothingIsSent) {
+  const struct {
+    const char* name;
+    std::string SettingsTexts::*box;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"IP", &SettingsTexts::ip, "192.168.0.1.", "IP地址输入错误！"},
+      {"mask", &SettingsTexts::mask, "255.255.255", "子网掩码输入错误！"},
+      {"gateway", &SettingsTexts::gateway, "-1.0.0.1", "默认网关输入错误！"},
+      {"NTP server", &SettingsTexts::ntp_server, "", "NTP服务器地址输入错误！"},
+      {"interval", &SettingsTexts::interval, "600 ", "轮训间隔输入错误！"},
+  };
+  FindModules(1);
+  const ModuleFrame record_before = table.Row(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.texts = kTypedBoxes;
+    boxes.texts.*c.box = c.text;
+    dialogs.shown.clear();
+    Configure();
+    EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？",
+                                           std::string("inform:") + c.message));
+    EXPECT_THAT(link.sent, IsEmpty());
+    EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+    EXPECT_EQ(table.Row(1), record_before);
+  }
+}
+
+TEST_F(ModuleCommandsTest, ConfigureAnsweredYesOrClosedSendsTheBoxesToTheSelectedModule) {
+  for (const ConfirmAnswer answer : {ConfirmAnswer::Yes, ConfirmAnswer::Closed}) {
+    SCOPED_TRACE(answer == ConfirmAnswer::Yes ? "Yes" : "closed");
+    FindModules(2);
+    boxes.texts = kTypedBoxes;
+    dialogs.answers = {answer};
+    Configure();
+    EXPECT_EQ(controller.Mode(), ExchangeMode::Configure);
+    ASSERT_EQ(link.sent.size(), 1u);
+    const SettingsCheck expected = CheckSettings(kTypedBoxes);
+    EXPECT_EQ(link.sent[0].bytes,
+              FrameBytes(BuildConfigureRequest(NumberedModule(1).Frame(), *expected.settings)));
+    EXPECT_EQ(link.sent[0].port, kModulePort);
+  }
+}
+
+TEST_F(ModuleCommandsTest, SearchEndingDuringTheConfirmationMakesTheCommandUseModuleOne) {
+  // The operator presses configure while a first search is still running:
+  // nothing is selected yet and the boxes hold what was typed.
+  controller.StartSearch();
+  controller.OnDatagram(NumberedModule(1).Datagram());
+  controller.OnDatagram(NumberedModule(2).Datagram());
+  ASSERT_EQ(table.SelectedRow(), 0);
+  dialogs.while_confirming = [this] {
+    while (controller.Mode() != ExchangeMode::Idle) controller.OnTick();
+  };
+  link.sent.clear();
+
+  Configure();
+
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
+  EXPECT_EQ(table.SelectedRow(), 1);
+  EXPECT_EQ(boxes.texts, SettingsTextsOf(NumberedModule(1).Frame()));
+  EXPECT_EQ(controller.Mode(), ExchangeMode::Configure);
+  ASSERT_FALSE(link.sent.empty());
+  const SettingsCheck refilled = CheckSettings(SettingsTextsOf(NumberedModule(1).Frame()));
+  EXPECT_EQ(link.sent.back().bytes,
+            FrameBytes(BuildConfigureRequest(NumberedModule(1).Frame(), *refilled.settings)));
+}
+
+TEST_F(ModuleCommandsTest, FactoryResetGoesOnUnlessNoAndReadsNoBox) {
+  FindModules(2);
+  boxes.texts = {"", "bad", "bad", "bad", "bad", "bad"};
+
+  dialogs.answers = {ConfirmAnswer::No};
+  FactoryReset();
+  EXPECT_THAT(link.sent, IsEmpty());
+
+  for (const ConfirmAnswer answer : {ConfirmAnswer::Yes, ConfirmAnswer::Closed}) {
+    dialogs.answers = {answer};
+    link.sent.clear();
+    FactoryReset();
+    EXPECT_EQ(controller.Mode(), ExchangeMode::FactoryReset);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].bytes,
+              FrameBytes(BuildFactoryResetRequest(NumberedModule(1).Frame())));
+  }
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:恢复出厂设置请谨慎!是否继续？",
+                                         "confirm:警告:恢复出厂设置请谨慎!是否继续？",
+                                         "confirm:警告:恢复出厂设置请谨慎!是否继续？"));
+}
+
+TEST_F(ModuleCommandsTest, SocketErrorOfTheExchangeReachesTheCaller) {
+  FindModules(1);
+  link.open_error = "Could not bind socket. Address and port are already in use.";
+  EXPECT_THROW(Configure(), SocketError);
+  EXPECT_THROW(FactoryReset(), SocketError);
+}
+
+TEST(ExitConfirmed, ClosesUnlessTheAnswerIsNo) {
+  const struct {
+    ConfirmAnswer answer;
+    bool closes;
+  } cases[] = {{ConfirmAnswer::Yes, true}, {ConfirmAnswer::Closed, true}, {ConfirmAnswer::No, false}};
+  for (const auto& c : cases) {
+    testing::ScriptedDialogs dialogs;
+    dialogs.answers = {c.answer};
+    EXPECT_EQ(ExitConfirmed(dialogs), c.closes);
+    EXPECT_THAT(dialogs.shown, ElementsAre("confirm:是否退出系统？"));
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth::ui

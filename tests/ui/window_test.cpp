@@ -1,0 +1,369 @@
+#include "ui/qt/Unit1.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "support/engine_fakes.h"
+#include "support/frame_builders.h"
+#include "ui_fakes.h"
+#include "window_support.h"
+
+namespace vorlanth {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::NumberedModule;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The window with every exchange going to a fake link and every box to a
+// script, so nothing touches a socket or waits for an answer.
+class WindowTest : public ::testing::Test {
+ public:
+  WindowTest() {
+    form.UseDialogs(dialogs);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+
+  DeviceGrid& Grid() { return *form.StringGrid1; }
+  QPoint CellCentre(int row, int column) { return testing::CellCentre(Grid(), row, column); }
+  void PressCell(Qt::MouseButton button, int row, int column = 0) {
+    testing::PressCell(Grid(), button, row, column);
+  }
+  std::vector<std::string> Boxes() const { return testing::BoxTexts(form); }
+  std::vector<std::string> Cells(int row) { return testing::RowTexts(Grid(), row); }
+  void Receive(const testing::Bytes& datagram) { form.IdUDPServer1UDPRead(datagram); }
+  // A search in which modules 1..count answer, run to its end.
+  void SearchFinding(int count) {
+    form.Button1->click();
+    for (int n = 1; n <= count; ++n) Receive(NumberedModule(n).Datagram());
+    for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
+    ASSERT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+  }
+
+  testing::FakeLink link;
+  testing::ScriptedDialogs dialogs;
+  TForm1 form{link};
+};
+
+const std::vector<std::string> kDesignTimeBoxes = {
+    "SNTP_MODULE11", "192.168.0.200", "255.255.255.0", "192.168.0.1", "192.168.0.69", "60000"};
+
+TEST_F(WindowTest, StartsWithHeaderBlankStatusDesignTextsAndFourEmptyRows) {
+  EXPECT_EQ(form.windowTitle(), Utf8("VorlanthNTP子钟设置"));
+  EXPECT_EQ(Grid().RowCount(), 5);
+  EXPECT_THAT(Cells(0), ElementsAre("模块名", "模块IP", "模块MAC地址"));
+  for (int row = 1; row < 5; ++row) EXPECT_THAT(Cells(row), ElementsAre("", "", ""));
+  EXPECT_EQ(form.Label9->text(), Utf8(" "));
+  EXPECT_EQ(form.Label10->text(), Utf8("技术支持：请联系设备供应商"));
+  EXPECT_THAT(Boxes(), ElementsAreArray(kDesignTimeBoxes));
+
+  // The first data row is highlighted, yet no module is selected.
+  EXPECT_EQ(Grid().currentRow(), 0);
+  EXPECT_EQ(Grid().selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(form.Table().SelectedRow(), 0);
+  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+  EXPECT_FALSE(form.Timer1.isActive());
+  EXPECT_EQ(link.open_calls, 0);
+  EXPECT_FALSE(form.IdUDPServer1.IsOpen());
+  EXPECT_FALSE(form.Memo1->isVisible());
+  EXPECT_EQ(form.HiddenLog().Size(), 0u);
+}
+
+TEST_F(WindowTest, ControlsKeepTheirNamesParentsAndPlaces) {
+  const struct {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+  } cases[] = {
+      {"Memo1", "Form1", {8, 392, 649, 153}},
+      {"GroupBox1", "Form1", {8, 5, 321, 340}},
+      {"GroupBox2", "GroupBox1", {3, 8, 310, 81}},
+      {"Button1", "GroupBox2", {6, 10, 299, 63}},
+      {"StringGrid1", "GroupBox1", {5, 92, 310, 241}},
+      {"GroupBox3", "Form1", {332, 5, 321, 340}},
+      {"GroupBox4", "GroupBox3", {8, 9, 297, 325}},
+      {"Edit1", "GroupBox4", {106, 18, 169, 19}},
+      {"Edit2", "GroupBox4", {106, 51, 105, 21}},
+      {"Edit6", "GroupBox4", {106, 177, 41, 21}},
+      {"Button2", "GroupBox4", {14, 211, 123, 55}},
+      {"Button3", "GroupBox4", {150, 211, 123, 55}},
+      {"Button4", "GroupBox4", {72, 274, 161, 39}},
+      {"GroupBox5", "Form1", {8, 344, 649, 41}},
+      {"Label9", "GroupBox5", {64, 16, 297, 13}},
+      {"Label10", "GroupBox5", {376, 16, 265, 13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* control = form.findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    EXPECT_EQ(control->geometry(), c.geometry);
+  }
+  for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+                            "Label8"}) {
+    SCOPED_TRACE(label);
+    const auto* control = form.findChild<QLabel*>(QString::fromLatin1(label));
+    ASSERT_NE(control, nullptr);
+    EXPECT_GE(control->width(), control->sizeHint().width()) << "a label that fits its text";
+  }
+  EXPECT_EQ(form.objectName(), QStringLiteral("Form1"));
+  EXPECT_EQ(form.frameGeometry(), QRect(474, 219, 676, 430));
+}
+
+TEST_F(WindowTest, ControlsKeepPlaceAndSizeWhenTheWindowIsResized) {
+  const QRect grid = Grid().geometry();
+  const QRect status = form.Label9->geometry();
+  form.resize(900, 600);
+  form.resize(300, 200);
+  EXPECT_EQ(Grid().geometry(), grid);
+  EXPECT_EQ(form.Label9->geometry(), status);
+}
+
+TEST_F(WindowTest, DeviceListHasFixedColumnsRowsAndNoEditing) {
+  EXPECT_EQ(Grid().columnWidth(0), 102);
+  EXPECT_EQ(Grid().columnWidth(1), 100);
+  EXPECT_EQ(Grid().columnWidth(2), 100);
+  EXPECT_EQ(Grid().rowHeight(0), 24);
+  EXPECT_EQ(Grid().horizontalHeader()->height(), 24);
+  EXPECT_FALSE(Grid().verticalHeader()->isVisible());
+  EXPECT_EQ(Grid().editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(Grid().selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+TEST_F(WindowTest, FontsAreMappedOntoInstalledFacesOfTheSameKind) {
+  const struct {
+    const QWidget* control;
+    const char* face;
+    int pixel_size;
+    bool bold;
+  } cases[] = {
+      {form.Button1, "UKai", 56, true},   {form.Button2, "UKai", 16, true},
+      {form.Button4, "UKai", 16, true},   {form.StringGrid1, "UMing", 11, false},
+      {form.StringGrid1->horizontalHeader(), "UMing", 11, false},
+      {form.Edit1, "UMing", 11, false},   {form.Label1, "WenQuanYi Micro Hei", 11, false},
+      {form.Edit2, "WenQuanYi Micro Hei", 11, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control->objectName().toStdString());
+    const QFontInfo shown(c.control->font());
+    EXPECT_TRUE(shown.family().contains(QString::fromLatin1(c.face))) << shown.family().toStdString();
+    EXPECT_EQ(c.control->font().pixelSize(), c.pixel_size);
+    EXPECT_EQ(c.control->font().bold(), c.bold);
+  }
+  for (const QPushButton* red : {form.Button3, form.Button4}) {
+    EXPECT_EQ(red->palette().color(QPalette::ButtonText), QColor(Qt::red));
+  }
+  EXPECT_NE(form.Button2->palette().color(QPalette::ButtonText), QColor(Qt::red));
+}
+
+TEST_F(WindowTest, TabGoesThroughTheControlsInKeyboardOrder) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.Button1->setFocus();
+  std::vector<std::string> order = {QApplication::focusWidget()->objectName().toStdString()};
+  for (int step = 0; step < 11; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_THAT(order, ElementsAre("Button1", "StringGrid1", "Edit3", "Edit4", "Edit6", "Edit5",
+                                 "Edit1", "Edit2", "Button2", "Button3", "Button4", "Button1"));
+}
+
+TEST_F(WindowTest, LeftPressOnAnEmptyRowBeforeAnySearchSelectsItsZeroedRecord) {
+  PressCell(Qt::LeftButton, 2, 1);
+  EXPECT_EQ(form.Table().SelectedRow(), 2);
+  EXPECT_THAT(Boxes(), ElementsAre("", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"));
+  EXPECT_EQ(Grid().currentRow(), 1);
+  EXPECT_EQ(Grid().currentColumn(), 1);
+  EXPECT_EQ(Grid().selectionModel()->selectedRows().size(), 1);
+}
+
+TEST_F(WindowTest, OnlyALeftPressOnADataRowSelects) {
+  const struct {
+    const char* name;
+    std::function<void(WindowTest&)> act;
+  } cases[] = {
+      {"right press on a data row", [](WindowTest& t) { t.PressCell(Qt::RightButton, 2); }},
+      {"middle press on a data row", [](WindowTest& t) { t.PressCell(Qt::MiddleButton, 3); }},
+      {"left press on the header",
+       [](WindowTest& t) {
+         QTest::mouseClick(t.Grid().horizontalHeader()->viewport(), Qt::LeftButton, {},
+                           QPoint(20, 10));
+       }},
+      {"left press below the last row",
+       [](WindowTest& t) {
+         QTest::mouseClick(t.Grid().viewport(), Qt::LeftButton, {},
+                           QPoint(20, t.CellCentre(4, 0).y() + 40));
+       }},
+      {"arrow keys",
+       [](WindowTest& t) {
+         QTest::keyClick(&t.Grid(), Qt::Key_Down);
+         QTest::keyClick(&t.Grid(), Qt::Key_Down);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(*this);
+    EXPECT_EQ(form.Table().SelectedRow(), 0);
+    EXPECT_THAT(Boxes(), ElementsAreArray(kDesignTimeBoxes));
+  }
+  // Only the arrow keys moved the highlight.
+  EXPECT_EQ(Grid().currentRow(), 2);
+}
+
+TEST_F(WindowTest, DraggingOverRowsHighlightsARangeButSelectsOnlyThePressedRow) {
+  SearchFinding(3);
+  PressCell(Qt::LeftButton, 2);
+  const auto before = Boxes();
+  EXPECT_EQ(form.Table().SelectedRow(), 2);
+
+  QTest::mousePress(Grid().viewport(), Qt::LeftButton, {}, CellCentre(1, 0));
+  QMouseEvent move(QEvent::MouseMove, CellCentre(3, 0), Grid().viewport()->mapToGlobal(CellCentre(3, 0)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid().viewport(), &move);
+  QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, {}, CellCentre(3, 0));
+
+  EXPECT_EQ(form.Table().SelectedRow(), 1) << "the press selects";
+  EXPECT_EQ(Grid().selectionModel()->selectedRows().size(), 3) << "the drag highlights";
+  EXPECT_EQ(Boxes()[0], "MOD1");
+  EXPECT_NE(Boxes(), before);
+}
+
+TEST_F(WindowTest, SearchShowsEachModuleAndEndsSelectingTheFirst) {
+  form.Button1->click();
+  EXPECT_EQ(link.open_calls, 1);
+  EXPECT_TRUE(form.Timer1.isActive());
+  EXPECT_EQ(form.Label9->text(), Utf8("正在检索......"));
+  Receive(NumberedModule(1).Datagram());
+  Receive(NumberedModule(2).Datagram());
+  EXPECT_EQ(Grid().RowCount(), 3);
+  EXPECT_THAT(Cells(1), ElementsAre("MOD1", "10.0.0.1", "0A:0B:0C:0D:00:01"));
+  EXPECT_THAT(Cells(2), ElementsAre("MOD2", "10.0.0.2", "0A:0B:0C:0D:00:02"));
+
+  // A click during the search selects at once.
+  PressCell(Qt::LeftButton, 2);
+  EXPECT_EQ(form.Table().SelectedRow(), 2);
+  EXPECT_EQ(Boxes()[1], "10.0.0.2");
+
+  for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
+  EXPECT_FALSE(form.Timer1.isActive());
+  EXPECT_EQ(form.Label9->text(), Utf8("检索完成，共检测设备2个。"));
+  EXPECT_EQ(form.Table().SelectedRow(), 1);
+  EXPECT_EQ(Boxes()[0], "MOD1");
+  EXPECT_EQ(Grid().currentRow(), 1) << "the highlight stays where the operator put it";
+  EXPECT_EQ(link.sent.size(), 12u);
+  EXPECT_GT(form.HiddenLog().Size(), 0u);
+  EXPECT_EQ(form.HiddenLog().Line(form.HiddenLog().Size() - 1), "搜索设备成功2");
+}
+
+TEST_F(WindowTest, ListRowsOutsideTheListAreIgnored) {
+  SearchFinding(2);
+  for (int row : {-1, 0, 3, 255, 1000}) {
+    SCOPED_TRACE(row);
+    form.ShowDeviceRow(row);
+  }
+  EXPECT_EQ(Grid().RowCount(), 3);
+  EXPECT_THAT(Cells(0), ElementsAre("模块名", "模块IP", "模块MAC地址"));
+}
+
+TEST_F(WindowTest, NonAnswerBeforeAnyModuleLeavesTheHeaderAlone) {
+  form.Button1->click();
+  Receive(testing::Bytes(30, 0xAB));
+  EXPECT_EQ(Grid().RowCount(), 1);
+  EXPECT_THAT(Cells(0), ElementsAre("模块名", "模块IP", "模块MAC地址"));
+}
+
+TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
+  SearchFinding(1);
+  link.sent.clear();
+
+  dialogs.answers = {ui::ConfirmAnswer::No};
+  form.Button2->click();
+  EXPECT_THAT(link.sent, IsEmpty());
+
+  form.Edit2->setText(QStringLiteral("192.168.0.256"));
+  form.Button2->click();
+  EXPECT_THAT(link.sent, IsEmpty());
+
+  form.Edit2->setText(QStringLiteral("10.0.0.77"));
+  form.Edit1->setText(Utf8("新名字  "));
+  form.Button2->click();
+  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Configure);
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0].bytes[kIpOffset + 3], 77);
+  EXPECT_EQ(form.Label9->text(), Utf8("正在进行配置下发........"));
+
+  // The module answers with what it now holds; the row and the boxes show that.
+  testing::ModuleReply reply = NumberedModule(1, REPLY_CONFIGURE);
+  reply.ip = {10, 0, 0, 78};
+  Receive(reply.Datagram());
+  EXPECT_EQ(form.Label9->text(), Utf8("修改配置成功！"));
+  EXPECT_THAT(Cells(1), ElementsAre("MOD1", "10.0.0.78", "0A:0B:0C:0D:00:01"));
+  EXPECT_EQ(Boxes()[1], "10.0.0.78");
+  EXPECT_EQ(Boxes()[0], "MOD1");
+
+  form.Button3->click();
+  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::FactoryReset);
+  for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
+  EXPECT_EQ(form.Label9->text(), Utf8("恢复出厂设置失败，请检查设备及网络。"));
+
+  EXPECT_THAT(dialogs.shown,
+              ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？",
+                          "confirm:警告:配置参数设置请谨慎!是否继续？", "inform:IP地址输入错误！",
+                          "confirm:警告:配置参数设置请谨慎!是否继续？",
+                          "confirm:警告:恢复出厂设置请谨慎!是否继续？"));
+}
+
+TEST_F(WindowTest, ConfigureWithoutSelectionSaysSoAfterAsking) {
+  form.Button2->click();
+  EXPECT_THAT(dialogs.shown,
+              ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？", "inform:未选中设备！"));
+}
+
+TEST_F(WindowTest, ExitClosesTheWindowUnlessTheAnswerIsNo) {
+  form.Button1->click();
+  dialogs.answers = {ui::ConfirmAnswer::No};
+  form.Button4->click();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.Timer1.isActive()) << "the search goes on";
+
+  for (const ui::ConfirmAnswer answer : {ui::ConfirmAnswer::Yes, ui::ConfirmAnswer::Closed}) {
+    form.show();
+    dialogs.answers = {answer};
+    form.Button4->click();
+    EXPECT_FALSE(form.isVisible());
+  }
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:是否退出系统？", "confirm:是否退出系统？",
+                                         "confirm:是否退出系统？"));
+}
+
+TEST_F(WindowTest, SocketErrorsEndTheHandlerWithTheErrorBox) {
+  link.open_error = "Could not bind socket. Address and port are already in use.";
+  form.Button1->click();
+  EXPECT_THAT(dialogs.shown,
+              ElementsAre("error:Could not bind socket. Address and port are already in use."));
+  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+
+  link.open_error.reset();
+  link.send_error = "Network is unreachable";
+  dialogs.shown.clear();
+  form.Button1->click();
+  form.Timer1Timer();
+  form.Timer1Timer();
+  EXPECT_THAT(dialogs.shown, ElementsAre("error:Network is unreachable"))
+      << "one box for the exchange, not one per tick";
+  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Search);
+}
+
+}  // namespace
+}  // namespace vorlanth
