@@ -16,7 +16,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 if [[ ! -f $prefix/system.reg ]]; then
   mkdir -p "$(dirname "$prefix")"
   # Several tests may start at once; only one creates the prefix.
-  flock "$prefix.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init && wineserver --wait; }'
+  # The window's Chinese fonts are mapped as it is made (wine-fonts.reg).
+  flock "$prefix.lock" bash -c '
+    [[ -f $WINEPREFIX/system.reg ]] && exit 0
+    wineboot --init
+    iconv -f UTF-8 -t UTF-16 "$0" >"$WINEPREFIX/drive_c/vorlanth-fonts.reg"
+    wine regedit /S "C:\\vorlanth-fonts.reg"
+    wineserver --wait' "$(dirname "$0")/wine-fonts.reg"
 fi
 # Start the Wine server and Wine's own background programs here, detached
 # from our output, unless a server is running already: started by the
