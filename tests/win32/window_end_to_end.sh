@@ -10,17 +10,12 @@
 #       search six modules, select the second, save a picture of the window
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 if [[ -z ${VORLANTH_WINDOW_TEST_INSIDE:-} ]]; then
-  # A new user, network and mount namespace: only loopback, the limited
-  # broadcast routed over it, and a /tmp of its own so that Wine's server,
-  # the X server and every socket they make live in here.
+  # Everything below runs in a private loopback-only network namespace
+  # with a Wine server, prefix writes and an X socket directory of its own.
   export VORLANTH_WINDOW_TEST_INSIDE=1
-  exec unshare --user --map-root-user --net --mount --propagation private \
-    bash -euo pipefail -c '
-      mount -t tmpfs tmpfs /tmp
-      ip link set lo up
-      ip route add broadcast 255.255.255.255 dev lo table local
-      exec bash "$0" "$@"' "$0" "$@"
+  exec "$here/../../cmake/wine-private-network.sh" "$1" bash "$0" "$@"
 fi
 
 interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
@@ -29,10 +24,9 @@ if [[ $interfaces != "lo " ]]; then
   exit 1
 fi
 
-prefix=$1 program=$2 modsim=$3
+prefix=$WINEPREFIX program=$2 modsim=$3
 screenshot=
 if [[ ${4:-} == --screenshot ]]; then screenshot=$5; fi
-here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../cmake/wine-run.sh
 
 work=$(mktemp -d)
@@ -68,10 +62,14 @@ replies() { grep -sc "^reply .* code=$1 " "$work/modsim.log" || true; }
 at_least() { (($(requests "$1") >= $2)); }
 replied() { (($(replies "$1") >= 1)); }
 
-export DISPLAY=:90
+# The display's lock file is in the shared /tmp: take a number nobody holds
+# (the socket directory is the namespace's own).
+display=90
+while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+export DISPLAY=:$display
 Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for 10 test -e /tmp/.X11-unix/X90 || fail "Xvfb did not start"
+wait_for 10 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start"
 # A window manager, for the frame and for moving the focus to each dialog.
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
