@@ -46,6 +46,8 @@ exec unshare --user --map-root-user --net --mount --propagation private \
       exit 1
     fi
     export WINEPREFIX=$prefix
+    # The namespace ends with its Wine server: let that go soon after.
+    export VORLANTH_WINE_LINGER=3
     if [[ $1 == *.exe ]]; then exec "$here/wine-run.sh" "$prefix" "$@"; fi
     exec "$@"
   ' bash "$here" "$prefix" "$@"

@@ -27,8 +27,12 @@ fi
 # Start the Wine server and Wine's own background programs here, detached
 # from our output, unless a server is running already: started by the
 # program instead, they would keep its stdout and stderr open for as long
-# as they linger, and CTest would wait for them after every test.
-if wineserver -p3 </dev/null >/dev/null 2>&1; then
-  wine wineboot </dev/null >/dev/null 2>&1 || true
-fi
+# as they linger, and CTest would wait for them after every test. One caller
+# at a time, so that the others find them running. The server stays for
+# VORLANTH_WINE_LINGER seconds (default 60) after its last program, so a
+# build's and a test run's programs all find it warm.
+flock "$prefix.lock" bash -c '
+  if wineserver -p"${VORLANTH_WINE_LINGER:-60}" </dev/null >/dev/null 2>&1; then
+    wine wineboot </dev/null >/dev/null 2>&1 || true
+  fi'
 if (($# > 0)); then exec wine "$@"; fi

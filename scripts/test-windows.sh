@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/windows_build.sh
+# The Wine server the build and the suites share goes when they are done.
+trap 'WINEPREFIX="$PWD/build-win32/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 build_windows
 # Wine now and then (about once in three thousand runs here, more under
 # load) ends a program with SIGSEGV after it has finished and printed its
