@@ -17,7 +17,7 @@ if [[ ! -f $prefix/system.reg ]]; then
   mkdir -p "$(dirname "$prefix")"
   # Several tests may start at once; only one creates the prefix.
   # The window's Chinese fonts are mapped as it is made (wine-fonts.reg).
-  flock "$prefix.lock" bash -c '
+  flock -o "$prefix.lock" bash -c '
     [[ -f $WINEPREFIX/system.reg ]] && exit 0
     wineboot --init
     iconv -f UTF-8 -t UTF-16 "$0" >"$WINEPREFIX/drive_c/vorlanth-fonts.reg"
@@ -30,8 +30,9 @@ fi
 # as they linger, and CTest would wait for them after every test. One caller
 # at a time, so that the others find them running. The server stays for
 # VORLANTH_WINE_LINGER seconds (default 60) after its last program, so a
-# build's and a test run's programs all find it warm.
-flock "$prefix.lock" bash -c '
+# build's and a test run's programs all find it warm. (-o: the server and
+# those programs must not inherit the lock and hold it while they run.)
+flock -o "$prefix.lock" bash -c '
   if wineserver -p"${VORLANTH_WINE_LINGER:-60}" </dev/null >/dev/null 2>&1; then
     wine wineboot </dev/null >/dev/null 2>&1 || true
   fi'
