@@ -19,6 +19,10 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# --- 32-bit Windows build: cross compiler and Wine -------------------------
+"$(dirname "$0")/setup-windows.sh"
+# ---------------------------------------------------------------------------
+
 if ((${#missing[@]} == 0)); then
   exit 0
 fi

@@ -5,6 +5,8 @@
 // leaves by the one the routing table picks. So every broadcast goes out on
 // each IPv4 adapter that is up and can broadcast (loopback aside), from the
 // same socket; only where there is no such adapter is the routed send used.
+// (The Windows build always uses the routed send, and reads on past an ICMP
+// report in a drain; udp_server_win32.cpp says why.)
 //
 // It has no thread of its own. The owner watches Descriptor() for
 // readability on its UI thread (a socket notifier, poll, ...) and calls

@@ -115,22 +115,8 @@ void SetBroadcastPermission(int fd, bool on) {
 
 }  // namespace
 
-UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
-
 UdpServer::~UdpServer() {
   if (IsOpen()) close(AsFd(descriptor_));
-}
-
-void UdpServer::SetDatagramHandler(DatagramHandler handler) {
-  datagram_handler_ = std::move(handler);
-}
-
-void UdpServer::SetLogSink(LogSink sink) { log_sink_ = std::move(sink); }
-
-void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std::move(handler); }
-
-void UdpServer::Log(const std::string& line) const {
-  if (log_sink_) log_sink_(line);
 }
 
 void UdpServer::RefreshInterfaces() {
@@ -208,12 +194,6 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   }
   SetBroadcastPermission(fd, false);
 }
-
-bool UdpServer::IsOpen() const { return descriptor_ >= 0; }
-
-UdpServer::NativeSocket UdpServer::Descriptor() const { return descriptor_; }
-
-int UdpServer::ReceiveBufferBytes() const { return receive_buffer_bytes_; }
 
 std::size_t UdpServer::DrainPendingDatagrams() {
   if (!IsOpen()) return 0;

@@ -24,8 +24,10 @@ TEST(GbkDecode, TableOfByteSequences) {
       {"invalid byte keeps the next letter", {0xFF, 'A'}, kReplacement + "A"},
       {"lead byte with bad trail keeps the trail", {0x81, ' ', 'B'}, kReplacement + " B"},
       {"cut-off lead at the end", {'A', 0xD6}, "A" + kReplacement},
-      {"bad pair between good characters", {0xD6, 0xD0, 0xFF, 0xCE, 0xC4},
+      {"bad pair between good characters",
+       {0xD6, 0xD0, 0xFF, 0xCE, 0xC4},
        "中" + kReplacement + "文"},
+      {"user-defined area is no character", {0xAA, 0xA1}, kReplacement + kReplacement},
       {"empty", {}, ""},
   };
   for (const auto& c : cases) {
@@ -44,6 +46,7 @@ TEST(GbkEncode, TableOfTexts) {
       {"Chinese", "中文", {0xD6, 0xD0, 0xCE, 0xC4}},
       {"no GBK form becomes ?", "A😀B", {'A', '?', 'B'}},
       {"Korean Hangul becomes ?", "한", {'?'}},
+      {"private use becomes ?", "\uE000", {'?'}},
       {"malformed UTF-8 byte by byte", "A\xC3", {'A', '?'}},
       {"stray continuation bytes", "\x80\x80Z", {'?', '?', 'Z'}},
       {"overlong encoding", "\xC0\xAF", {'?', '?'}},

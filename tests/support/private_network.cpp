@@ -1,6 +1,8 @@
 #include "support/private_network.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,14 @@
 namespace vorlanth::testing {
 namespace {
 
+#ifdef _WIN32
+// Under Wine the Z: drive is the Linux root, so the program sees the
+// interface list of the namespace Wine runs in. A real Windows machine has
+// no such file: there the list is empty and the suites refuse to run.
+constexpr const char* kInterfaceList = "Z:\\proc\\net\\dev";
+#else
+constexpr const char* kInterfaceList = "/proc/net/dev";
+
 constexpr const char* kInsideMarker = "VORLANTH_PRIVATE_NETWORK";
 
 // Brings loopback up and routes the limited broadcast address over it, then
@@ -19,11 +29,25 @@ constexpr const char* kNamespaceSetup =
     "ip link set lo up && "
     "ip route add broadcast 255.255.255.255 dev lo table local && "
     "exec \"$0\" \"$@\"";
+#endif
+
+void RefuseUnlessLoopbackOnly() {
+  if (InLoopbackOnlyNamespace()) return;
+  const auto names = NetworkInterfaces();
+  if (names.empty()) {
+    std::cerr << "refusing to run: no private network namespace around this program\n";
+  } else {
+    std::cerr << "refusing to run: this network namespace has interfaces besides lo:";
+    for (const auto& name : names) std::cerr << ' ' << name;
+    std::cerr << '\n';
+  }
+  std::exit(1);
+}
 
 }  // namespace
 
 std::vector<std::string> NetworkInterfaces() {
-  std::ifstream dev("/proc/net/dev");
+  std::ifstream dev(kInterfaceList);
   std::vector<std::string> names;
   std::string line;
   int header_lines = 2;
@@ -47,14 +71,15 @@ bool InLoopbackOnlyNamespace() {
   return names.size() == 1 && names.front() == "lo";
 }
 
+#ifdef _WIN32
+// A Windows program cannot make a namespace: the suites are started under
+// Wine by cmake/wine-private-network.sh, which makes one around Wine and
+// its server. Here the program only checks that it is inside one.
+void EnterPrivateNetwork(int, char**) { RefuseUnlessLoopbackOnly(); }
+#else
 void EnterPrivateNetwork(int argc, char** argv) {
   if (std::getenv(kInsideMarker) != nullptr) {
-    if (!InLoopbackOnlyNamespace()) {
-      std::cerr << "refusing to run: this network namespace has interfaces besides lo:";
-      for (const auto& name : NetworkInterfaces()) std::cerr << ' ' << name;
-      std::cerr << '\n';
-      std::exit(1);
-    }
+    RefuseUnlessLoopbackOnly();
     return;
   }
   setenv(kInsideMarker, "1", 1);
@@ -67,5 +92,6 @@ void EnterPrivateNetwork(int argc, char** argv) {
   std::perror("refusing to run: cannot enter a private network namespace (unshare)");
   std::exit(1);
 }
+#endif
 
 }  // namespace vorlanth::testing

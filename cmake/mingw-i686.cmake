@@ -1,0 +1,26 @@
+# Cross-builds the tool for 32-bit Windows with Debian's mingw-w64 compiler
+# (posix threads variant, so std::thread and std::mutex are there). Every
+# program is linked statically: vorlanth.exe needs no DLL beside it.
+#
+#   cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(VORLANTH_MINGW_TRIPLET i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${VORLANTH_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VORLANTH_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${VORLANTH_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VORLANTH_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# libgcc, libstdc++ and winpthread go into the executable.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test programs (and GoogleTest's discovery of their cases) run under Wine,
+# in a Wine prefix of the build directory's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)

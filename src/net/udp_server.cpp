@@ -1,0 +1,28 @@
+// The parts of the UDP component that are the same on every platform; the
+// socket work is in udp_server_posix.cpp and udp_server_win32.cpp.
+#include "net/udp_server.h"
+
+namespace vorlanth {
+
+UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
+
+void UdpServer::SetDatagramHandler(DatagramHandler handler) {
+  datagram_handler_ = std::move(handler);
+}
+
+void UdpServer::SetLogSink(LogSink sink) { log_sink_ = std::move(sink); }
+
+void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std::move(handler); }
+
+void UdpServer::Log(const std::string& line) const {
+  if (log_sink_) log_sink_(line);
+}
+
+// -1 is also Winsock's INVALID_SOCKET, seen through NativeSocket.
+bool UdpServer::IsOpen() const { return descriptor_ != -1; }
+
+UdpServer::NativeSocket UdpServer::Descriptor() const { return descriptor_; }
+
+int UdpServer::ReceiveBufferBytes() const { return receive_buffer_bytes_; }
+
+}  // namespace vorlanth

@@ -1,0 +1,148 @@
+// The tool's one window, Form1, as native Win32 controls. It owns every
+// piece of state for the whole run (the device table, the exchange
+// controller, the retransmission timer and the UDP component), draws the
+// controls of the layout and wires their events to the plain units, which
+// make every decision. Timer ticks (WM_TIMER) and "datagrams waiting"
+// (WSAAsyncSelect) arrive as messages to the window, so everything runs on
+// the UI thread, one message at a time.
+#pragma once
+
+#include <winsock2.h>
+//
+#include <commctrl.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+#include "engine/exchange_ports.h"
+#include "net/udp_server.h"
+#include "ui/hidden_log.h"
+#include "ui/module_commands.h"
+#include "ui/row_selection.h"
+#include "ui/win32/win32_dialogs.h"
+#include "ui/window_layout.h"
+
+namespace vorlanth {
+
+class TForm1 : public ExchangeView, private ui::SettingsBoxes {
+ public:
+  // Makes the window and its controls (not shown yet) and runs FormCreate.
+  explicit TForm1(HINSTANCE instance);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return Form1; }
+  void Show(int show_command);
+  // Runs the messages of the thread until the window is gone; returns the
+  // program's exit code.
+  int RunMessageLoop();
+
+  // ExchangeView.
+  void SetStatusText(const std::string& text) override;
+  void AddLogLine(const std::string& text) override;
+  void SetDeviceRowCount(int rows) override;
+  void ShowDeviceRow(int row) override;
+  void FillSettings(int row) override;
+
+  // Event handlers. None lets an exception reach the message loop: a socket
+  // error ends the handler with the error box.
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void StringGrid1MouseDown(ui::PointerButton button, int row, int column);
+  void Timer1Timer();
+  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
+
+  // The controls, named as in the layout.
+  HWND Form1 = nullptr;
+  HWND Memo1 = nullptr;  // never shown: the hidden log's lines go to hidden_log_
+  HWND GroupBox1 = nullptr;
+  HWND GroupBox2 = nullptr;
+  HWND Button1 = nullptr;
+  HWND StringGrid1 = nullptr;
+  HWND GroupBox3 = nullptr;
+  HWND GroupBox4 = nullptr;
+  HWND Label1 = nullptr;
+  HWND Edit1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND Edit2 = nullptr;
+  HWND Label3 = nullptr;
+  HWND Edit3 = nullptr;
+  HWND Label4 = nullptr;
+  HWND Edit4 = nullptr;
+  HWND Label5 = nullptr;
+  HWND Edit5 = nullptr;
+  HWND Label6 = nullptr;
+  HWND Edit6 = nullptr;
+  HWND Label7 = nullptr;
+  HWND Button2 = nullptr;
+  HWND Button3 = nullptr;
+  HWND Button4 = nullptr;
+  HWND GroupBox5 = nullptr;
+  HWND Label8 = nullptr;
+  HWND Label9 = nullptr;
+  HWND Label10 = nullptr;
+
+  UdpServer IdUDPServer1;
+
+ private:
+  // The retransmission timer port over the window's timer Timer1.
+  class TimerPort : public RetransmitTimer {
+   public:
+    explicit TimerPort(const HWND& window) : window_(window) {}
+    void Start() override;
+    void Stop() override;
+
+   private:
+    const HWND& window_;
+    bool running_ = false;
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK DeviceListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR id, DWORD_PTR form);
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleDeviceListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
+
+  // ui::SettingsBoxes: what Edit1..Edit6 hold now.
+  ui::SettingsTexts ReadSettingsBoxes() const override;
+
+  void CreateForm(HINSTANCE instance);
+  void CreateControls(HINSTANCE instance);
+  void SetUpDeviceList();
+  HWND ControlNamed(std::string_view name) const;
+  void SetTabOrder();
+  void WireEvents();
+  HFONT FontFor(const ui::LayoutFont& entry);
+  void DrawRedButton(const DRAWITEMSTRUCT& item) const;
+  LRESULT DrawDeviceCell(NMLVCUSTOMDRAW& draw) const;
+  void OnCommand(int id);
+  // Runs one handler's work; a socket error it raises ends it with the error box.
+  template <typename Work>
+  void ShowingSocketErrors(Work&& work);
+  void WatchSocket(UdpServer::NativeSocket socket);
+  void IdUDPServer1Readable();
+
+  std::map<std::string_view, HWND, std::less<>> controls_;
+  std::map<const ui::LayoutFont*, HFONT> fonts_;
+  std::vector<HWND> red_buttons_;
+  HIMAGELIST row_height_images_ = nullptr;
+
+  DeviceTable table_;
+  ui::HiddenLog hidden_log_;
+  TimerPort timer_port_{Form1};
+  ExchangeController controller_;
+  Win32Dialogs dialogs_;
+};
+
+}  // namespace vorlanth

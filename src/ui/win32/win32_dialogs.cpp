@@ -1,0 +1,163 @@
+#include "ui/win32/win32_dialogs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ui/win32/win32_text.h"
+#include "ui/window_layout.h"
+
+namespace vorlanth {
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 8;
+constexpr int kWidestText = 420;
+
+struct ConfirmState {
+  std::wstring question;
+  HFONT font = nullptr;
+};
+
+// The work area of the monitor the dialog is on.
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  return monitor.rcWork;
+}
+
+HWND AddControl(HWND dialog, const wchar_t* window_class, const wchar_t* text, DWORD style, int id,
+                const RECT& place, HFONT font) {
+  HWND control =
+      CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                      place.right - place.left, place.bottom - place.top, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
+// Puts the icon, the question and the two buttons in place, sizes the
+// dialog around them and centres it on the screen.
+void LayOutConfirm(HWND dialog, const ConfirmState& state) {
+  SetWindowTextW(dialog, L"Confirm");
+
+  HDC context = GetDC(dialog);
+  HGDIOBJ previous = SelectObject(context, state.font);
+  RECT text{0, 0, kWidestText, 0};
+  DrawTextW(context, state.question.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(context, previous);
+  ReleaseDC(dialog, context);
+
+  const int text_left = kMargin + kIconSize + kMargin;
+  const int text_height = std::max<int>(text.bottom, kIconSize);
+  const int text_top = kMargin + (text_height - text.bottom) / 2;
+  const int buttons_width = 2 * kButtonWidth + kButtonGap;
+  const int client_width =
+      std::max<int>(text_left + text.right + kMargin, buttons_width + 2 * kMargin);
+  const int buttons_top = kMargin + text_height + kMargin;
+  const int client_height = buttons_top + kButtonHeight + kMargin;
+
+  HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1,
+                         {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, state.font);
+  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
+  AddControl(dialog, L"STATIC", state.question.c_str(), SS_LEFT | SS_NOPREFIX, -1,
+             {text_left, text_top, text_left + text.right, text_top + text.bottom}, state.font);
+  const int yes_left = (client_width - buttons_width) / 2;
+  HWND yes = AddControl(
+      dialog, L"BUTTON", L"&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES,
+      {yes_left, buttons_top, yes_left + kButtonWidth, buttons_top + kButtonHeight}, state.font);
+  const int no_left = yes_left + kButtonWidth + kButtonGap;
+  AddControl(dialog, L"BUTTON", L"&No", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
+             {no_left, buttons_top, no_left + kButtonWidth, buttons_top + kButtonHeight},
+             state.font);
+  SendMessageW(dialog, DM_SETDEFID, IDYES, 0);
+
+  RECT outer{0, 0, client_width, client_height};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const RECT screen = WorkAreaOf(dialog);
+  SetWindowPos(dialog, nullptr, screen.left + (screen.right - screen.left - width) / 2,
+               screen.top + (screen.bottom - screen.top - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetFocus(yes);
+}
+
+INT_PTR CALLBACK ConfirmProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      LayOutConfirm(dialog, *reinterpret_cast<const ConfirmState*>(lparam));
+      return FALSE;  // the focus is set
+    case WM_COMMAND:
+      switch (LOWORD(wparam)) {
+        case IDYES:
+          EndDialog(dialog, IDYES);
+          return TRUE;
+        case IDNO:
+        case IDCANCEL:  // Esc
+          EndDialog(dialog, IDNO);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      // The title bar's close button (or Alt+F4): no answer. Handled here,
+      // the dialog manager does not turn it into IDCANCEL, which is Esc's.
+      EndDialog(dialog, IDCLOSE);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// An empty dialog template: the controls are made in pixels once the
+// question's size is known.
+struct alignas(DWORD) EmptyDialogTemplate {
+  DLGTEMPLATE header;
+  WORD menu = 0;
+  WORD window_class = 0;
+  WORD title = 0;
+};
+
+HFONT MessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+void ShowOkBox(HWND owner, const std::string& message, UINT icon) {
+  const std::wstring title = Widen(ui::kProgramTitle);
+  MessageBoxW(owner, Widen(message).c_str(), title.c_str(), MB_OK | icon);
+}
+
+}  // namespace
+
+ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
+  EmptyDialogTemplate dialog{};
+  dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  ConfirmState state{Widen(question), MessageFont()};
+  const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialog.header, owner_,
+                                                 ConfirmProc, reinterpret_cast<LPARAM>(&state));
+  DeleteObject(state.font);
+  switch (answer) {
+    case IDYES:
+      return ui::ConfirmAnswer::Yes;
+    case IDCLOSE:
+      return ui::ConfirmAnswer::Closed;
+    default:
+      // No, or the dialog could not be shown (0 or -1): nothing is done
+      // without the question having been put.
+      return ui::ConfirmAnswer::No;
+  }
+}
+
+void Win32Dialogs::Inform(const std::string& message) { ShowOkBox(owner_, message, 0); }
+
+void Win32Dialogs::ShowError(const std::string& message) {
+  ShowOkBox(owner_, message, MB_ICONSTOP);
+}
+
+}  // namespace vorlanth

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The Windows program end to end: vorlanth.exe under Wine on Xvfb, next to
+# the Linux module simulator, all inside a private loopback-only network
+# namespace made here. The operator's clicks and keys come from xdotool.
+#
+#   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM
+#       search, configure module 1 with the settings the search filled in,
+#       factory-reset module 1; fails unless modsim got both requests right
+#   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM --screenshot OUT.png
+#       search six modules, select the second, save a picture of the window
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+if [[ -z ${VORLANTH_WINDOW_TEST_INSIDE:-} ]]; then
+  # Everything below runs in a private loopback-only network namespace
+  # with a Wine server, prefix writes and an X socket directory of its own.
+  export VORLANTH_WINDOW_TEST_INSIDE=1
+  exec "$here/../../cmake/wine-private-network.sh" "$1" bash "$0" "$@"
+fi
+
+interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
+if [[ $interfaces != "lo " ]]; then
+  echo "refusing to run: this network namespace has interfaces besides lo: $interfaces" >&2
+  exit 1
+fi
+
+prefix=$WINEPREFIX program=$2 modsim=$3
+screenshot=
+if [[ ${4:-} == --screenshot ]]; then screenshot=$5; fi
+wine_run=$here/../../cmake/wine-run.sh
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- modsim log" >&2
+  cut -c1-160 "$work/modsim.log" >&2 || true
+  exit 1
+}
+
+# Waits up to `seconds` for `command` to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+requests() { grep -sc "^request .* cmd=$1 " "$work/modsim.log" || true; }
+replies() { grep -sc "^reply .* code=$1 " "$work/modsim.log" || true; }
+at_least() { (($(requests "$1") >= $2)); }
+replied() { (($(replies "$1") >= 1)); }
+
+# The display's lock file is in the shared /tmp: take a number nobody holds
+# (the socket directory is the namespace's own).
+display=90
+while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+export DISPLAY=:$display
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start"
+# A window manager, for the frame and for moving the focus to each dialog.
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+modules=(--count 3)
+if [[ -n $screenshot ]]; then
+  modules=(--count 4 --module 'name=一号楼大厅主钟,ip=192.168.1.21'
+    --module 'name=Lab clock B2,ip=192.168.1.22')
+fi
+"$modsim" "${modules[@]}" --log "$work/modsim.log" &
+pids+=($!)
+wait_for 10 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
+
+"$wine_run" "$prefix" "$program" >"$work/program.log" 2>&1 &
+pids+=($!)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
+  fail "the window did not appear"
+sleep 1
+# Where the window's client area is on the screen: Wine gives the X window
+# the client area and leaves the frame to the window manager.
+X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
+Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
+
+# Clicks the middle of a control, given its place and size in the client area.
+click_control() { xdotool mousemove $((X + $1 + $3 / 2)) $((Y + $2 + $4 / 2)) click 1; }
+# Answers the confirmation that the last click opened with Enter (Yes).
+confirm_with_enter() {
+  timeout 15 xdotool search --sync --onlyvisible --name '^Confirm$' >/dev/null ||
+    fail "no confirmation appeared"
+  sleep 0.3
+  xdotool key Return
+}
+
+# Button1 "搜索设备": GroupBox1 8,5 + GroupBox2 3,8 + 6,10; 299x63.
+click_control 17 23 299 63
+# The search sends once at the click and on each of eleven ticks.
+wait_for 15 at_least 0x04 12 || fail "the search did not send its twelve requests"
+wait_for 5 replied 0x84 || fail "no module answered the search"
+sleep 0.5
+
+if [[ -n $screenshot ]]; then
+  # The list's second module row: StringGrid1 at 13,97, under its header.
+  xdotool mousemove $((X + 13 + 50)) $((Y + 97 + 2 + 20 + 24 + 12)) click 1
+  sleep 0.5
+  mkdir -p "$(dirname "$screenshot")"
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "740x520+$((X - 30))+$((Y - 50))" +repage \
+    -trim +repage -bordercolor white -border 8 "$screenshot"
+  echo "wrote $screenshot"
+  exit 0
+fi
+
+# Field `offset`, `length` bytes, of the first request with code $1, in hex.
+request_field() {
+  grep -m1 "^request .* cmd=$1 " "$work/modsim.log" | sed 's/.* hex=//' |
+    cut -c$((2 * $2 + 1))-$((2 * ($2 + $3)))
+}
+expect_field() {
+  local got
+  got=$(request_field "$1" "$2" "$3")
+  [[ ${got^^} == "${5^^}" ]] || fail "$4: sent $got, expected $5"
+}
+
+# Button2 "配置模块参数": GroupBox3 332,5 + GroupBox4 8,9 + 14,211; 123x55.
+click_control 354 225 123 55
+confirm_with_enter
+wait_for 10 at_least 0x01 1 || fail "no configure request was sent"
+wait_for 5 replied 0x81 || fail "module 1 did not take the configure request"
+# Module 1 as modsim makes it: name 子钟1, 10.0.0.1, 255.255.0.0, gateway
+# 10.0.0.254, NTP 10.0.0.69, interval 6000; its id is 02:4D:53:00:00:01.
+expect_field 0x01 141 6 "configure target" 024D53000001
+expect_field 0x01 68 8 "configure name" D7D3D6D331000000
+expect_field 0x01 171 4 "configure IP" 0A000001
+expect_field 0x01 175 4 "configure mask" FFFF0000
+expect_field 0x01 179 4 "configure gateway" 0A0000FE
+expect_field 0x01 217 4 "configure NTP server" 0A000045
+expect_field 0x01 221 2 "configure interval" 7017
+sleep 0.5
+
+# Button3 "恢复出厂设置": GroupBox3 332,5 + GroupBox4 8,9 + 150,211; 123x55.
+click_control 490 225 123 55
+confirm_with_enter
+wait_for 10 at_least 0x03 1 || fail "no factory-reset request was sent"
+wait_for 5 replied 0x83 || fail "module 1 did not take the factory reset"
+expect_field 0x03 141 6 "factory-reset target" 024D53000001
+
+echo "search, configure and factory reset of module 1 passed"
