@@ -200,7 +200,9 @@ TEST_F(TwoLanTest, ConfigureAndFactoryResetReachAModuleOffTheDefaultRoute) {
   EXPECT_THAT(tool.errors, IsEmpty());
 
   // The first LAN heard both requests too, once per transmission, and its
-  // modules took no notice.
+  // modules took no notice. The exchange ends at the second LAN's answer,
+  // which may come before the first LAN's modsim has logged the request.
+  first_modsim->WaitForRequests(second_modsim->Requests().size());
   const auto count = [](const ModsimProcess& modsim, int command) {
     const auto requests = modsim.Requests();
     return std::count_if(requests.begin(), requests.end(),
