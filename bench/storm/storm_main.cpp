@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -113,6 +114,25 @@ Options ParseOptions(int argc, char** argv) {
 
 double Ms(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// CPU time the calling thread has used, in user and in kernel mode.
+struct CpuMs {
+  double user = 0;
+  double system = 0;
+  CpuMs operator-(const CpuMs& earlier) const {
+    return {user - earlier.user, system - earlier.system};
+  }
+  double Total() const { return user + system; }
+};
+
+CpuMs ThreadCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000 + static_cast<double>(time.tv_usec) / 1000;
+  };
+  return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
 double Seconds(Clock::time_point time) {
@@ -278,6 +298,7 @@ struct SearchResult {
   double p99_gap_ms = 0;
   long rcvbuf_errors = 0;
   long junk_sent = 0;
+  CpuMs ui_cpu;  // from the click to the end of the pause after the search
 };
 
 // modsim's module n answers with id 02:4D:53:00:nn:nn.
@@ -321,8 +342,15 @@ class Storm {
   void Run() {
     rcvbuf_errors_at_start_ = UdpReceiveBufferErrors();
     probe_.start();
-    // The probe's first gap then falls before the first click.
+    // The probe's first gap then falls before the first click. What the UI
+    // thread spends over a search's span with nothing to do but the probe
+    // and the event loop tells how much of a search's CPU time is theirs.
     Pause();
+    const CpuMs idle_before = ThreadCpu();
+    const Clock::time_point idle_start = Clock::now();
+    Pause(std::chrono::milliseconds(2200) + kPauseBetweenSearches);
+    idle_span_ms_ = Ms(Clock::now() - idle_start);
+    idle_cpu_ = ThreadCpu() - idle_before;
     for (int search = 1; search <= options_.searches; ++search) {
       OneSearch();
       if (search == options_.rss_after) rss_kb_after_.push_back({search, StatusKb("VmRSS")});
@@ -343,6 +371,7 @@ class Storm {
     SearchResult result;
     search_gaps_.Clear();
     const long errors_before = UdpReceiveBufferErrors();
+    const CpuMs cpu_before = ThreadCpu();
     result.click = Clock::now();
     recording_ = true;
     searching_ = true;
@@ -363,12 +392,14 @@ class Storm {
     // The answers to the last request, and any junk still queued, arrive
     // while the window is idle.
     Pause();
+    result.ui_cpu = ThreadCpu() - cpu_before;
     result.rcvbuf_errors = UdpReceiveBufferErrors() - errors_before;
     results_.push_back(result);
   }
 
-  void Pause() {
-    QTimer::singleShot(kPauseBetweenSearches, &loop_, [this] { loop_.quit(); });
+  void Pause(Clock::duration span = kPauseBetweenSearches) {
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(span),
+                       Qt::PreciseTimer, &loop_, [this] { loop_.quit(); });
     loop_.exec();
   }
 
@@ -386,11 +417,11 @@ class Storm {
   }
 
   void PrintSearch(int search, const SearchResult& result) const {
-    std::printf("search %3d: %3d found%s, %7.1f ms, probe gap max %5.1f p99 %5.1f ms, "
-                "RcvbufErrors +%ld, junk %ld\n",
+    std::printf("search %3d: %3d found%s, %7.1f ms, UI thread CPU %6.1f ms, probe gap max %5.1f "
+                "p99 %5.1f ms, RcvbufErrors +%ld, junk %ld\n",
                 search, result.found, result.only_real_rows ? "" : " (with rows that are no answer)",
-                Ms(result.end - result.click), result.max_gap_ms, result.p99_gap_ms,
-                result.rcvbuf_errors, result.junk_sent);
+                Ms(result.end - result.click), result.ui_cpu.Total(), result.max_gap_ms,
+                result.p99_gap_ms, result.rcvbuf_errors, result.junk_sent);
     std::fflush(stdout);
   }
 
@@ -409,6 +440,8 @@ class Storm {
   std::vector<SearchResult> results_;
   std::vector<std::pair<int, long>> rss_kb_after_;
   long peak_rss_kb_ = 0;
+  CpuMs idle_cpu_;
+  double idle_span_ms_ = 0;
   long rcvbuf_errors_at_start_ = 0;
   long rcvbuf_errors_at_end_ = 0;
 
@@ -437,6 +470,9 @@ bool Storm::Report(const std::vector<testing::ModsimRequest>& requests) const {
   Range first_send;
   Range found;
   Range max_gap;
+  Range ui_cpu;
+  Range ui_user;
+  Range ui_system;
   int complete = 0;
   int clean = 0;
   int wrong_request_counts = 0;
@@ -445,6 +481,9 @@ bool Storm::Report(const std::vector<testing::ModsimRequest>& requests) const {
     click_to_end.Add(Ms(result.end - result.click));
     found.Add(result.found);
     max_gap.Add(result.max_gap_ms);
+    ui_cpu.Add(result.ui_cpu.Total());
+    ui_user.Add(result.ui_cpu.user);
+    ui_system.Add(result.ui_cpu.system);
     complete += result.found == options_.modules ? 1 : 0;
     clean += result.only_real_rows ? 1 : 0;
     junk += result.junk_sent;
@@ -478,6 +517,16 @@ bool Storm::Report(const std::vector<testing::ModsimRequest>& requests) const {
               spacing.low, spacing.high);
   std::printf("%-44s %12.3f %12.3f %12.3f\n", "|spacing - 200 ms| (ms)", deviation.Mean(),
               deviation.low, deviation.high);
+  std::printf("%-44s %12.2f %12.2f %12.2f\n", "UI thread CPU per search (ms)", ui_cpu.Mean(),
+              ui_cpu.low, ui_cpu.high);
+  std::printf("%-44s %12.2f %12.2f %12.2f\n", "  of which user mode (ms)", ui_user.Mean(),
+              ui_user.low, ui_user.high);
+  std::printf("%-44s %12.2f %12.2f %12.2f\n", "  of which kernel mode (ms)", ui_system.Mean(),
+              ui_system.low, ui_system.high);
+  std::printf("%-44s %12.2f %12s %12s\n",
+              ("UI thread CPU idle " + std::to_string(static_cast<int>(idle_span_ms_)) +
+               " ms, probe only (ms)").c_str(),
+              idle_cpu_.Total(), "", "");
   std::printf("%-44s %12.2f %12.2f %12.2f\n", "longest probe gap per search (ms)", max_gap.Mean(),
               max_gap.low, max_gap.high);
   std::printf("%-44s %12.1f %12.0f %12.0f\n", "modules found per search", found.Mean(), found.low,
