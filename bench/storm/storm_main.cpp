@@ -418,10 +418,10 @@ class Storm {
 
   void PrintSearch(int search, const SearchResult& result) const {
     std::printf("search %3d: %3d found%s, %7.1f ms, UI thread CPU %6.1f ms, probe gap max %5.1f "
-                "p99 %5.1f ms, RcvbufErrors +%ld, junk %ld\n",
+                "p99 %5.1f ms, RcvbufErrors +%ld, junk %ld, VmRSS %ld kB\n",
                 search, result.found, result.only_real_rows ? "" : " (with rows that are no answer)",
                 Ms(result.end - result.click), result.ui_cpu.Total(), result.max_gap_ms,
-                result.p99_gap_ms, result.rcvbuf_errors, result.junk_sent);
+                result.p99_gap_ms, result.rcvbuf_errors, result.junk_sent, StatusKb("VmRSS"));
     std::fflush(stdout);
   }
 
