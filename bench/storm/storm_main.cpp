@@ -6,7 +6,7 @@
 // answers for want of receive buffer, and whether the process grows.
 //
 //   vorlanth_storm [--searches N] [--modules N] [--rss-after N]
-//                  [--flood RATE] [--check] [--verbose]
+//                  [--flood RATE] [--no-probe] [--check] [--verbose]
 //
 // It enters a private loopback-only network namespace itself (and refuses to
 // run in any other) and starts modsim there. With --flood RATE, a thread
@@ -49,11 +49,12 @@ using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC, as modsim's log
 
 constexpr const char* kUsage =
     "usage: vorlanth_storm [--searches N] [--modules N] [--rss-after N] [--flood RATE]\n"
-    "                      [--check] [--verbose]\n"
+    "                      [--no-probe] [--check] [--verbose]\n"
     "  --searches N   searches in a row (default 20)\n"
     "  --modules N    simulated modules, 0..255 (default 255; 4 with --flood)\n"
     "  --rss-after N  also report the resident size after search N (default 10)\n"
     "  --flood RATE   junk datagrams per second sent to port 60000 during each search\n"
+    "  --no-probe     run no probe timer (for the UI thread's CPU time without it)\n"
     "  --check        exit 1 unless every search found every module and nothing else\n"
     "  --verbose      one line per search\n";
 
@@ -67,6 +68,7 @@ struct Options {
   int modules = -1;
   int rss_after = 10;
   int flood_rate = 0;
+  bool probe = true;
   bool check = false;
   bool verbose = false;
 };
@@ -91,6 +93,8 @@ Options ParseOptions(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--check") {
       options.check = true;
+    } else if (option == "--no-probe") {
+      options.probe = false;
     } else if (option == "--verbose") {
       options.verbose = true;
     } else if (option == "--help") {
@@ -341,7 +345,7 @@ class Storm {
 
   void Run() {
     rcvbuf_errors_at_start_ = UdpReceiveBufferErrors();
-    probe_.start();
+    if (options_.probe) probe_.start();
     // The probe's first gap then falls before the first click. What the UI
     // thread spends over a search's span with nothing to do but the probe
     // and the event loop tells how much of a search's CPU time is theirs.
