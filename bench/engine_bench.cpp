@@ -1,12 +1,13 @@
 // The UI thread's work for a worst-case search, engine only: 255 modules,
 // each answering every one of the 12 broadcasts, through the controller with
 // a view that does nothing.
+//   build/bench/engine_bench
 #include <benchmark/benchmark.h>
 
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
 #include "protocol/text_forms.h"
-#include "support/frame_builders.h"
+#include "search_storm.h"
 
 namespace vorlanth {
 namespace {
@@ -48,34 +49,23 @@ class NullTimer : public RetransmitTimer {
   void Stop() override {}
 };
 
-std::vector<testing::Bytes> ModuleAnswers(int count) {
-  std::vector<testing::Bytes> answers;
-  for (int n = 1; n <= count; ++n) {
-    testing::ModuleReply reply = testing::NumberedModule(n);
-    reply.name = testing::Ascii("子钟" + std::to_string(n));
-    answers.push_back(reply.Datagram());
-  }
-  return answers;
-}
-
 template <typename View>
 void RunStormSearch(benchmark::State& state, View& view, DeviceTable& table) {
   const int modules = static_cast<int>(state.range(0));
-  const auto answers = ModuleAnswers(modules);
+  const auto answers = bench::ModuleAnswers(modules);
   NullLink link;
   NullTimer timer;
   ExchangeController controller(table, view, link, timer);
   for (auto _ : state) {
-    controller.StartSearch();
-    for (int broadcast = 0; broadcast < 12; ++broadcast) {
-      for (const auto& answer : answers) controller.OnDatagram(answer);
-      if (broadcast < 11) controller.OnTick();
-    }
+    bench::RunSearch([&] { controller.StartSearch(); },
+                     [&] {
+                       for (const auto& answer : answers) controller.OnDatagram(answer);
+                     },
+                     [&] { controller.OnTick(); });
     if (table.DeviceCount() != modules) state.SkipWithError("modules lost");
+    if (controller.Mode() != ExchangeMode::Idle) state.SkipWithError("search did not end");
   }
-  state.counters["datagrams"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 12 * modules, benchmark::Counter::kIsRate |
-                                                                  benchmark::Counter::kInvert);
+  state.counters["per_datagram"] = bench::PerDatagram(bench::kBroadcastsPerSearch * modules);
 }
 
 void BM_StormSearchNullView(benchmark::State& state) {
@@ -83,14 +73,14 @@ void BM_StormSearchNullView(benchmark::State& state) {
   NullView view;
   RunStormSearch(state, view, table);
 }
-BENCHMARK(BM_StormSearchNullView)->Arg(255)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StormSearchNullView)->Arg(bench::kStormModules)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_StormSearchWithRowTexts(benchmark::State& state) {
   DeviceTable table;
   TextComputingView view(table);
   RunStormSearch(state, view, table);
 }
-BENCHMARK(BM_StormSearchWithRowTexts)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StormSearchWithRowTexts)->Arg(bench::kStormModules)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlanth

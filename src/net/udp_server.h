@@ -82,12 +82,16 @@ class UdpServer : public UdpLink {
   // The adapters the last Open() found.
   const std::vector<BroadcastInterface>& BroadcastInterfaces() const { return interfaces_; }
 
-  // Reads every datagram waiting on the socket and hands each to the handler.
-  // An exception thrown by the handler is dropped and reading goes on. A
-  // receive error (such as an ICMP report) is logged and ends this drain
-  // only; the datagrams behind it are read by the next. Returns the number
-  // of datagrams taken.
-  std::size_t DrainPendingDatagrams();
+  // Reads the datagrams waiting on the socket, at most `limit` of them, and
+  // hands each to the handler; those beyond the limit stay queued for the
+  // next drain, so an owner that drains on readability can let its other
+  // events in between. An exception thrown by the handler is dropped and
+  // reading goes on. A receive error (such as an ICMP report) is logged and
+  // ends this drain only; the datagrams behind it are read by the next.
+  // Returns the number of datagrams taken.
+  std::size_t DrainPendingDatagrams(std::size_t limit = kAllPending);
+
+  static constexpr std::size_t kAllPending = static_cast<std::size_t>(-1);
 
  private:
   void RefreshInterfaces();
@@ -96,6 +100,7 @@ class UdpServer : public UdpLink {
   std::uint16_t local_port_;
   NativeSocket descriptor_ = -1;
   int receive_buffer_bytes_ = 0;
+  std::vector<std::uint8_t> receive_buffer_;  // reused by the next drain
   std::vector<BroadcastInterface> interfaces_;
   bool interfaces_logged_ = false;
   DatagramHandler datagram_handler_;

@@ -195,12 +195,16 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   SetBroadcastPermission(fd, false);
 }
 
-std::size_t UdpServer::DrainPendingDatagrams() {
+std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
   if (!IsOpen()) return 0;
   const int fd = AsFd(descriptor_);
-  std::vector<std::uint8_t> buffer(kBufferSize);
+  // The buffer is kept between drains, as a busy socket is drained many
+  // times a second; a drain started from inside the handler finds none and
+  // makes its own.
+  std::vector<std::uint8_t> buffer = std::move(receive_buffer_);
+  buffer.resize(kBufferSize);
   std::size_t taken = 0;
-  for (;;) {
+  while (taken < limit) {
     // MSG_TRUNC makes recv report a longer datagram's full length; it is cut
     // to the buffer.
     const ssize_t received = recv(fd, buffer.data(), buffer.size(), MSG_TRUNC);
@@ -222,6 +226,7 @@ std::size_t UdpServer::DrainPendingDatagrams() {
       // the others.
     }
   }
+  receive_buffer_ = std::move(buffer);
   return taken;
 }
 

@@ -156,12 +156,15 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   SetBroadcastPermission(socket, false);
 }
 
-std::size_t UdpServer::DrainPendingDatagrams() {
+std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
   if (!IsOpen()) return 0;
   const SOCKET socket = AsSocket(descriptor_);
-  std::vector<std::uint8_t> buffer(kBufferSize);
+  // Kept between drains; a drain started from inside the handler finds none
+  // and makes its own.
+  std::vector<std::uint8_t> buffer = std::move(receive_buffer_);
+  buffer.resize(kBufferSize);
   std::size_t taken = 0;
-  for (;;) {
+  while (taken < limit) {
     int received =
         recv(socket, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0);
     if (received == SOCKET_ERROR) {
@@ -190,6 +193,7 @@ std::size_t UdpServer::DrainPendingDatagrams() {
       // the others.
     }
   }
+  receive_buffer_ = std::move(buffer);
   return taken;
 }
 

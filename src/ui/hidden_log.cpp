@@ -8,13 +8,13 @@ HiddenLog::HiddenLog(std::size_t capacity) : capacity_(capacity) {
   if (capacity_ == 0) throw std::invalid_argument("a hidden log keeps at least one line");
 }
 
-void HiddenLog::Append(std::string line) {
+void HiddenLog::Append(std::string_view line) {
   ++total_appended_;
   if (lines_.size() < capacity_) {
-    lines_.push_back(std::move(line));
+    lines_.emplace_back(line);
     return;
   }
-  lines_[oldest_] = std::move(line);
+  lines_[oldest_].assign(line);
   oldest_ = (oldest_ + 1) % capacity_;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlanth::ui {
@@ -14,8 +15,10 @@ class HiddenLog {
 
   explicit HiddenLog(std::size_t capacity = kDefaultCapacity);
 
-  // Adds one line; when full, the oldest line is dropped.
-  void Append(std::string line);
+  // Adds one line; when full, the oldest line is dropped. The line is
+  // copied into the slot it takes, whose storage is reused, so a full log
+  // takes new lines without allocating.
+  void Append(std::string_view line);
 
   std::size_t Size() const { return lines_.size(); }
   std::size_t Capacity() const { return capacity_; }

@@ -1,5 +1,6 @@
 #include "ui/record_texts.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "protocol/text_forms.h"
@@ -21,6 +22,31 @@ const std::string& DeviceRowTexts::Cell(int column) const {
 
 DeviceRowTexts DeviceRowTextsOf(const ModuleFrame& record) {
   return {NameText(record), IpText(record), ModuleMacText(record)};
+}
+
+DeviceRowTextCache::SourceBytes DeviceRowTextCache::SourceOf(const ModuleFrame& record) {
+  SourceBytes source;
+  const auto name = record.ReadBytes(kNameOffset, kNameShownLength);
+  const auto ip = record.ReadBytes(kIpOffset, kAddressLength);
+  const auto mac = record.ReadBytes(kModuleMacOffset, kMacLength);
+  std::copy(name.begin(), name.end(), source.name.begin());
+  std::copy(ip.begin(), ip.end(), source.ip.begin());
+  std::copy(mac.begin(), mac.end(), source.mac.begin());
+  return source;
+}
+
+const DeviceRowTexts& DeviceRowTextCache::TextsOf(int row, const ModuleFrame& record) {
+  if (row < 0) throw std::out_of_range("device list row " + std::to_string(row) + " does not exist");
+  const auto index = static_cast<std::size_t>(row);
+  if (index >= entries_.size()) entries_.resize(index + 1);
+  Entry& entry = entries_[index];
+  const SourceBytes source = SourceOf(record);
+  if (!entry.made || entry.source != source) {
+    entry.texts = DeviceRowTextsOf(record);
+    entry.source = source;
+    entry.made = true;
+  }
+  return entry.texts;
 }
 
 SettingsTexts SettingsTextsOf(const ModuleFrame& record) {

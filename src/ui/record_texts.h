@@ -2,7 +2,10 @@
 // its six settings-box texts.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "protocol/module_frame.h"
 #include "ui/settings_checks.h"
@@ -20,6 +23,35 @@ struct DeviceRowTexts {
 };
 
 DeviceRowTexts DeviceRowTextsOf(const ModuleFrame& record);
+
+// The row texts of each list row, kept with the record bytes they were made
+// from. A search rewrites every row for every module that answers, nearly
+// always from unchanged records; those rows then cost a comparison of 65
+// bytes instead of a GBK decoding and two formattings.
+class DeviceRowTextCache {
+ public:
+  // DeviceRowTextsOf(record), made afresh only when the name, IP or MAC
+  // bytes of `record` differ from those `row` last had. The reference stays
+  // valid until the next call for the same row. Rows below 0 throw
+  // std::out_of_range.
+  const DeviceRowTexts& TextsOf(int row, const ModuleFrame& record);
+
+ private:
+  struct SourceBytes {
+    std::array<std::uint8_t, kNameShownLength> name{};
+    Ipv4Address ip{};
+    MacAddress mac{};
+    friend bool operator==(const SourceBytes&, const SourceBytes&) = default;
+  };
+  struct Entry {
+    bool made = false;
+    SourceBytes source;
+    DeviceRowTexts texts;
+  };
+  static SourceBytes SourceOf(const ModuleFrame& record);
+
+  std::vector<Entry> entries_;
+};
 
 // Edit1..Edit6 as filled from a record: name, IP, mask, gateway, NTP
 // server and interval texts.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/frame_builders.h"
@@ -269,6 +270,29 @@ TEST_F(UdpServerDrainTest, AReceiveErrorEndsOneDrainOnly) {
   EXPECT_THAT(log, ElementsAre("接收出错：Connection refused"));
   EXPECT_EQ(server.DrainPendingDatagrams(), 2u);
   EXPECT_EQ(received.size(), 2u);
+}
+
+TEST_F(UdpServerDrainTest, ADrainStopsAtItsLimitAndTheNextGoesOnInOrder) {
+  for (std::uint8_t n = 1; n <= 5; ++n) peer.SendTo(kTestPort, Pattern(kFrameLength, n));
+
+  for (const std::size_t expected : {2u, 2u, 1u, 0u}) {
+    EXPECT_EQ(server.DrainPendingDatagrams(2), expected);
+  }
+  ASSERT_EQ(received.size(), 5u);
+  for (std::uint8_t n = 1; n <= 5; ++n) EXPECT_EQ(received[n - 1], Pattern(kFrameLength, n));
+}
+
+TEST_F(UdpServerDrainTest, ADrainStartedByTheHandlerLeavesTheDatagramInHandIntact) {
+  bool first = true;
+  server.SetDatagramHandler([&](std::span<const std::uint8_t> datagram) {
+    if (std::exchange(first, false)) server.DrainPendingDatagrams();
+    received.emplace_back(datagram.begin(), datagram.end());
+  });
+  peer.SendTo(kTestPort, Pattern(kFrameLength, 1));
+  peer.SendTo(kTestPort, Pattern(kFrameLength, 2));
+
+  EXPECT_EQ(server.DrainPendingDatagrams(), 1u);
+  EXPECT_THAT(received, ElementsAre(Pattern(kFrameLength, 2), Pattern(kFrameLength, 1)));
 }
 
 // 255 modules answering one broadcast while the UI thread is busy: the

@@ -266,6 +266,25 @@ TEST_F(WindowTest, SearchShowsEachModuleAndEndsSelectingTheFirst) {
   EXPECT_EQ(form.HiddenLog().Line(form.HiddenLog().Size() - 1), "搜索设备成功2");
 }
 
+// A later search first cuts the list down to one row and then grows it again,
+// possibly in another order: every row must show its new module, even where
+// a dropped row had held the same texts.
+TEST_F(WindowTest, RowsDroppedAndAddedAgainByTheNextSearchShowTheirNewModules) {
+  SearchFinding(3);
+  form.Button1->click();
+  for (int n : {3, 2, 1}) Receive(NumberedModule(n).Datagram());
+  EXPECT_EQ(Grid().RowCount(), 4);
+  EXPECT_THAT(Cells(1), ElementsAre("MOD3", "10.0.0.3", "0A:0B:0C:0D:00:03"));
+  EXPECT_THAT(Cells(2), ElementsAre("MOD2", "10.0.0.2", "0A:0B:0C:0D:00:02"));
+  EXPECT_THAT(Cells(3), ElementsAre("MOD1", "10.0.0.1", "0A:0B:0C:0D:00:01"));
+
+  form.SetDeviceRowCount(2);
+  form.SetDeviceRowCount(4);
+  EXPECT_THAT(Cells(3), ElementsAre("", "", ""));
+  form.ShowDeviceRow(3);
+  EXPECT_THAT(Cells(3), ElementsAre("MOD1", "10.0.0.1", "0A:0B:0C:0D:00:01"));
+}
+
 TEST_F(WindowTest, ListRowsOutsideTheListAreIgnored) {
   SearchFinding(2);
   for (int row : {-1, 0, 3, 255, 1000}) {

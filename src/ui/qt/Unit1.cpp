@@ -208,9 +208,9 @@ void TForm1::SetDeviceRowCount(int rows) { StringGrid1->SetRowCount(rows); }
 
 void TForm1::ShowDeviceRow(int row) {
   if (row < 1 || row >= StringGrid1->RowCount() || row >= DeviceTable::kRowCount) return;
-  const ui::DeviceRowTexts texts = ui::DeviceRowTextsOf(table_.Row(row));
+  const ui::DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    StringGrid1->SetCellText(row, column, ToQString(texts.Cell(column)));
+    StringGrid1->SetCellText(row, column, texts.Cell(column));
   }
 }
 
@@ -235,8 +235,7 @@ void TForm1::FormCreate() {
   table_.ResetAll();
   // The exchange controller is idle from its construction.
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    StringGrid1->SetCellText(0, column,
-                             ToQString(ui::kDeviceListHeader[static_cast<std::size_t>(column)]));
+    StringGrid1->SetCellText(0, column, ui::kDeviceListHeader[static_cast<std::size_t>(column)]);
   }
   Label9->setText(ToQString(ui::kStatusAtStart));
 }
@@ -290,7 +289,7 @@ void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
 
 void TForm1::IdUDPServer1Readable() {
   try {
-    IdUDPServer1.DrainPendingDatagrams();
+    IdUDPServer1.DrainPendingDatagrams(kDatagramsPerWakeUp);
   } catch (const SocketError& error) {
     // Receiving goes on; a failed read is only recorded.
     AddLogLine(error.what());

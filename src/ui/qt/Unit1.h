@@ -25,6 +25,7 @@
 #include "ui/module_commands.h"
 #include "ui/qt/device_grid.h"
 #include "ui/qt/qt_dialogs.h"
+#include "ui/record_texts.h"
 #include "ui/row_selection.h"
 
 namespace vorlanth {
@@ -87,6 +88,11 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
   template <typename Work>
   void ShowingSocketErrors(Work&& work);
   void WatchSocket(UdpServer::NativeSocket socket);
+  // Datagrams taken each time the socket is readable. The notifier fires
+  // again while more are queued, so between batches the event loop runs the
+  // timers and repaints: a whole LAN answering at once, or a flood, cannot
+  // hold the window for long.
+  static constexpr std::size_t kDatagramsPerWakeUp = 64;
   void IdUDPServer1Readable();
 
   // The retransmission timer port over Timer1.
@@ -138,6 +144,7 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
   QHash<QString, QWidget*> controls_;
   DeviceTable table_;
   ui::HiddenLog hidden_log_;
+  ui::DeviceRowTextCache row_texts_;
   TimerPort timer_port_{Timer1};
   ExchangeController controller_;
   QtDialogs message_boxes_{this};

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "ui/qt/qt_text.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -28,6 +29,7 @@ constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 
 DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setColumnCount(ui::kDeviceListColumns);
+  shown_.resize(1);
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     setColumnWidth(column, ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)]);
   }
@@ -72,7 +74,11 @@ void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) {
 
 int DeviceGrid::RowCount() const { return rowCount() + 1; }
 
-void DeviceGrid::SetRowCount(int rows) { setRowCount(rows > 1 ? rows - 1 : 0); }
+void DeviceGrid::SetRowCount(int rows) {
+  setRowCount(rows > 1 ? rows - 1 : 0);
+  // Rows taken away lose their cells; rows added start empty.
+  shown_.resize(static_cast<std::size_t>(rowCount()) + 1);
+}
 
 QString DeviceGrid::CellText(int row, int column) const {
   if (row == 0) {
@@ -83,21 +89,24 @@ QString DeviceGrid::CellText(int row, int column) const {
   return cell ? cell->text() : QString();
 }
 
-void DeviceGrid::SetCellText(int row, int column, const QString& text) {
+void DeviceGrid::SetCellText(int row, int column, std::string_view utf8) {
   if (row < 0 || row > rowCount() || column < 0 || column >= columnCount()) return;
+  std::string& shown = shown_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  if (shown == utf8) return;
+  shown.assign(utf8);
+  const QString text = ToQString(utf8);
   if (row == 0) {
-    if (CellText(0, column) != text) setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+    setHorizontalHeaderItem(column, new QTableWidgetItem(text));
     return;
   }
   QTableWidgetItem* cell = item(row - 1, column);
   if (cell == nullptr) {
-    if (text.isEmpty()) return;
     cell = new QTableWidgetItem(text);
     cell->setFlags(kCellFlags);
     setItem(row - 1, column, cell);
     return;
   }
-  if (cell->text() != text) cell->setText(text);
+  cell->setText(text);
 }
 
 void DeviceGrid::ReportPress(QMouseEvent* event, int row, int column) {

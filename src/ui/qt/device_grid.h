@@ -4,9 +4,14 @@
 #pragma once
 
 #include <QTableWidget>
+#include <array>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/row_selection.h"
+#include "ui/window_layout.h"
 
 namespace vorlanth {
 
@@ -25,8 +30,11 @@ class DeviceGrid : public QTableWidget {
   void SetRowCount(int rows);
   // Text of a cell; row 0 is the header.
   QString CellText(int row, int column) const;
-  // Sets a cell's text unless it already holds it.
-  void SetCellText(int row, int column, const QString& text);
+  // Sets a cell's text (UTF-8) unless it already holds it; a cell outside
+  // the list is ignored. Cells are written only through here, so the list
+  // remembers each cell's text as given and an unchanged one costs a string
+  // comparison, not a conversion and a lookup in the model.
+  void SetCellText(int row, int column, std::string_view utf8);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +47,9 @@ class DeviceGrid : public QTableWidget {
  private:
   void ReportPress(QMouseEvent* event, int row, int column);
 
+  // The text last given to each cell of the header row and of each module
+  // row, in that order.
+  std::vector<std::array<std::string, ui::kDeviceListColumns>> shown_;
   MouseDownHandler mouse_down_;
   // Whether the list itself is following the current press (a left press on
   // a cell): only then may it move the highlight or drag a range.

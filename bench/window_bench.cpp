@@ -1,26 +1,20 @@
-// How much UI-thread time the window spends on a large search: 255 modules
-// that all answer every one of the twelve broadcasts. Run by hand:
-//   build/tests/ui/window_benchmark
+// The UI thread's work for a worst-case search in the real window on the
+// offscreen platform: 255 modules, each answering every one of the twelve
+// broadcasts, delivered as the window's socket hands them over, with the
+// repaints the event loop makes between batches. Run by hand:
+//   build/bench/window_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <vector>
 
+#include "search_storm.h"
 #include "support/engine_fakes.h"
-#include "support/frame_builders.h"
 #include "support/private_network.h"
 #include "ui/qt/Unit1.h"
 
 namespace vorlanth {
 namespace {
-
-constexpr int kModules = 255;
-
-std::vector<testing::Bytes> Answers() {
-  std::vector<testing::Bytes> answers;
-  for (int n = 1; n <= kModules; ++n) answers.push_back(testing::NumberedModule(n).Datagram());
-  return answers;
-}
 
 // The shown window, exchanges going to a fake link.
 struct BenchWindow {
@@ -33,8 +27,12 @@ struct BenchWindow {
     for (const auto& answer : answers) form.IdUDPServer1UDPRead(answer);
     QApplication::processEvents();
   }
+  void Search() {
+    bench::RunSearch([this] { form.Button1Click(); }, [this] { AnswerBatch(); },
+                     [this] { form.Timer1Timer(); });
+  }
 
-  std::vector<testing::Bytes> answers = Answers();
+  std::vector<testing::Bytes> answers = bench::ModuleAnswers(bench::kStormModules);
   testing::FakeLink link;
   TForm1 form{link};
 };
@@ -44,16 +42,16 @@ struct BenchWindow {
 void BM_SearchOf255ModulesAnsweringEveryBroadcast(benchmark::State& state) {
   BenchWindow bench;
   for (auto _ : state) {
-    bench.form.Button1Click();
-    for (int broadcast = 0; broadcast < 12; ++broadcast) {
-      bench.AnswerBatch();
-      bench.form.Timer1Timer();
-    }
-    QApplication::processEvents();
+    bench.Search();
     if (bench.form.Controller().Mode() != ExchangeMode::Idle) {
       state.SkipWithError("search did not end");
     }
+    if (bench.form.Table().DeviceCount() != bench::kStormModules) {
+      state.SkipWithError("modules lost");
+    }
   }
+  state.counters["per_datagram"] =
+      bench::PerDatagram(bench::kBroadcastsPerSearch * bench::kStormModules);
 }
 BENCHMARK(BM_SearchOf255ModulesAnsweringEveryBroadcast)->Unit(benchmark::kMillisecond);
 
@@ -65,6 +63,7 @@ void BM_FirstBatchOf255NewModules(benchmark::State& state) {
     bench.form.Button1Click();
     bench.AnswerBatch();
   }
+  state.counters["per_datagram"] = bench::PerDatagram(bench::kStormModules);
 }
 BENCHMARK(BM_FirstBatchOf255NewModules)->Unit(benchmark::kMillisecond);
 
@@ -74,6 +73,7 @@ void BM_BatchOf255RepeatedAnswers(benchmark::State& state) {
   bench.form.Button1Click();
   bench.AnswerBatch();
   for (auto _ : state) bench.AnswerBatch();
+  state.counters["per_datagram"] = bench::PerDatagram(bench::kStormModules);
 }
 BENCHMARK(BM_BatchOf255RepeatedAnswers)->Unit(benchmark::kMicrosecond);
 
@@ -85,7 +85,7 @@ void BM_ShowDeviceRowWithUnchangedTexts(benchmark::State& state) {
   int row = 1;
   for (auto _ : state) {
     bench.form.ShowDeviceRow(row);
-    row = row % kModules + 1;
+    row = row % bench::kStormModules + 1;
   }
 }
 BENCHMARK(BM_ShowDeviceRowWithUnchangedTexts);
