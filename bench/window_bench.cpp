@@ -84,7 +84,7 @@ void BM_ShowDeviceRowWithUnchangedTexts(benchmark::State& state) {
   bench.AnswerBatch();
   int row = 1;
   for (auto _ : state) {
-    bench.form.ShowDeviceRow(row);
+    bench.form.View().ShowDeviceRow(row);
     row = row % bench::kStormModules + 1;
   }
 }

@@ -278,10 +278,10 @@ TEST_F(WindowTest, RowsDroppedAndAddedAgainByTheNextSearchShowTheirNewModules) {
   EXPECT_THAT(Cells(2), ElementsAre("MOD2", "10.0.0.2", "0A:0B:0C:0D:00:02"));
   EXPECT_THAT(Cells(3), ElementsAre("MOD1", "10.0.0.1", "0A:0B:0C:0D:00:01"));
 
-  form.SetDeviceRowCount(2);
-  form.SetDeviceRowCount(4);
+  form.View().SetDeviceRowCount(2);
+  form.View().SetDeviceRowCount(4);
   EXPECT_THAT(Cells(3), ElementsAre("", "", ""));
-  form.ShowDeviceRow(3);
+  form.View().ShowDeviceRow(3);
   EXPECT_THAT(Cells(3), ElementsAre("MOD1", "10.0.0.1", "0A:0B:0C:0D:00:01"));
 }
 
@@ -289,7 +289,7 @@ TEST_F(WindowTest, ListRowsOutsideTheListAreIgnored) {
   SearchFinding(2);
   for (int row : {-1, 0, 3, 255, 1000}) {
     SCOPED_TRACE(row);
-    form.ShowDeviceRow(row);
+    form.View().ShowDeviceRow(row);
   }
   EXPECT_EQ(Grid().RowCount(), 3);
   EXPECT_THAT(Cells(0), ElementsAre("模块名", "模块IP", "模块MAC地址"));

@@ -69,7 +69,7 @@ TForm1::TForm1(UdpLink& link, QWidget* parent) : TForm1(&link, parent) {}
 
 TForm1::TForm1(UdpLink* link, QWidget* parent)
     : QWidget(parent),
-      controller_(table_, *this, link != nullptr ? *link : IdUDPServer1, timer_port_) {
+      logic_(*this, message_boxes_, link != nullptr ? *link : IdUDPServer1, timer_port_) {
   InstallFontSubstitutes();
   CreateControls();
   SetTabOrder();
@@ -134,9 +134,6 @@ void TForm1::CreateControls() {
   Label8 = WidgetNamed<QLabel>("Label8");
   Label9 = WidgetNamed<QLabel>("Label9");
   Label10 = WidgetNamed<QLabel>("Label10");
-
-  StringGrid1->SetRowCount(ui::kDeviceListInitialRows);
-  StringGrid1->setCurrentCell(0, 0);
 }
 
 template <typename Control>
@@ -171,11 +168,9 @@ void TForm1::WireEvents() {
 
   IdUDPServer1.SetDatagramHandler(
       [this](std::span<const std::uint8_t> datagram) { IdUDPServer1UDPRead(datagram); });
-  IdUDPServer1.SetLogSink([this](const std::string& line) { AddLogLine(line); });
+  IdUDPServer1.SetLogSink([this](const std::string& line) { logic_.AddLogLine(line); });
   IdUDPServer1.SetOpenedHandler([this](UdpServer::NativeSocket socket) { WatchSocket(socket); });
 }
-
-void TForm1::UseDialogs(ui::Dialogs& dialogs) { dialogs_ = &dialogs; }
 
 // The frame's size is known once the window system has put the window up:
 // some tell it when the window is shown, others when they move it into its
@@ -198,24 +193,20 @@ void TForm1::FitOuterSize() {
   resize(window.width - frame.width(), window.height - frame.height());
 }
 
-// ---- View operations ----
+// ---- What the shared window logic draws ----
 
-void TForm1::SetStatusText(const std::string& text) { Label9->setText(ToQString(text)); }
-
-void TForm1::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
-
-void TForm1::SetDeviceRowCount(int rows) { StringGrid1->SetRowCount(rows); }
-
-void TForm1::ShowDeviceRow(int row) {
-  if (row < 1 || row >= StringGrid1->RowCount() || row >= DeviceTable::kRowCount) return;
-  const ui::DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    StringGrid1->SetCellText(row, column, texts.Cell(column));
-  }
+void TForm1::SetDeviceListRows(int rows) {
+  const bool first_rows = StringGrid1->RowCount() <= 1;
+  StringGrid1->SetRowCount(rows);
+  // At start the first data row is the current one, though nothing is selected.
+  if (first_rows && rows > 1) StringGrid1->setCurrentCell(0, 0);
 }
 
-void TForm1::FillSettings(int row) {
-  const ui::SettingsTexts texts = ui::SettingsTextsOf(table_.Row(row));
+void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
+  StringGrid1->SetCellText(row, column, text);
+}
+
+void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   Edit1->setText(ToQString(texts.name));
   Edit2->setText(ToQString(texts.ip));
   Edit3->setText(ToQString(texts.mask));
@@ -224,76 +215,20 @@ void TForm1::FillSettings(int row) {
   Edit6->setText(ToQString(texts.interval));
 }
 
-ui::SettingsTexts TForm1::ReadSettingsBoxes() const {
+ui::SettingsTexts TForm1::SettingsBoxTexts() const {
   return {ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()),
           ToUtf8(Edit4->text()), ToUtf8(Edit5->text()), ToUtf8(Edit6->text())};
 }
 
-// ---- Event handlers ----
+void TForm1::SetStatusLine(const std::string& text) { Label9->setText(ToQString(text)); }
 
-void TForm1::FormCreate() {
-  table_.ResetAll();
-  // The exchange controller is idle from its construction.
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    StringGrid1->SetCellText(0, column, ui::kDeviceListHeader[static_cast<std::size_t>(column)]);
-  }
-  Label9->setText(ToQString(ui::kStatusAtStart));
-}
-
-template <typename Work>
-void TForm1::ShowingSocketErrors(Work&& work) {
-  try {
-    work();
-  } catch (const SocketError& error) {
-    dialogs_->ShowError(error.what());
-  }
-}
-
-void TForm1::Button1Click() {
-  ShowingSocketErrors([this] { controller_.StartSearch(); });
-}
-
-void TForm1::Button2Click() {
-  ShowingSocketErrors([this] { ui::RunConfigureCommand(table_, controller_, *dialogs_, *this); });
-}
-
-void TForm1::Button3Click() {
-  ShowingSocketErrors([this] { ui::RunFactoryResetCommand(table_, controller_, *dialogs_); });
-}
-
-void TForm1::Button4Click() {
-  if (ui::ExitConfirmed(*dialogs_)) close();
-}
-
-void TForm1::StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
-  // A press the rule accepts has already made its cell the list's current one.
-  if (!ui::PressSelectsRow(button, row, column)) return;
-  table_.Select(row);
-  FillSettings(row);
-}
-
-void TForm1::Timer1Timer() {
-  ShowingSocketErrors([this] { controller_.OnTick(); });
-}
-
-void TForm1::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
-  controller_.OnDatagram(datagram);
-}
+void TForm1::CloseForm() { close(); }
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
   socket_notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket),
                                                        QSocketNotifier::Read);
   connect(socket_notifier_.get(), &QSocketNotifier::activated, this,
-          [this] { IdUDPServer1Readable(); });
-}
-
-void TForm1::IdUDPServer1Readable() {
-  try {
-    IdUDPServer1.DrainPendingDatagrams(kDatagramsPerWakeUp);
-  } catch (const SocketError& error) {
-    // Receiving goes on; a failed read is only recorded.
-    AddLogLine(error.what());
-  }
+          [this] { logic_.IdUDPServer1Readable(IdUDPServer1); });
 }
 
 }  // namespace vorlanth

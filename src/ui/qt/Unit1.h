@@ -17,20 +17,15 @@
 #include <span>
 #include <string>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"
-#include "ui/hidden_log.h"
-#include "ui/module_commands.h"
+#include "ui/form_logic.h"
 #include "ui/qt/device_grid.h"
 #include "ui/qt/qt_dialogs.h"
-#include "ui/record_texts.h"
-#include "ui/row_selection.h"
 
 namespace vorlanth {
 
-class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
+class TForm1 : public QWidget, private ui::FormSurface {
  public:
   // Exchanges go through the window's own UDP component, IdUDPServer1.
   explicit TForm1(QWidget* parent = nullptr);
@@ -42,29 +37,27 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
   TForm1& operator=(const TForm1&) = delete;
 
   // Boxes are shown through `dialogs` from now on instead of message boxes.
-  void UseDialogs(ui::Dialogs& dialogs);
+  void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
 
-  // ExchangeView.
-  void SetStatusText(const std::string& text) override;
-  void AddLogLine(const std::string& text) override;
-  void SetDeviceRowCount(int rows) override;
-  void ShowDeviceRow(int row) override;
-  void FillSettings(int row) override;
+  // Event handlers: each hands its event to the shared window logic.
+  void FormCreate() { logic_.FormCreate(); }
+  void Button1Click() { logic_.Button1Click(); }
+  void Button2Click() { logic_.Button2Click(); }
+  void Button3Click() { logic_.Button3Click(); }
+  void Button4Click() { logic_.Button4Click(); }
+  void StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
+    logic_.StringGrid1MouseDown(button, row, column);
+  }
+  void Timer1Timer() { logic_.Timer1Timer(); }
+  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
+    logic_.IdUDPServer1UDPRead(datagram);
+  }
 
-  // Event handlers. None lets an exception reach the event loop: a socket
-  // error ends the handler with the error box.
-  void FormCreate();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void StringGrid1MouseDown(ui::PointerButton button, int row, int column);
-  void Timer1Timer();
-  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
-
-  const DeviceTable& Table() const { return table_; }
-  const ExchangeController& Controller() const { return controller_; }
-  const ui::HiddenLog& HiddenLog() const { return hidden_log_; }
+  // The view operations the exchange controller reports through.
+  ExchangeView& View() { return logic_; }
+  const DeviceTable& Table() const { return logic_.Table(); }
+  const ExchangeController& Controller() const { return logic_.Controller(); }
+  const ui::HiddenLog& HiddenLog() const { return logic_.Log(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -73,8 +66,13 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
  private:
   TForm1(UdpLink* link, QWidget* parent);
 
-  // ui::SettingsBoxes: what Edit1..Edit6 hold now.
-  ui::SettingsTexts ReadSettingsBoxes() const override;
+  // ui::FormSurface.
+  void SetDeviceListRows(int rows) override;
+  void SetDeviceListCell(int row, int column, const std::string& text) override;
+  void SetSettingsBoxes(const ui::SettingsTexts& texts) override;
+  ui::SettingsTexts SettingsBoxTexts() const override;
+  void SetStatusLine(const std::string& text) override;
+  void CloseForm() override;
 
   void CreateControls();
   template <typename Control>
@@ -84,16 +82,7 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
   // Makes the outer size the layout's once the frame around the window is
   // known, the first time it is.
   void FitOuterSize();
-  // Runs one handler's work; a socket error it raises ends it with the error box.
-  template <typename Work>
-  void ShowingSocketErrors(Work&& work);
   void WatchSocket(UdpServer::NativeSocket socket);
-  // Datagrams taken each time the socket is readable. The notifier fires
-  // again while more are queued, so between batches the event loop runs the
-  // timers and repaints: a whole LAN answering at once, or a flood, cannot
-  // hold the window for long.
-  static constexpr std::size_t kDatagramsPerWakeUp = 64;
-  void IdUDPServer1Readable();
 
   // The retransmission timer port over Timer1.
   class TimerPort : public RetransmitTimer {
@@ -142,13 +131,9 @@ class TForm1 : public QWidget, public ExchangeView, private ui::SettingsBoxes {
  private:
   std::unique_ptr<QSocketNotifier> socket_notifier_;  // destroyed before the socket closes
   QHash<QString, QWidget*> controls_;
-  DeviceTable table_;
-  ui::HiddenLog hidden_log_;
-  ui::DeviceRowTextCache row_texts_;
   TimerPort timer_port_{Timer1};
-  ExchangeController controller_;
   QtDialogs message_boxes_{this};
-  ui::Dialogs* dialogs_ = &message_boxes_;
+  ui::FormLogic logic_;
   bool outer_size_fitted_ = false;
 };
 

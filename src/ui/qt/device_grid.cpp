@@ -29,7 +29,6 @@ constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 
 DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setColumnCount(ui::kDeviceListColumns);
-  shown_.resize(1);
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     setColumnWidth(column, ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)]);
   }
@@ -76,8 +75,6 @@ int DeviceGrid::RowCount() const { return rowCount() + 1; }
 
 void DeviceGrid::SetRowCount(int rows) {
   setRowCount(rows > 1 ? rows - 1 : 0);
-  // Rows taken away lose their cells; rows added start empty.
-  shown_.resize(static_cast<std::size_t>(rowCount()) + 1);
 }
 
 QString DeviceGrid::CellText(int row, int column) const {
@@ -91,9 +88,6 @@ QString DeviceGrid::CellText(int row, int column) const {
 
 void DeviceGrid::SetCellText(int row, int column, std::string_view utf8) {
   if (row < 0 || row > rowCount() || column < 0 || column >= columnCount()) return;
-  std::string& shown = shown_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  if (shown == utf8) return;
-  shown.assign(utf8);
   const QString text = ToQString(utf8);
   if (row == 0) {
     setHorizontalHeaderItem(column, new QTableWidgetItem(text));

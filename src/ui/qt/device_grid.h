@@ -4,11 +4,9 @@
 #pragma once
 
 #include <QTableWidget>
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ui/row_selection.h"
 #include "ui/window_layout.h"
@@ -30,10 +28,7 @@ class DeviceGrid : public QTableWidget {
   void SetRowCount(int rows);
   // Text of a cell; row 0 is the header.
   QString CellText(int row, int column) const;
-  // Sets a cell's text (UTF-8) unless it already holds it; a cell outside
-  // the list is ignored. Cells are written only through here, so the list
-  // remembers each cell's text as given and an unchanged one costs a string
-  // comparison, not a conversion and a lookup in the model.
+  // Sets a cell's text (UTF-8); a cell outside the list is ignored.
   void SetCellText(int row, int column, std::string_view utf8);
 
  protected:
@@ -47,9 +42,6 @@ class DeviceGrid : public QTableWidget {
  private:
   void ReportPress(QMouseEvent* event, int row, int column);
 
-  // The text last given to each cell of the header row and of each module
-  // row, in that order.
-  std::vector<std::array<std::string, ui::kDeviceListColumns>> shown_;
   MouseDownHandler mouse_down_;
   // Whether the list itself is following the current press (a left press on
   // a cell): only then may it move the highlight or drag a range.

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "ui/record_texts.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
@@ -117,7 +116,7 @@ void TForm1::TimerPort::Stop() {
 }
 
 TForm1::TForm1(HINSTANCE instance)
-    : controller_(table_, *this, IdUDPServer1, timer_port_), dialogs_(nullptr) {
+    : dialogs_(nullptr), logic_(*this, dialogs_, IdUDPServer1, timer_port_) {
   CreateForm(instance);
   dialogs_.SetOwner(Form1);
   CreateControls(instance);
@@ -239,9 +238,6 @@ void TForm1::SetUpDeviceList() {
     entry.cx = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
     ListView_InsertColumn(StringGrid1, column, &entry);
   }
-  SetDeviceRowCount(ui::kDeviceListInitialRows);
-  // The first data row starts as the current row, though nothing is selected.
-  ListView_SetItemState(StringGrid1, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void TForm1::SetTabOrder() {
@@ -269,7 +265,7 @@ void TForm1::WireEvents() {
                     reinterpret_cast<DWORD_PTR>(this));
   IdUDPServer1.SetDatagramHandler(
       [this](std::span<const std::uint8_t> datagram) { IdUDPServer1UDPRead(datagram); });
-  IdUDPServer1.SetLogSink([this](const std::string& line) { AddLogLine(line); });
+  IdUDPServer1.SetLogSink([this](const std::string& line) { logic_.AddLogLine(line); });
   IdUDPServer1.SetOpenedHandler([this](UdpServer::NativeSocket socket) { WatchSocket(socket); });
 }
 
@@ -303,9 +299,9 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   try {
     return form->HandleMessage(window, message, wparam, lparam);
   } catch (const std::exception& error) {
-    form->AddLogLine(error.what());
+    form->logic_.AddLogLine(error.what());
   } catch (...) {
-    form->AddLogLine("unknown error");
+    form->logic_.AddLogLine("unknown error");
   }
   return 0;
 }
@@ -319,7 +315,7 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (wparam == kTimer1) Timer1Timer();
       return 0;
     case kSocketMessage:
-      if (WSAGETSELECTEVENT(lparam) == FD_READ) IdUDPServer1Readable();
+      if (WSAGETSELECTEVENT(lparam) == FD_READ) logic_.IdUDPServer1Readable(IdUDPServer1);
       return 0;
     case WM_DRAWITEM:
       DrawRedButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
@@ -423,7 +419,7 @@ LRESULT CALLBACK TForm1::DeviceListProc(HWND list, UINT message, WPARAM wparam, 
   try {
     return reinterpret_cast<TForm1*>(form)->HandleDeviceListMessage(list, message, wparam, lparam);
   } catch (const std::exception& error) {
-    reinterpret_cast<TForm1*>(form)->AddLogLine(error.what());
+    reinterpret_cast<TForm1*>(form)->logic_.AddLogLine(error.what());
   }
   return 0;
 }
@@ -449,17 +445,14 @@ LRESULT TForm1::HandleDeviceListMessage(HWND list, UINT message, WPARAM wparam, 
   return result;
 }
 
-// ---- View operations ----
+// ---- What the shared window logic draws ----
 
-void TForm1::SetStatusText(const std::string& text) { SetWindowTextW(Label9, Widen(text).c_str()); }
-
-void TForm1::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
-
-void TForm1::SetDeviceRowCount(int rows) {
+void TForm1::SetDeviceListRows(int rows) {
   // The header row is the list's header control; the items are the rows
   // below it.
   const int items = std::max(rows - 1, 0);
   int have = ListView_GetItemCount(StringGrid1);
+  const bool first_rows = have == 0;
   while (have > items) ListView_DeleteItem(StringGrid1, --have);
   for (; have < items; ++have) {
     LVITEMW entry{};
@@ -468,19 +461,26 @@ void TForm1::SetDeviceRowCount(int rows) {
     entry.pszText = const_cast<wchar_t*>(L"");
     ListView_InsertItem(StringGrid1, &entry);
   }
-}
-
-void TForm1::ShowDeviceRow(int row) {
-  if (row < 1 || row > ListView_GetItemCount(StringGrid1) || row >= DeviceTable::kRowCount) return;
-  const ui::DeviceRowTexts texts = ui::DeviceRowTextsOf(table_.Row(row));
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    std::wstring cell = Widen(texts.Cell(column));
-    ListView_SetItemText(StringGrid1, row - 1, column, cell.data());
+  // At start the first data row is the current one, though nothing is selected.
+  if (first_rows && items > 0) {
+    ListView_SetItemState(StringGrid1, 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
   }
 }
 
-void TForm1::FillSettings(int row) {
-  const ui::SettingsTexts texts = ui::SettingsTextsOf(table_.Row(row));
+void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
+  std::wstring cell = Widen(text);
+  if (row == 0) {
+    LVCOLUMNW entry{};
+    entry.mask = LVCF_TEXT;
+    entry.pszText = cell.data();
+    ListView_SetColumn(StringGrid1, column, &entry);
+    return;
+  }
+  ListView_SetItemText(StringGrid1, row - 1, column, cell.data());
+}
+
+void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   SetWindowTextW(Edit1, Widen(texts.name).c_str());
   SetWindowTextW(Edit2, Widen(texts.ip).c_str());
   SetWindowTextW(Edit3, Widen(texts.mask).c_str());
@@ -489,78 +489,20 @@ void TForm1::FillSettings(int row) {
   SetWindowTextW(Edit6, Widen(texts.interval).c_str());
 }
 
-ui::SettingsTexts TForm1::ReadSettingsBoxes() const {
+ui::SettingsTexts TForm1::SettingsBoxTexts() const {
   return {WindowText(Edit1), WindowText(Edit2), WindowText(Edit3),
           WindowText(Edit4), WindowText(Edit5), WindowText(Edit6)};
 }
 
-// ---- Event handlers ----
-
-void TForm1::FormCreate() {
-  table_.ResetAll();
-  // The exchange controller is idle from its construction.
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    std::wstring header = Widen(ui::kDeviceListHeader[static_cast<std::size_t>(column)]);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT;
-    entry.pszText = header.data();
-    ListView_SetColumn(StringGrid1, column, &entry);
-  }
-  SetWindowTextW(Label9, Widen(ui::kStatusAtStart).c_str());
+void TForm1::SetStatusLine(const std::string& text) {
+  SetWindowTextW(Label9, Widen(text).c_str());
 }
 
-template <typename Work>
-void TForm1::ShowingSocketErrors(Work&& work) {
-  try {
-    work();
-  } catch (const SocketError& error) {
-    dialogs_.ShowError(error.what());
-  }
-}
-
-void TForm1::Button1Click() {
-  ShowingSocketErrors([this] { controller_.StartSearch(); });
-}
-
-void TForm1::Button2Click() {
-  ShowingSocketErrors([this] { ui::RunConfigureCommand(table_, controller_, dialogs_, *this); });
-}
-
-void TForm1::Button3Click() {
-  ShowingSocketErrors([this] { ui::RunFactoryResetCommand(table_, controller_, dialogs_); });
-}
-
-void TForm1::Button4Click() {
-  if (ui::ExitConfirmed(dialogs_)) DestroyWindow(Form1);
-}
-
-void TForm1::StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
-  // A press the rule accepts has already made its row the list's current one.
-  if (!ui::PressSelectsRow(button, row, column)) return;
-  table_.Select(row);
-  FillSettings(row);
-}
-
-void TForm1::Timer1Timer() {
-  ShowingSocketErrors([this] { controller_.OnTick(); });
-}
-
-void TForm1::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
-  controller_.OnDatagram(datagram);
-}
+void TForm1::CloseForm() { DestroyWindow(Form1); }
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
   // Winsock posts kSocketMessage to the window whenever datagrams wait.
   WSAAsyncSelect(static_cast<SOCKET>(socket), Form1, kSocketMessage, FD_READ);
-}
-
-void TForm1::IdUDPServer1Readable() {
-  try {
-    IdUDPServer1.DrainPendingDatagrams();
-  } catch (const SocketError& error) {
-    // Receiving goes on; a failed read is only recorded.
-    AddLogLine(error.what());
-  }
 }
 
 }  // namespace vorlanth

@@ -19,19 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
-#include "engine/exchange_ports.h"
 #include "net/udp_server.h"
-#include "ui/hidden_log.h"
-#include "ui/module_commands.h"
-#include "ui/row_selection.h"
+#include "ui/form_logic.h"
 #include "ui/win32/win32_dialogs.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
 
-class TForm1 : public ExchangeView, private ui::SettingsBoxes {
+class TForm1 : private ui::FormSurface {
  public:
   // Makes the window and its controls (not shown yet) and runs FormCreate.
   explicit TForm1(HINSTANCE instance);
@@ -45,27 +40,23 @@ class TForm1 : public ExchangeView, private ui::SettingsBoxes {
   // program's exit code.
   int RunMessageLoop();
 
-  // ExchangeView.
-  void SetStatusText(const std::string& text) override;
-  void AddLogLine(const std::string& text) override;
-  void SetDeviceRowCount(int rows) override;
-  void ShowDeviceRow(int row) override;
-  void FillSettings(int row) override;
-
-  // Event handlers. None lets an exception reach the message loop: a socket
-  // error ends the handler with the error box.
-  void FormCreate();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void StringGrid1MouseDown(ui::PointerButton button, int row, int column);
-  void Timer1Timer();
-  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
+  // Event handlers: each hands its event to the shared window logic.
+  void FormCreate() { logic_.FormCreate(); }
+  void Button1Click() { logic_.Button1Click(); }
+  void Button2Click() { logic_.Button2Click(); }
+  void Button3Click() { logic_.Button3Click(); }
+  void Button4Click() { logic_.Button4Click(); }
+  void StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
+    logic_.StringGrid1MouseDown(button, row, column);
+  }
+  void Timer1Timer() { logic_.Timer1Timer(); }
+  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
+    logic_.IdUDPServer1UDPRead(datagram);
+  }
 
   // The controls, named as in the layout.
   HWND Form1 = nullptr;
-  HWND Memo1 = nullptr;  // never shown: the hidden log's lines go to hidden_log_
+  HWND Memo1 = nullptr;  // never shown: the hidden log's lines are kept by the window logic
   HWND GroupBox1 = nullptr;
   HWND GroupBox2 = nullptr;
   HWND Button1 = nullptr;
@@ -114,8 +105,13 @@ class TForm1 : public ExchangeView, private ui::SettingsBoxes {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleDeviceListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
 
-  // ui::SettingsBoxes: what Edit1..Edit6 hold now.
-  ui::SettingsTexts ReadSettingsBoxes() const override;
+  // ui::FormSurface.
+  void SetDeviceListRows(int rows) override;
+  void SetDeviceListCell(int row, int column, const std::string& text) override;
+  void SetSettingsBoxes(const ui::SettingsTexts& texts) override;
+  ui::SettingsTexts SettingsBoxTexts() const override;
+  void SetStatusLine(const std::string& text) override;
+  void CloseForm() override;
 
   void CreateForm(HINSTANCE instance);
   void CreateControls(HINSTANCE instance);
@@ -127,22 +123,16 @@ class TForm1 : public ExchangeView, private ui::SettingsBoxes {
   void DrawRedButton(const DRAWITEMSTRUCT& item) const;
   LRESULT DrawDeviceCell(NMLVCUSTOMDRAW& draw) const;
   void OnCommand(int id);
-  // Runs one handler's work; a socket error it raises ends it with the error box.
-  template <typename Work>
-  void ShowingSocketErrors(Work&& work);
   void WatchSocket(UdpServer::NativeSocket socket);
-  void IdUDPServer1Readable();
 
   std::map<std::string_view, HWND, std::less<>> controls_;
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;
   HIMAGELIST row_height_images_ = nullptr;
 
-  DeviceTable table_;
-  ui::HiddenLog hidden_log_;
   TimerPort timer_port_{Form1};
-  ExchangeController controller_;
   Win32Dialogs dialogs_;
+  ui::FormLogic logic_;
 };
 
 }  // namespace vorlanth

@@ -1,0 +1,102 @@
+#include "ui/form_logic.h"
+
+namespace vorlanth::ui {
+
+FormLogic::FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link,
+                     RetransmitTimer& timer)
+    : surface_(surface), dialogs_(&dialogs), controller_(table_, *this, link, timer) {}
+
+// ---- View operations ----
+
+void FormLogic::SetStatusText(const std::string& text) { surface_.SetStatusLine(text); }
+
+void FormLogic::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
+
+void FormLogic::SetDeviceRowCount(int rows) {
+  if (rows < 1) rows = 1;
+  if (rows == DeviceListRows()) return;
+  // Rows that go forget what they showed, so rows that come back are written.
+  shown_cells_.resize(static_cast<std::size_t>(rows));
+  surface_.SetDeviceListRows(rows);
+}
+
+void FormLogic::ShowCell(int row, int column, const std::string& text) {
+  std::string& shown =
+      shown_cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  if (shown == text) return;
+  shown = text;
+  surface_.SetDeviceListCell(row, column, text);
+}
+
+void FormLogic::ShowDeviceRow(int row) {
+  if (row < 1 || row >= DeviceListRows() || row >= DeviceTable::kRowCount) return;
+  const DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
+  for (int column = 0; column < kDeviceListColumns; ++column) {
+    ShowCell(row, column, texts.Cell(column));
+  }
+}
+
+void FormLogic::FillSettings(int row) { surface_.SetSettingsBoxes(SettingsTextsOf(table_.Row(row))); }
+
+// ---- Event handlers ----
+
+void FormLogic::FormCreate() {
+  table_.ResetAll();
+  // The exchange controller is idle from its construction.
+  SetDeviceRowCount(kDeviceListInitialRows);
+  for (int column = 0; column < kDeviceListColumns; ++column) {
+    ShowCell(0, column, std::string(kDeviceListHeader[static_cast<std::size_t>(column)]));
+  }
+  surface_.SetStatusLine(std::string(kStatusAtStart));
+}
+
+template <typename Work>
+void FormLogic::ShowingSocketErrors(Work&& work) {
+  try {
+    work();
+  } catch (const SocketError& error) {
+    dialogs_->ShowError(error.what());
+  }
+}
+
+void FormLogic::Button1Click() {
+  ShowingSocketErrors([this] { controller_.StartSearch(); });
+}
+
+void FormLogic::Button2Click() {
+  ShowingSocketErrors([this] { RunConfigureCommand(table_, controller_, *dialogs_, *this); });
+}
+
+void FormLogic::Button3Click() {
+  ShowingSocketErrors([this] { RunFactoryResetCommand(table_, controller_, *dialogs_); });
+}
+
+void FormLogic::Button4Click() {
+  if (ExitConfirmed(*dialogs_)) surface_.CloseForm();
+}
+
+void FormLogic::StringGrid1MouseDown(PointerButton button, int row, int column) {
+  // A press the rule accepts has already made its row the list's current one.
+  if (!PressSelectsRow(button, row, column) || row >= DeviceListRows()) return;
+  table_.Select(row);
+  FillSettings(row);
+}
+
+void FormLogic::Timer1Timer() {
+  ShowingSocketErrors([this] { controller_.OnTick(); });
+}
+
+void FormLogic::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
+  controller_.OnDatagram(datagram);
+}
+
+void FormLogic::IdUDPServer1Readable(UdpServer& server) {
+  try {
+    server.DrainPendingDatagrams(kDatagramsPerWakeUp);
+  } catch (const SocketError& error) {
+    // Receiving goes on; a failed read is only recorded.
+    AddLogLine(error.what());
+  }
+}
+
+}  // namespace vorlanth::ui

@@ -1,0 +1,107 @@
+// Everything the window Form1 does that is not drawing or wiring, shared by
+// every front end: it holds the device table, the hidden log and the
+// exchange controller, implements the view operations the controller
+// reports through, and runs the window's event handlers. A front end draws
+// through the FormSurface it implements and calls the handlers from its
+// events.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+#include "engine/exchange_ports.h"
+#include "net/udp_server.h"
+#include "ui/hidden_log.h"
+#include "ui/module_commands.h"
+#include "ui/record_texts.h"
+#include "ui/row_selection.h"
+#include "ui/settings_checks.h"
+#include "ui/window_layout.h"
+
+namespace vorlanth::ui {
+
+// What a front end draws. Texts are UTF-8.
+class FormSurface {
+ public:
+  virtual ~FormSurface() = default;
+  // The device list's rows, its header row 0 included.
+  virtual void SetDeviceListRows(int rows) = 0;
+  // One cell; row 0 is the header. Only called with rows the list has.
+  virtual void SetDeviceListCell(int row, int column, const std::string& text) = 0;
+  // Edit1..Edit6.
+  virtual void SetSettingsBoxes(const SettingsTexts& texts) = 0;
+  virtual SettingsTexts SettingsBoxTexts() const = 0;
+  // Label9.
+  virtual void SetStatusLine(const std::string& text) = 0;
+  // Closes the window, which ends the program.
+  virtual void CloseForm() = 0;
+};
+
+class FormLogic final : public ExchangeView, private SettingsBoxes {
+ public:
+  // Datagrams taken each time the socket is readable. The front end's
+  // notification comes again while more are queued, so between batches its
+  // event loop runs the timers and repaints: a whole LAN answering at once,
+  // or a flood, cannot hold the window for long.
+  static constexpr std::size_t kDatagramsPerWakeUp = 64;
+
+  FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer);
+  FormLogic(const FormLogic&) = delete;
+  FormLogic& operator=(const FormLogic&) = delete;
+
+  // Boxes are shown through `dialogs` from now on.
+  void UseDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
+
+  // ExchangeView.
+  void SetStatusText(const std::string& text) override;
+  void AddLogLine(const std::string& text) override;
+  void SetDeviceRowCount(int rows) override;
+  void ShowDeviceRow(int row) override;
+  void FillSettings(int row) override;
+
+  // The window's event handlers. None lets an exception out: a socket error
+  // ends the handler with the error box.
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void StringGrid1MouseDown(PointerButton button, int row, int column);
+  void Timer1Timer();
+  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
+  // The socket has datagrams waiting: takes up to kDatagramsPerWakeUp.
+  void IdUDPServer1Readable(UdpServer& server);
+
+  const DeviceTable& Table() const { return table_; }
+  const ExchangeController& Controller() const { return controller_; }
+  const HiddenLog& Log() const { return hidden_log_; }
+  int DeviceListRows() const { return static_cast<int>(shown_cells_.size()); }
+
+ private:
+  // SettingsBoxes.
+  SettingsTexts ReadSettingsBoxes() const override { return surface_.SettingsBoxTexts(); }
+
+  // Runs one handler's work; a socket error it raises ends it with the error box.
+  template <typename Work>
+  void ShowingSocketErrors(Work&& work);
+  // Writes a cell unless it already shows `text`.
+  void ShowCell(int row, int column, const std::string& text);
+
+  FormSurface& surface_;
+  Dialogs* dialogs_;
+  DeviceTable table_;
+  HiddenLog hidden_log_;
+  DeviceRowTextCache row_texts_;
+  // The text each cell of the list shows, header row first.
+  std::vector<std::array<std::string, kDeviceListColumns>> shown_cells_;
+  ExchangeController controller_;
+};
+
+}  // namespace vorlanth::ui
