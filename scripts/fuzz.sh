@@ -15,7 +15,7 @@ if ((${#targets[@]} == 0)); then
 fi
 
 scripts/setup.sh
-command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang)"; exit 1; }
+
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DVORLANTH_FUZZ=ON \
