@@ -6,7 +6,6 @@
 
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
-#include "ui/record_texts.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
