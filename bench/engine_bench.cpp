@@ -73,7 +73,10 @@ void BM_StormSearchNullView(benchmark::State& state) {
   NullView view;
   RunStormSearch(state, view, table);
 }
-BENCHMARK(BM_StormSearchNullView)->Arg(bench::kStormModules)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StormSearchNullView)
+    ->Arg(bench::kStormModules)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StormSearchWithRowTexts(benchmark::State& state) {
   DeviceTable table;

@@ -42,9 +42,8 @@ void RunSearch(Click&& click, AnswerBatch&& answer_batch, Tick&& tick) {
 
 // Time per datagram of `per_iteration` datagrams a run.
 inline benchmark::Counter PerDatagram(double per_iteration) {
-  return benchmark::Counter(per_iteration,
-                            benchmark::Counter::kIsIterationInvariantRate |
-                                benchmark::Counter::kInvert);
+  return benchmark::Counter(
+      per_iteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace vorlanth::bench

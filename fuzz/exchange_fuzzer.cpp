@@ -98,9 +98,14 @@ std::vector<std::uint8_t> PlausibleReply(fuzzing::FuzzInput& in) {
   frame.WriteBytes(kModuleMacOffset, in.Bytes(kMacLength));
   std::vector<std::uint8_t> datagram(frame.Bytes().begin(), frame.Bytes().end());
   switch (in.Byte() % 4) {
-    case 0: datagram.resize(in.U16() % kFrameLength); break;  // short
-    case 1: datagram.resize(kFrameLength + in.U16() % 1000, 0xEE); break;  // oversized
-    default: break;
+    case 0:
+      datagram.resize(in.U16() % kFrameLength);
+      break;  // short
+    case 1:
+      datagram.resize(kFrameLength + in.U16() % 1000, 0xEE);
+      break;  // oversized
+    default:
+      break;
   }
   return datagram;
 }
@@ -132,9 +137,9 @@ void CheckConfigureFrame(const ModuleFrame& record, const ModuleSettings& settin
   std::size_t name_length = 0;
   while (name_length < kNameLength && sent[kNameOffset + name_length] != 0) ++name_length;
   Require(name_length <= settings.name.size(), "name field longer than the name");
-  Require(name_length == 0 ||
-              std::memcmp(&sent[kNameOffset], settings.name.data(), name_length) == 0,
-          "name field is not a prefix of the name");
+  Require(
+      name_length == 0 || std::memcmp(&sent[kNameOffset], settings.name.data(), name_length) == 0,
+      "name field is not a prefix of the name");
 }
 
 void CheckTable(const DeviceTable& table, const ExchangeController& controller,
@@ -145,9 +150,9 @@ void CheckTable(const DeviceTable& table, const ExchangeController& controller,
           "SelectedRow out of range");
   Require(timer.running == (controller.Mode() != ExchangeMode::Idle),
           "timer runs exactly while an exchange does");
-  Require(controller.TickCount() >= 0 &&
-              controller.TickCount() <= ExchangeController::kTickLimit + 1,
-          "tick count past the limit");
+  Require(
+      controller.TickCount() >= 0 && controller.TickCount() <= ExchangeController::kTickLimit + 1,
+      "tick count past the limit");
   std::vector<MacAddress> ids;
   for (int row = 1; row <= count; ++row) ids.push_back(TargetMac(table.Row(row)));
   std::sort(ids.begin(), ids.end());
@@ -175,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < 2000 && !in.Empty(); ++step) {
     try {
       switch (in.Byte() % 9) {
-        case 0: controller.StartSearch(); break;
+        case 0:
+          controller.StartSearch();
+          break;
         case 1: {
           if (table->SelectedRow() == 0) break;
           const ModuleFrame record = table->Row(table->SelectedRow());
@@ -190,16 +197,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
           if (table->SelectedRow() != 0) controller.StartFactoryReset();
           break;
-        case 3: controller.OnTick(); break;
-        case 4: table->Select(in.Byte()); break;
+        case 3:
+          controller.OnTick();
+          break;
+        case 4:
+          table->Select(in.Byte());
+          break;
         case 5: {
           const auto datagram = in.Bytes(in.U16() % 700);
           controller.OnDatagram(datagram);
           break;
         }
         case 6:
-        case 7: controller.OnDatagram(PlausibleReply(in)); break;
-        case 8: link.failing = !link.failing; break;
+        case 7:
+          controller.OnDatagram(PlausibleReply(in));
+          break;
+        case 8:
+          link.failing = !link.failing;
+          break;
       }
     } catch (const SocketError&) {
       // The window shows these; the exchange goes on.

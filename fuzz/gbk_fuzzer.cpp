@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "encoder produced bytes that do not decode");
 
   // The whole-character cut never exceeds its limit nor splits a character.
-  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
-                            size}) {
+  for (std::size_t limit :
+       {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, size}) {
     const std::size_t cut = GbkWholeCharacterPrefix(bytes, limit);
     Require(cut <= limit && cut <= size, "cut past its limit");
     Require(GbkWholeCharacterPrefix(bytes.first(cut), limit) == cut, "cut is not stable");

@@ -26,7 +26,8 @@ bool IsPlainDecimal(const std::string& text, long long& value) {
   if (pos == text.size() || text.size() - pos > 18) return false;
   if (text[pos] < '0' || text[pos] > '9') return false;
   long long magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), magnitude);
+  const auto [end, error] =
+      std::from_chars(text.data() + pos, text.data() + text.size(), magnitude);
   if (error != std::errc{} || end != text.data() + text.size()) return false;
   value = negative ? -magnitude : magnitude;
   return true;
@@ -92,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(check.settings->interval >= 0 && check.settings->interval <= 65535,
             "interval out of range");
     const auto& name = check.settings->name;
-    Require(name.empty() || name.back() > 32 || boxes[0].empty(),
-            "name keeps a trailing blank");
+    Require(name.empty() || name.back() > 32 || boxes[0].empty(), "name keeps a trailing blank");
   }
   return 0;
 }

@@ -15,8 +15,8 @@
 // kept a row that is no real answer; it never judges timing.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -116,9 +116,7 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-double Ms(Clock::duration span) {
-  return std::chrono::duration<double, std::milli>(span).count();
-}
+double Ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
 // CPU time the calling thread has used, in user and in kernel mode.
 struct CpuMs {
@@ -148,7 +146,8 @@ long StatusKb(const std::string& key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    if (line.rfind(key + ":", 0) == 0)
+      return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
   }
   return -1;
 }
@@ -204,7 +203,8 @@ class GapHistogram {
   // Upper edge of the bin holding the given quantile.
   double QuantileMs(double quantile) const {
     if (count_ == 0) return 0;
-    const auto wanted = static_cast<std::uint64_t>(std::ceil(quantile * static_cast<double>(count_)));
+    const auto wanted =
+        static_cast<std::uint64_t>(std::ceil(quantile * static_cast<double>(count_)));
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < kBins; ++i) {
       seen += bins_[i];
@@ -265,10 +265,17 @@ class JunkFlood {
       for (; sent < due && !stop_; ++sent) {
         std::size_t length = 0;
         switch (random() % 4) {
-          case 0: length = 0; break;
-          case 1: length = 1 + random() % kCommandOffset; break;
-          case 2: length = kFrameLength; break;
-          default: length = kFrameLength + 1 + random() % (bytes.size() - kFrameLength - 1);
+          case 0:
+            length = 0;
+            break;
+          case 1:
+            length = 1 + random() % kCommandOffset;
+            break;
+          case 2:
+            length = kFrameLength;
+            break;
+          default:
+            length = kFrameLength + 1 + random() % (bytes.size() - kFrameLength - 1);
         }
         for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(random());
         if (length > kCommandOffset && bytes[kCommandOffset] == REPLY_SEARCH) {
@@ -421,11 +428,12 @@ class Storm {
   }
 
   void PrintSearch(int search, const SearchResult& result) const {
-    std::printf("search %3d: %3d found%s, %7.1f ms, UI thread CPU %6.1f ms, probe gap max %5.1f "
-                "p99 %5.1f ms, RcvbufErrors +%ld, junk %ld, VmRSS %ld kB\n",
-                search, result.found, result.only_real_rows ? "" : " (with rows that are no answer)",
-                Ms(result.end - result.click), result.ui_cpu.Total(), result.max_gap_ms,
-                result.p99_gap_ms, result.rcvbuf_errors, result.junk_sent, StatusKb("VmRSS"));
+    std::printf(
+        "search %3d: %3d found%s, %7.1f ms, UI thread CPU %6.1f ms, probe gap max %5.1f "
+        "p99 %5.1f ms, RcvbufErrors +%ld, junk %ld, VmRSS %ld kB\n",
+        search, result.found, result.only_real_rows ? "" : " (with rows that are no answer)",
+        Ms(result.end - result.click), result.ui_cpu.Total(), result.max_gap_ms, result.p99_gap_ms,
+        result.rcvbuf_errors, result.junk_sent, StatusKb("VmRSS"));
     std::fflush(stdout);
   }
 
@@ -529,7 +537,8 @@ bool Storm::Report(const std::vector<testing::ModsimRequest>& requests) const {
               ui_system.low, ui_system.high);
   std::printf("%-44s %12.2f %12s %12s\n",
               ("UI thread CPU idle " + std::to_string(static_cast<int>(idle_span_ms_)) +
-               " ms, probe only (ms)").c_str(),
+               " ms, probe only (ms)")
+                  .c_str(),
               idle_cpu_.Total(), "", "");
   std::printf("%-44s %12.2f %12.2f %12.2f\n", "longest probe gap per search (ms)", max_gap.Mean(),
               max_gap.low, max_gap.high);

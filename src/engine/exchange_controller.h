@@ -33,8 +33,7 @@ class ExchangeController {
   // The exchange ends on the tick that takes the count past this.
   static constexpr int kTickLimit = 10;
 
-  ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link,
-                     RetransmitTimer& timer);
+  ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link, RetransmitTimer& timer);
 
   // Each start operation replaces whatever exchange was running. Each throws
   // SocketError when the socket cannot be opened (nothing is sent, the mode

@@ -2,8 +2,7 @@
 
 namespace vorlanth::ui {
 
-FormLogic::FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link,
-                     RetransmitTimer& timer)
+FormLogic::FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer)
     : surface_(surface), dialogs_(&dialogs), controller_(table_, *this, link, timer) {}
 
 // ---- View operations ----
@@ -36,7 +35,9 @@ void FormLogic::ShowDeviceRow(int row) {
   }
 }
 
-void FormLogic::FillSettings(int row) { surface_.SetSettingsBoxes(SettingsTextsOf(table_.Row(row))); }
+void FormLogic::FillSettings(int row) {
+  surface_.SetSettingsBoxes(SettingsTextsOf(table_.Row(row)));
+}
 
 // ---- Event handlers ----
 

@@ -16,8 +16,8 @@ bool ConfirmedWithSelection(const DeviceTable& table, Dialogs& dialogs,
 
 }  // namespace
 
-void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller,
-                         Dialogs& dialogs, const SettingsBoxes& boxes) {
+void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
+                         const SettingsBoxes& boxes) {
   if (!ConfirmedWithSelection(table, dialogs, kConfigureQuestion)) return;
   const SettingsCheck check = CheckSettings(boxes.ReadSettingsBoxes());
   if (!check.settings) {

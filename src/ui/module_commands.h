@@ -47,8 +47,8 @@ inline constexpr const char* kNothingSelected = "未选中设备！";
 // selecting module 1 and refilling the boxes) changes what they use.
 // Rejected input is told in one information box and nothing is sent.
 // SocketError from the controller passes to the caller.
-void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller,
-                         Dialogs& dialogs, const SettingsBoxes& boxes);
+void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
+                         const SettingsBoxes& boxes);
 void RunFactoryResetCommand(const DeviceTable& table, ExchangeController& controller,
                             Dialogs& dialogs);
 

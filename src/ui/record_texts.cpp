@@ -36,7 +36,8 @@ DeviceRowTextCache::SourceBytes DeviceRowTextCache::SourceOf(const ModuleFrame& 
 }
 
 const DeviceRowTexts& DeviceRowTextCache::TextsOf(int row, const ModuleFrame& record) {
-  if (row < 0) throw std::out_of_range("device list row " + std::to_string(row) + " does not exist");
+  if (row < 0)
+    throw std::out_of_range("device list row " + std::to_string(row) + " does not exist");
   const auto index = static_cast<std::size_t>(row);
   if (index >= entries_.size()) entries_.resize(index + 1);
   Entry& entry = entries_[index];

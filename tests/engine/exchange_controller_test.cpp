@@ -5,11 +5,11 @@
 namespace vorlanth {
 namespace {
 
+using testing::Bytes;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
-using testing::Bytes;
 using testing::FrameBytes;
+using ::testing::IsEmpty;
 using testing::Join;
 using testing::ModuleReply;
 using testing::NumberedModule;
@@ -46,8 +46,8 @@ TEST_F(SearchTest, FirstAnswerIsStoredListedAndLogged) {
   view.Take();
   const ModuleReply module = NumberedModule(1);
   Receive(module.Datagram());
-  EXPECT_THAT(view.Take(), ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD1"),
-                                                  {"log:搜索设备成功1"}})));
+  EXPECT_THAT(view.Take(),
+              ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD1"), {"log:搜索设备成功1"}})));
   EXPECT_EQ(table.DeviceCount(), 1);
   EXPECT_EQ(table.Row(1), module.Frame());
 }
@@ -57,13 +57,19 @@ TEST_F(SearchTest, ThreeModulesAnsweringEveryBroadcastGiveThreeRows) {
   for (int round = 0; round < 11; ++round) {
     for (int n = 1; n <= 3; ++n) Receive(NumberedModule(n).Datagram());
     if (round == 0) {
-      EXPECT_THAT(view.Take(),
-                  ElementsAreArray(Join({{"status:正在检索......"},
-                                         {"rows:2"}, RowRewrite(1, "MOD1"), {"log:搜索设备成功1"},
-                                         {"rows:3"}, RowRewrite(1, "MOD1"), RowRewrite(2, "MOD2"),
-                                         {"log:搜索设备成功2"},
-                                         {"rows:4"}, RowRewrite(1, "MOD1"), RowRewrite(2, "MOD2"),
-                                         RowRewrite(3, "MOD3"), {"log:搜索设备成功3"}})));
+      EXPECT_THAT(view.Take(), ElementsAreArray(Join({{"status:正在检索......"},
+                                                      {"rows:2"},
+                                                      RowRewrite(1, "MOD1"),
+                                                      {"log:搜索设备成功1"},
+                                                      {"rows:3"},
+                                                      RowRewrite(1, "MOD1"),
+                                                      RowRewrite(2, "MOD2"),
+                                                      {"log:搜索设备成功2"},
+                                                      {"rows:4"},
+                                                      RowRewrite(1, "MOD1"),
+                                                      RowRewrite(2, "MOD2"),
+                                                      RowRewrite(3, "MOD3"),
+                                                      {"log:搜索设备成功3"}})));
     } else {
       EXPECT_THAT(view.Take(), IsEmpty()) << "a repeated answer changed something";
     }
@@ -93,8 +99,8 @@ TEST_F(SearchTest, DatagramsThatAreNoSearchAnswerRewriteTheListWithoutStoring) {
     SCOPED_TRACE(c.name);
     view.Take();
     Receive(c.datagram);
-    EXPECT_THAT(view.Take(), ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD1"),
-                                                    {"log:搜索设备成功1"}})));
+    EXPECT_THAT(view.Take(),
+                ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD1"), {"log:搜索设备成功1"}})));
     EXPECT_EQ(table.DeviceCount(), 1);
     EXPECT_EQ(table.Row(2), ModuleFrame{});
   }
@@ -184,8 +190,8 @@ TEST_F(SearchTest, RowLogLinesFollowTheRecordAcrossSearches) {
   controller.StartSearch();
   view.Take();
   Receive(NumberedModule(2).Datagram());  // a different module now in row 1
-  EXPECT_THAT(view.Take(), ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD2"),
-                                                  {"log:搜索设备成功1"}})));
+  EXPECT_THAT(view.Take(),
+              ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD2"), {"log:搜索设备成功1"}})));
 }
 
 TEST_F(SearchTest, StartingAgainMidSearchRestartsTheTickCount) {
@@ -258,10 +264,10 @@ TEST_F(SocketFailureTest, FirstFailureInATickRaisesAfterTheTickIsCounted) {
   link.send_error = "No buffer space available";
   EXPECT_NO_THROW(Tick()) << "one error box per exchange";
   EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
-  EXPECT_THAT(view.Take(), ElementsAre("status:正在检索......",
-                                       "log:广播发送失败：No buffer space available",
-                                       "log:广播发送失败：No buffer space available",
-                                       "log:超时搜索设备失败", "status:超时，搜索设备失败"));
+  EXPECT_THAT(view.Take(),
+              ElementsAre("status:正在检索......", "log:广播发送失败：No buffer space available",
+                          "log:广播发送失败：No buffer space available", "log:超时搜索设备失败",
+                          "status:超时，搜索设备失败"));
 
   // A new exchange reports its first failure again.
   EXPECT_THROW(controller.StartSearch(), SocketError);

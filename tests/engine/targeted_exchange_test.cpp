@@ -1,19 +1,18 @@
 // The configure and factory-reset exchanges: one module addressed, repeated
 // until it answers or eleven ticks pass.
 #include "engine/exchange_controller.h"
-
 #include "protocol/text_forms.h"
 #include "support/controller_fixture.h"
 
 namespace vorlanth {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 using testing::Ascii;
 using testing::Bytes;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using testing::FrameBytes;
+using ::testing::IsEmpty;
 using testing::ModuleReply;
 using testing::NumberedModule;
 
@@ -166,10 +165,9 @@ TEST_P(TargetedExchangeTest, AnswerIsMatchedAgainstTheModuleAddressedAtTheStart)
   Receive(Answer(3).Datagram());
   EXPECT_THAT(view.Take(), ElementsAre(ReplyLog(2)));
   Receive(Answer(2).Datagram());
-  EXPECT_THAT(view.Take(),
-              ElementsAre(ReplyLog(2), std::string("log:") + GetParam().stopped_log, "show:2",
-                          std::string("log:") + GetParam().success,
-                          std::string("status:") + GetParam().success))
+  EXPECT_THAT(view.Take(), ElementsAre(ReplyLog(2), std::string("log:") + GetParam().stopped_log,
+                                       "show:2", std::string("log:") + GetParam().success,
+                                       std::string("status:") + GetParam().success))
       << "boxes show row 3, so they are not refilled from row 2";
   EXPECT_EQ(table.Row(2), Answer(2).Frame());
   EXPECT_EQ(table.Row(3), NumberedModule(3).Frame());
@@ -193,8 +191,9 @@ TEST_P(TargetedExchangeTest, SearchStartedMidwayTakesOverTheExchange) {
   Receive(NumberedModule(1).Datagram());
   view.Take();
   Receive(Answer(1).Datagram());
-  EXPECT_THAT(view.Take(), ElementsAreArray(testing::Join(
-                               {{"rows:2"}, RowRewrite(1, "MOD1"), {"log:搜索设备成功1"}})));
+  EXPECT_THAT(
+      view.Take(),
+      ElementsAreArray(testing::Join({{"rows:2"}, RowRewrite(1, "MOD1"), {"log:搜索设备成功1"}})));
   EXPECT_EQ(controller.Mode(), ExchangeMode::Search);
   EXPECT_EQ(table.Row(1), NumberedModule(1).Frame());
 }

@@ -82,21 +82,21 @@ TEST(SimulatedModuleTest, SearchReplyCarriesStateAtTheFrameOffsets) {
   const Bytes expected = testing::Concat({
       testing::Ascii("CH9126_MODULE_V1.03"),  // 0: identification
       testing::Zeros(49),                     // 19
-      Utf8ToGbk("一号钟"),                   // 68: name
-      testing::Zeros(58),                    // 74: zero padding to 132
-      testing::Zeros(8),                     // 132
-      {0x84},                                // 140: search reply
-      {0x11, 0x22, 0x33, 0x44, 0x55, 0x66},  // 141: id
-      {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6},  // 147: requester tag, copied
-      testing::Zeros(12),                    // 153
-      {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},  // 165: module MAC
-      {192, 168, 0, 200},                    // 171: IP
-      {255, 255, 255, 0},                    // 175: mask
-      {192, 168, 0, 1},                      // 179: gateway
-      testing::Zeros(34),                    // 183
-      {192, 168, 0, 69},                     // 217: NTP server
-      {0x60, 0xEA},                          // 221: interval 60000, low byte first
-      testing::Zeros(145),                   // 223
+      Utf8ToGbk("一号钟"),                    // 68: name
+      testing::Zeros(58),                     // 74: zero padding to 132
+      testing::Zeros(8),                      // 132
+      {0x84},                                 // 140: search reply
+      {0x11, 0x22, 0x33, 0x44, 0x55, 0x66},   // 141: id
+      {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6},   // 147: requester tag, copied
+      testing::Zeros(12),                     // 153
+      {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},   // 165: module MAC
+      {192, 168, 0, 200},                     // 171: IP
+      {255, 255, 255, 0},                     // 175: mask
+      {192, 168, 0, 1},                       // 179: gateway
+      testing::Zeros(34),                     // 183
+      {192, 168, 0, 69},                      // 217: NTP server
+      {0x60, 0xEA},                           // 221: interval 60000, low byte first
+      testing::Zeros(145),                    // 223
   });
   EXPECT_EQ(reply, expected);
 }

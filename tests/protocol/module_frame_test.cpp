@@ -17,12 +17,12 @@ using testing::FrameBytes;
 using testing::Zeros;
 
 const Bytes kGoldenSearchRequest = Concat({
-    Ascii("CH9126_MODULE_V1.03"),            //   0..18  identification
-    Zeros(121),                              //  19..139 unused
-    {0x04},                                  // 140      command: search
-    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},    // 141..146 target MAC: every module
-    {0x00, 0xE0, 0x4C, 0x36, 0x35, 0x5A},    // 147..152 requester tag
-    Zeros(215),                              // 153..367 unused
+    Ascii("CH9126_MODULE_V1.03"),          //   0..18  identification
+    Zeros(121),                            //  19..139 unused
+    {0x04},                                // 140      command: search
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // 141..146 target MAC: every module
+    {0x00, 0xE0, 0x4C, 0x36, 0x35, 0x5A},  // 147..152 requester tag
+    Zeros(215),                            // 153..367 unused
 });
 
 TEST(SearchRequest, IsTheGoldenFrameByteForByte) {
@@ -36,7 +36,7 @@ TEST(FactoryResetRequest, DiffersFromSearchOnlyInCommandAndTarget) {
   record.WriteBytes(kTargetMacOffset, Bytes{0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
 
   Bytes expected = kGoldenSearchRequest;
-  expected[140] = 0x03;                                                    // command: reset
+  expected[140] = 0x03;  // command: reset
   std::copy_n(Bytes{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}.begin(), 6, expected.begin() + 141);
   EXPECT_EQ(FrameBytes(BuildFactoryResetRequest(record)), expected);
 }
@@ -123,7 +123,7 @@ TEST(ConfigureRequest, IntervalKeepsItsLow16Bits) {
   const struct {
     std::int32_t interval;
     std::uint8_t low, high;
-  } cases[] = {{0, 0x00, 0x00}, {255, 0xFF, 0x00}, {256, 0x00, 0x01},
+  } cases[] = {{0, 0x00, 0x00},     {255, 0xFF, 0x00},   {256, 0x00, 0x01},
                {60000, 0x60, 0xEA}, {65535, 0xFF, 0xFF}, {70000, 0x70, 0x11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.interval);

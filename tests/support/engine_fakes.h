@@ -18,9 +18,7 @@ class RecordingView : public ExchangeView {
  public:
   void SetStatusText(const std::string& text) override { events.push_back("status:" + text); }
   void AddLogLine(const std::string& text) override { events.push_back("log:" + text); }
-  void SetDeviceRowCount(int rows) override {
-    events.push_back("rows:" + std::to_string(rows));
-  }
+  void SetDeviceRowCount(int rows) override { events.push_back("rows:" + std::to_string(rows)); }
   void ShowDeviceRow(int row) override { events.push_back("show:" + std::to_string(row)); }
   void FillSettings(int row) override { events.push_back("fill:" + std::to_string(row)); }
 

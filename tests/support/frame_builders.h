@@ -60,10 +60,10 @@ struct ModuleReply {
 inline ModuleReply NumberedModule(int n, std::uint8_t code = REPLY_SEARCH) {
   ModuleReply reply;
   reply.code = code;
-  reply.id = {0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(n >> 8),
-              static_cast<std::uint8_t>(n)};
-  reply.module_mac = {0x0A, 0x0B, 0x0C, 0x0D, static_cast<std::uint8_t>(n >> 8),
-                      static_cast<std::uint8_t>(n)};
+  reply.id = {
+      0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  reply.module_mac = {
+      0x0A, 0x0B, 0x0C, 0x0D, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
   const std::string name = "MOD" + std::to_string(n);
   reply.name = Ascii(name);
   reply.ip = {10, 0, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};

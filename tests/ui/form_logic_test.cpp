@@ -145,8 +145,8 @@ TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
 }
 
 TEST_F(FormLogicTest, ExitClosesUnlessTheAnswerIsNo) {
-  for (const auto answer : {ui::ConfirmAnswer::No, ui::ConfirmAnswer::Yes,
-                            ui::ConfirmAnswer::Closed}) {
+  for (const auto answer :
+       {ui::ConfirmAnswer::No, ui::ConfirmAnswer::Yes, ui::ConfirmAnswer::Closed}) {
     surface.Take();
     dialogs.answers = {answer};
     logic.Button4Click();

@@ -27,8 +27,7 @@ QStringList ButtonTexts(const QMessageBox& box) {
 }
 
 bool CentredOnScreen(const QMessageBox& box) {
-  const QPoint offset =
-      box.frameGeometry().center() - box.screen()->availableGeometry().center();
+  const QPoint offset = box.frameGeometry().center() - box.screen()->availableGeometry().center();
   return offset.manhattanLength() <= 2;
 }
 
@@ -52,8 +51,7 @@ TEST_F(MessageBoxTest, ConfirmationTakesEnterAsYesEscAsNoAndClosingAsNoAnswer) {
        ui::ConfirmAnswer::No},
       {"closed from the title bar", [](QMessageBox& box) { box.close(); },
        ui::ConfirmAnswer::Closed},
-      {"No clicked", [](QMessageBox& box) { box.buttons().at(1)->click(); },
-       ui::ConfirmAnswer::No},
+      {"No clicked", [](QMessageBox& box) { box.buttons().at(1)->click(); }, ui::ConfirmAnswer::No},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +136,8 @@ TEST_F(WindowWithRealBoxesTest, SearchEndingWhileTheConfirmationIsOpenIsUsedByTh
   form.Button1->click();
   form.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
   // A second module answers while the box is open.
-  QTimer::singleShot(300, &form, [this] { form.IdUDPServer1UDPRead(NumberedModule(2).Datagram()); });
+  QTimer::singleShot(300, &form,
+                     [this] { form.IdUDPServer1UDPRead(NumberedModule(2).Datagram()); });
 
   bool search_ended_while_open = false;
   auto answered = AnswerNextBox([this, &search_ended_while_open](QMessageBox& box) {
@@ -156,8 +155,7 @@ TEST_F(WindowWithRealBoxesTest, SearchEndingWhileTheConfirmationIsOpenIsUsedByTh
   EXPECT_EQ(form.Edit2->text(), QStringLiteral("10.0.0.1"));
   EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Configure);
   ASSERT_FALSE(link.sent.empty());
-  EXPECT_EQ(TargetMac(ModuleFrame::FromDatagram(link.sent.back().bytes)),
-            NumberedModule(1).id);
+  EXPECT_EQ(TargetMac(ModuleFrame::FromDatagram(link.sent.back().bytes)), NumberedModule(1).id);
   EXPECT_EQ(link.sent.back().bytes[kIpOffset + 3], 1);
 }
 

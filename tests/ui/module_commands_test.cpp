@@ -14,8 +14,8 @@ namespace vorlanth::ui {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FrameBytes;
+using ::testing::IsEmpty;
 using testing::NumberedModule;
 
 // A view whose settings boxes are filled from the table, as the window's are.
@@ -182,8 +182,7 @@ TEST_F(ModuleCommandsTest, FactoryResetGoesOnUnlessNoAndReadsNoBox) {
     FactoryReset();
     EXPECT_EQ(controller.Mode(), ExchangeMode::FactoryReset);
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].bytes,
-              FrameBytes(BuildFactoryResetRequest(NumberedModule(1).Frame())));
+    EXPECT_EQ(link.sent[0].bytes, FrameBytes(BuildFactoryResetRequest(NumberedModule(1).Frame())));
   }
   EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:恢复出厂设置请谨慎!是否继续？",
                                          "confirm:警告:恢复出厂设置请谨慎!是否继续？",
@@ -201,7 +200,8 @@ TEST(ExitConfirmed, ClosesUnlessTheAnswerIsNo) {
   const struct {
     ConfirmAnswer answer;
     bool closes;
-  } cases[] = {{ConfirmAnswer::Yes, true}, {ConfirmAnswer::Closed, true}, {ConfirmAnswer::No, false}};
+  } cases[] = {
+      {ConfirmAnswer::Yes, true}, {ConfirmAnswer::Closed, true}, {ConfirmAnswer::No, false}};
   for (const auto& c : cases) {
     testing::ScriptedDialogs dialogs;
     dialogs.answers = {c.answer};

@@ -20,9 +20,8 @@ TEST(RecordTexts, ModuleRecordGivesItsRowAndBoxTexts) {
   EXPECT_EQ(row.Cell(2), "02:1A:FF:00:10:0B");
   EXPECT_THROW(row.Cell(3), std::out_of_range);
 
-  EXPECT_EQ(SettingsTextsOf(record),
-            (SettingsTexts{"一号子钟", "192.168.0.200", "255.255.255.0", "192.168.0.1",
-                           "192.168.0.69", "600"}));
+  EXPECT_EQ(SettingsTextsOf(record), (SettingsTexts{"一号子钟", "192.168.0.200", "255.255.255.0",
+                                                    "192.168.0.1", "192.168.0.69", "600"}));
 }
 
 TEST(RecordTexts, ZeroedRecordShowsEmptyNameZeroAddressesAndZeroInterval) {

@@ -142,11 +142,16 @@ TEST(ReadInterval, PassesZeroTo65535) {
     const char* text;
     std::optional<std::int32_t> value;
   } cases[] = {
-      {" 600", 600},       {"0", 0},
-      {"65535", 65535},    {"$FFFF", 65535},
-      {"600 ", std::nullopt}, {"65536", std::nullopt},
-      {"1000000000", std::nullopt}, {"999999999", std::nullopt},
-      {"-5", std::nullopt},   {"", std::nullopt},
+      {" 600", 600},
+      {"0", 0},
+      {"65535", 65535},
+      {"$FFFF", 65535},
+      {"600 ", std::nullopt},
+      {"65536", std::nullopt},
+      {"1000000000", std::nullopt},
+      {"999999999", std::nullopt},
+      {"-5", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -188,8 +193,8 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
       {"gateway", [](SettingsTexts& b) { b.gateway = ""; }, "默认网关输入错误！"},
       {"NTP server", [](SettingsTexts& b) { b.ntp_server = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
       {"interval", [](SettingsTexts& b) { b.interval = "65536"; }, "轮训间隔输入错误！"},
-      {"all bad: the IP is told",
-       [](SettingsTexts& b) { b = {"", "x", "x", "x", "x", "x"}; }, "IP地址输入错误！"},
+      {"all bad: the IP is told", [](SettingsTexts& b) { b = {"", "x", "x", "x", "x", "x"}; },
+       "IP地址输入错误！"},
       {"mask and interval bad: the mask is told",
        [](SettingsTexts& b) {
          b.mask = "1.2.3";

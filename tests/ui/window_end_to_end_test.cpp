@@ -1,16 +1,15 @@
 // The real window on its real UDP component against modsim, inside the
 // test's private loopback-only network namespace.
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
-#include <QTest>
-#include <QTimer>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "support/modsim_process.h"
@@ -118,9 +117,8 @@ TEST_F(WindowEndToEndTest, FullLanIsFoundWhileTheWindowStaysResponsive) {
   qint64 longest_gap_ms = 0;
   QTimer probe;
   probe.setInterval(10);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    longest_gap_ms = std::max(longest_gap_ms, since_last.restart());
-  });
+  QObject::connect(&probe, &QTimer::timeout,
+                   [&] { longest_gap_ms = std::max(longest_gap_ms, since_last.restart()); });
 
   QElapsedTimer search;
   search.start();

@@ -70,8 +70,8 @@ inline std::vector<std::string> RowTexts(const DeviceGrid& grid, int row) {
 // Edit1..Edit6.
 inline std::vector<std::string> BoxTexts(const TForm1& form) {
   std::vector<std::string> texts;
-  for (const QLineEdit* box : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5,
-                               form.Edit6}) {
+  for (const QLineEdit* box :
+       {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6}) {
     texts.push_back(box->text().toStdString());
   }
   return texts;

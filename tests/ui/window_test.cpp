@@ -1,5 +1,3 @@
-#include "ui/qt/Unit1.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "ui/qt/Unit1.h"
 #include "ui_fakes.h"
 #include "window_support.h"
 
@@ -109,8 +108,8 @@ TEST_F(WindowTest, ControlsKeepTheirNamesParentsAndPlaces) {
     EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
     EXPECT_EQ(control->geometry(), c.geometry);
   }
-  for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                            "Label8"}) {
+  for (const char* label :
+       {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}) {
     SCOPED_TRACE(label);
     const auto* control = form.findChild<QLabel*>(QString::fromLatin1(label));
     ASSERT_NE(control, nullptr);
@@ -147,16 +146,20 @@ TEST_F(WindowTest, FontsAreMappedOntoInstalledFacesOfTheSameKind) {
     int pixel_size;
     bool bold;
   } cases[] = {
-      {form.Button1, "UKai", 56, true},   {form.Button2, "UKai", 16, true},
-      {form.Button4, "UKai", 16, true},   {form.StringGrid1, "UMing", 11, false},
+      {form.Button1, "UKai", 56, true},
+      {form.Button2, "UKai", 16, true},
+      {form.Button4, "UKai", 16, true},
+      {form.StringGrid1, "UMing", 11, false},
       {form.StringGrid1->horizontalHeader(), "UMing", 11, false},
-      {form.Edit1, "UMing", 11, false},   {form.Label1, "WenQuanYi Micro Hei", 11, false},
+      {form.Edit1, "UMing", 11, false},
+      {form.Label1, "WenQuanYi Micro Hei", 11, false},
       {form.Edit2, "WenQuanYi Micro Hei", 11, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control->objectName().toStdString());
     const QFontInfo shown(c.control->font());
-    EXPECT_TRUE(shown.family().contains(QString::fromLatin1(c.face))) << shown.family().toStdString();
+    EXPECT_TRUE(shown.family().contains(QString::fromLatin1(c.face)))
+        << shown.family().toStdString();
     EXPECT_EQ(c.control->font().pixelSize(), c.pixel_size);
     EXPECT_EQ(c.control->font().bold(), c.bold);
   }
@@ -228,8 +231,9 @@ TEST_F(WindowTest, DraggingOverRowsHighlightsARangeButSelectsOnlyThePressedRow) 
   EXPECT_EQ(form.Table().SelectedRow(), 2);
 
   QTest::mousePress(Grid().viewport(), Qt::LeftButton, {}, CellCentre(1, 0));
-  QMouseEvent move(QEvent::MouseMove, CellCentre(3, 0), Grid().viewport()->mapToGlobal(CellCentre(3, 0)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, CellCentre(3, 0),
+                   Grid().viewport()->mapToGlobal(CellCentre(3, 0)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(Grid().viewport(), &move);
   QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, {}, CellCentre(3, 0));
 

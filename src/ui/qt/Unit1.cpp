@@ -156,10 +156,9 @@ void TForm1::WireEvents() {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  StringGrid1->SetMouseDownHandler(
-      [this](ui::PointerButton button, int row, int column) {
-        StringGrid1MouseDown(button, row, column);
-      });
+  StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
+    StringGrid1MouseDown(button, row, column);
+  });
 
   Timer1.setInterval(ExchangeController::kTimerPeriodMs);
   Timer1.setTimerType(Qt::PreciseTimer);
@@ -224,8 +223,8 @@ void TForm1::SetStatusLine(const std::string& text) { Label9->setText(ToQString(
 void TForm1::CloseForm() { close(); }
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
-  socket_notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket),
-                                                       QSocketNotifier::Read);
+  socket_notifier_ =
+      std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket), QSocketNotifier::Read);
   connect(socket_notifier_.get(), &QSocketNotifier::activated, this,
           [this] { logic_.IdUDPServer1Readable(IdUDPServer1); });
 }

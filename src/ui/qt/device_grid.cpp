@@ -67,15 +67,11 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setPalette(colours);
 }
 
-void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) {
-  mouse_down_ = std::move(handler);
-}
+void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) { mouse_down_ = std::move(handler); }
 
 int DeviceGrid::RowCount() const { return rowCount() + 1; }
 
-void DeviceGrid::SetRowCount(int rows) {
-  setRowCount(rows > 1 ? rows - 1 : 0);
-}
+void DeviceGrid::SetRowCount(int rows) { setRowCount(rows > 1 ? rows - 1 : 0); }
 
 QString DeviceGrid::CellText(int row, int column) const {
   if (row == 0) {
@@ -149,8 +145,7 @@ void DeviceGrid::changeEvent(QEvent* event) {
 
 bool DeviceGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == horizontalHeader()->viewport() &&
-      (event->type() == QEvent::MouseButtonPress ||
-       event->type() == QEvent::MouseButtonDblClick)) {
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     auto* press = static_cast<QMouseEvent*>(event);
     const int column = horizontalHeader()->logicalIndexAt(press->position().toPoint());
     ReportPress(press, 0, column);

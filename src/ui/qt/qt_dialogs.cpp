@@ -14,8 +14,7 @@ namespace {
 
 class CenteredBox : public QMessageBox {
  public:
-  CenteredBox(QMessageBox::Icon icon, const QString& title, const std::string& text,
-              QWidget* owner)
+  CenteredBox(QMessageBox::Icon icon, const QString& title, const std::string& text, QWidget* owner)
       : QMessageBox(icon, title, ToQString(text), QMessageBox::NoButton, owner) {}
 
  protected:

@@ -494,9 +494,7 @@ ui::SettingsTexts TForm1::SettingsBoxTexts() const {
           WindowText(Edit4), WindowText(Edit5), WindowText(Edit6)};
 }
 
-void TForm1::SetStatusLine(const std::string& text) {
-  SetWindowTextW(Label9, Widen(text).c_str());
-}
+void TForm1::SetStatusLine(const std::string& text) { SetWindowTextW(Label9, Widen(text).c_str()); }
 
 void TForm1::CloseForm() { DestroyWindow(Form1); }
 
