@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev
   iproute2 util-linux
   xvfb xdotool x11-apps imagemagick openbox
+  librsvg2-bin icoutils
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
 
