@@ -28,12 +28,22 @@ function(vorlanth_render_icons target)
     list(APPEND pngs "${png}")
   endforeach()
   set(ico_inputs)
+  set(ico_images)
   foreach(size IN LISTS VORLANTH_ICO_SIZES)
-    list(APPEND ico_inputs "${VORLANTH_ICON_DIR}/vorlanth-${size}.png")
+    set(png "${VORLANTH_ICON_DIR}/vorlanth-${size}.png")
+    list(APPEND ico_inputs "${png}")
+    # The largest image goes in as PNG, as Windows (since Vista) reads it:
+    # as a bitmap it alone would be 256 KB of every program that carries
+    # the icon.
+    if(size GREATER_EQUAL 256)
+      list(APPEND ico_images "--raw=${png}")
+    else()
+      list(APPEND ico_images "${png}")
+    endif()
   endforeach()
   set(ico "${VORLANTH_ICON_DIR}/vorlanth.ico")
   add_custom_command(OUTPUT "${ico}"
-    COMMAND "${ICOTOOL}" --create --output "${ico}" ${ico_inputs}
+    COMMAND "${ICOTOOL}" --create --output "${ico}" ${ico_images}
     DEPENDS ${ico_inputs}
     COMMENT "Packing the Windows icon" VERBATIM)
   add_custom_target(${target} DEPENDS ${pngs} "${ico}")

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
@@ -23,6 +24,16 @@ int ControlId(std::string_view name) {
     if (ui::kControls[i].name == name) return kFirstControlId + static_cast<int>(i);
   }
   throw std::out_of_range("no control named " + std::string(name));
+}
+
+// The program's own icon at the size the system draws for the given
+// metrics, or Windows' default one when the program carries no icon (the
+// test programs that make the window).
+HICON ApplicationIcon(HINSTANCE instance, int width_metric, int height_metric) {
+  HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(VORLANTH_APP_ICON), IMAGE_ICON,
+                           GetSystemMetrics(width_metric), GetSystemMetrics(height_metric),
+                           LR_DEFAULTCOLOR | LR_SHARED);
+  return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 // A control's place in the window's client area. In the layout a control's
@@ -139,7 +150,8 @@ void TForm1::CreateForm(HINSTANCE instance) {
   window_class.style = CS_HREDRAW | CS_VREDRAW;
   window_class.lpfnWndProc = WindowProc;
   window_class.hInstance = instance;
-  window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  window_class.hIcon = ApplicationIcon(instance, SM_CXICON, SM_CYICON);
+  window_class.hIconSm = ApplicationIcon(instance, SM_CXSMICON, SM_CYSMICON);
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   window_class.lpszClassName = kWindowClass;
