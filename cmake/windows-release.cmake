@@ -2,20 +2,21 @@
 #   vorlanth-<version>-win32.zip   a folder of that name with the programs and
 #                                  README.txt, to unpack and run anywhere
 #   vorlanth-<version>-setup.exe   the installer (packaging/windows/vorlanth.nsi)
-# The programs get their icon, version and manifest here as well. Sets
-# VORLANTH_RELEASE_ZIP, VORLANTH_RELEASE_SETUP and VORLANTH_RELEASE_FILES (the
-# file names in the zip's folder) for the tests.
+# The programs get their icon, version and manifest here as well. Sets, for
+# the tests, VORLANTH_RELEASE_ZIP, VORLANTH_RELEASE_SETUP,
+# VORLANTH_RELEASE_PROGRAMS (the targets released), VORLANTH_RELEASE_STAGE
+# (the folder the zip and the installer are made from).
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
 find_program(MAKENSIS makensis REQUIRED)
 
 vorlanth_add_version_resource(vorlanth "Vorlanth: finds the NTP slave clocks on a LAN and sets them up")
-set(release_programs vorlanth)
+set(VORLANTH_RELEASE_PROGRAMS vorlanth)
 set(nsis_options)
 set(VORLANTH_README_CLI "")
 set(VORLANTH_README_CLI_ZH "")
 if(TARGET vorlanth-cli)
   vorlanth_add_version_resource(vorlanth-cli "Vorlanth command line: finds and sets up NTP slave clocks")
-  list(APPEND release_programs vorlanth-cli)
+  list(APPEND VORLANTH_RELEASE_PROGRAMS vorlanth-cli)
   list(APPEND nsis_options -DWITH_CLI)
   set(VORLANTH_README_CLI [[
 vorlanth-cli.exe is the same tool for the command line: in a Command Prompt
@@ -29,7 +30,8 @@ endif()
 
 set(name "vorlanth-${PROJECT_VERSION}-win32")
 set(release_dir "${CMAKE_BINARY_DIR}/release")
-set(stage "${release_dir}/stage/${name}")
+set(VORLANTH_RELEASE_STAGE "${release_dir}/stage/${name}")
+set(stage "${VORLANTH_RELEASE_STAGE}")
 set(VORLANTH_RELEASE_ZIP "${release_dir}/${name}.zip")
 set(VORLANTH_RELEASE_SETUP "${release_dir}/vorlanth-${PROJECT_VERSION}-setup.exe")
 # Notepad on older Windows wants CRLF lines and the byte order mark the
@@ -38,12 +40,9 @@ configure_file("${VORLANTH_WINDOWS_PACKAGING}/README.txt.in" "${release_dir}/REA
                NEWLINE_STYLE CRLF)
 
 set(program_files)
-set(VORLANTH_RELEASE_FILES)
-foreach(program IN LISTS release_programs)
+foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
   list(APPEND program_files "$<TARGET_FILE:${program}>")
-  list(APPEND VORLANTH_RELEASE_FILES "${program}.exe")
 endforeach()
-list(APPEND VORLANTH_RELEASE_FILES README.txt)
 
 add_custom_command(OUTPUT "${VORLANTH_RELEASE_ZIP}"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
@@ -52,7 +51,7 @@ add_custom_command(OUTPUT "${VORLANTH_RELEASE_ZIP}"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${VORLANTH_RELEASE_ZIP}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${release_dir}/stage"
           ${CMAKE_COMMAND} -E tar cf "${VORLANTH_RELEASE_ZIP}" --format=zip "${name}"
-  DEPENDS ${release_programs} "${release_dir}/README.txt"
+  DEPENDS ${VORLANTH_RELEASE_PROGRAMS} "${release_dir}/README.txt"
   COMMENT "Packing ${name}.zip" VERBATIM)
 
 add_custom_command(OUTPUT "${VORLANTH_RELEASE_SETUP}"

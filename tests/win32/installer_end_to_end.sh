@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The installer end to end under Wine, inside a private loopback-only
+# network namespace made here, whose prefix writes stay in memory: a silent
+# install for all users, the files, Start-menu entry and uninstall entry it
+# leaves, the program started from that entry with its window and icon on
+# Xvfb, then a silent uninstall that removes all of it. A second install,
+# into a folder given with /D=, gets a file of the user's own beside the
+# programs, which the uninstall must leave, with its folder.
+#
+#   installer_end_to_end.sh PREFIX SETUP_EXE VERSION STAGE_DIR ICON_DIR
+#       STAGE_DIR holds exactly the files the installer must install,
+#       ICON_DIR the icon's PNG renderings (vorlanth-<size>.png)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+if [[ -z ${VORLANTH_INSTALLER_TEST_INSIDE:-} ]]; then
+  export VORLANTH_INSTALLER_TEST_INSIDE=1
+  exec "$here/../../cmake/wine-private-network.sh" "$1" bash "$0" "$@"
+fi
+
+interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
+if [[ $interfaces != "lo " ]]; then
+  echo "refusing to run: this network namespace has interfaces besides lo: $interfaces" >&2
+  exit 1
+fi
+
+prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5
+wine_run=$here/../../cmake/wine-run.sh
+# Wine would mirror the Start-menu entry into the desktop's menus, outside
+# the prefix.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# Waits up to `seconds` for `command` to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+drive_c=$prefix/drive_c
+install_dir="$drive_c/Program Files/Vorlanth"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorlanth.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlanth'
+
+# The value `name` of the uninstall entry, or nothing.
+uninstall_value() {
+  "$wine_run" "$prefix" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
+    awk -v name="$1" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
+}
+uninstall_entry_exists() { "$wine_run" "$prefix" reg query "$uninstall_key" >/dev/null 2>&1; }
+
+# Fails unless `dir` holds exactly the staged files, byte for byte, and the
+# uninstaller.
+expect_installed_files() {
+  local dir=$1 file
+  for file in "$stage"/*; do
+    cmp -s "$file" "$dir/$(basename "$file")" || fail "$(basename "$file") is not installed as built"
+  done
+  [[ -f $dir/uninstall.exe ]] || fail "no uninstaller in $dir"
+  local expected got
+  expected=$( (ls "$stage" && echo uninstall.exe) | sort | tr '\n' ' ')
+  got=$(ls "$dir" | sort | tr '\n' ' ')
+  [[ $got == "$expected" ]] || fail "installed files: $got, expected $expected"
+}
+
+# The uninstaller copies itself away and returns at once; its copy works on.
+uninstall_silently() {
+  "$wine_run" "$prefix" "C:\\$1\\uninstall.exe" /S || fail "the uninstaller did not start"
+  wait_for 60 bash -c '! [[ -e $0/uninstall.exe ]]' "$drive_c/$1" ||
+    fail "the uninstaller did not finish"
+  wait_for 30 bash -c "! \"$wine_run\" \"$prefix\" reg query '$uninstall_key' >/dev/null 2>&1" ||
+    fail "the uninstall entry is still there"
+}
+
+display=90
+while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+export DISPLAY=:$display
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start"
+
+# --- A silent install for all users, into Program Files.
+"$wine_run" "$prefix" "$setup" /S || fail "the silent install failed"
+expect_installed_files "$install_dir"
+[[ -f $shortcut ]] || fail "no Start-menu entry for all users"
+[[ $(uninstall_value DisplayName) == Vorlanth ]] || fail "the uninstall entry has no DisplayName"
+[[ $(uninstall_value DisplayVersion) == "$version" ]] ||
+  fail "the uninstall entry's version is '$(uninstall_value DisplayVersion)', not $version"
+[[ $(uninstall_value UninstallString) == '"C:\Program Files\Vorlanth\uninstall.exe"' ]] ||
+  fail "the uninstall entry runs '$(uninstall_value UninstallString)'"
+[[ $(uninstall_value QuietUninstallString) == '"C:\Program Files\Vorlanth\uninstall.exe" /S' ]] ||
+  fail "the uninstall entry's quiet command is '$(uninstall_value QuietUninstallString)'"
+
+# --- The program, started from its Start-menu entry, shows its window
+# with its own icon (Wine hands the window's icons to X as _NET_WM_ICON;
+# Windows' default icon would be there too, so its pixels are compared).
+timeout 30 "$wine_run" "$prefix" start /unix "$shortcut" >"$work/program.log" 2>&1 ||
+  fail "the Start-menu entry did not start"
+window=$(timeout 60 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
+  fail "the installed program's window did not appear"
+xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icon.txt" ||
+  fail "the window has no icon"
+# The first image's width, height and pixels (ARGB, one number a pixel).
+read -r -a icon < <(tr -d ',' <"$work/icon.txt" | sed 's/^_NET_WM_ICON = //')
+((${#icon[@]} > 2)) || fail "the window has no icon"
+width=${icon[0]} height=${icon[1]}
+convert "$icons/vorlanth-$width.png" -depth 8 RGBA:"$work/expected.rgba" 2>/dev/null ||
+  fail "the window's icon is ${width}x$height, a size the program's icon does not have"
+mapfile -t expected < <(od -An -v -tu1 -w4 "$work/expected.rgba" |
+  awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }')
+((${#expected[@]} == width * height)) || fail "the rendered icon is not ${width}x$height"
+differing=0
+for ((i = 0; i < width * height; ++i)); do
+  # Alpha within one step, colours compared only where the pixel shows.
+  got=${icon[i + 2]} want=${expected[i]}
+  ga=$((got >> 24 & 255)) wa=$((want >> 24 & 255))
+  if ((ga - wa > 1 || wa - ga > 1)); then differing=$((differing + 1)); continue; fi
+  for shift in 0 8 16; do
+    gc=$((got >> shift & 255)) wc=$((want >> shift & 255))
+    if ((wa > 32 && (gc - wc > 8 || wc - gc > 8))); then differing=$((differing + 1)); break; fi
+  done
+done
+((differing * 20 <= width * height)) ||
+  fail "the window's ${width}x$height icon differs from the program's in $differing pixels"
+
+"$wine_run" "$prefix" taskkill /f /im vorlanth.exe >/dev/null 2>&1 || true
+wait_for 20 bash -c '! xdotool search --onlyvisible --name VorlanthNTP >/dev/null' ||
+  fail "the program did not end"
+
+# --- A silent uninstall removes the files, the folder, the Start-menu
+# entry and the uninstall entry.
+uninstall_silently "Program Files\\Vorlanth"
+[[ ! -e $install_dir ]] || fail "the install folder is still there: $(ls "$install_dir")"
+[[ ! -e $shortcut ]] || fail "the Start-menu entry is still there"
+
+# --- Into a folder of the user's choosing; the uninstall keeps what the
+# installer did not put there.
+"$wine_run" "$prefix" "$setup" /S '/D=C:\Tools\Clocks' || fail "the install into C:\\Tools failed"
+expect_installed_files "$drive_c/Tools/Clocks"
+[[ $(uninstall_value InstallLocation) == 'C:\Tools\Clocks' ]] ||
+  fail "the uninstall entry's folder is '$(uninstall_value InstallLocation)'"
+echo "site 3, north wing" >"$drive_c/Tools/Clocks/notes.txt"
+uninstall_silently 'Tools\Clocks'
+[[ $(ls "$drive_c/Tools/Clocks") == notes.txt ]] ||
+  fail "the uninstall left $(ls "$drive_c/Tools/Clocks" | tr '\n' ' ')instead of only notes.txt"
+[[ ! -e $shortcut ]] || fail "the Start-menu entry is still there"
+
+echo "silent install, start from the Start menu and silent uninstall passed"
