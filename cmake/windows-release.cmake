@@ -35,9 +35,13 @@ set(stage "${VORLANTH_RELEASE_STAGE}")
 set(VORLANTH_RELEASE_ZIP "${release_dir}/${name}.zip")
 set(VORLANTH_RELEASE_SETUP "${release_dir}/vorlanth-${PROJECT_VERSION}-setup.exe")
 # Notepad on older Windows wants CRLF lines and the byte order mark the
-# template starts with.
-configure_file("${VORLANTH_WINDOWS_PACKAGING}/README.txt.in" "${release_dir}/README.txt" @ONLY
-               NEWLINE_STYLE CRLF)
+# template starts with. (configure_file's NEWLINE_STYLE would leave the
+# lines inside a substituted text alone; file(GENERATE) ends them all.)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${VORLANTH_WINDOWS_PACKAGING}/README.txt.in")
+file(READ "${VORLANTH_WINDOWS_PACKAGING}/README.txt.in" readme)
+string(CONFIGURE "${readme}" readme @ONLY)
+file(GENERATE OUTPUT "${release_dir}/README.txt" CONTENT "${readme}" NEWLINE_STYLE CRLF)
 
 set(program_files)
 foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
