@@ -91,12 +91,12 @@ uninstall_silently() {
     fail "the uninstall entry is still there"
 }
 
-display=90
-while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a display number nobody holds (their lock files are in the
+# shared /tmp) and tells it once it listens.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for 10 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start"
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(<"$work/display")
 
 # --- A silent install for all users, into Program Files.
 "$wine_run" "$prefix" "$setup" /S || fail "the silent install failed"
