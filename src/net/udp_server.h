@@ -26,7 +26,7 @@
 
 namespace vorlanth {
 
-class UdpServer : public UdpLink {
+class UdpServer : public UdpLink, public DatagramSource {
  public:
   // The largest datagram taken; longer ones are cut to this size.
   static constexpr std::size_t kBufferSize = 60000;
@@ -89,7 +89,8 @@ class UdpServer : public UdpLink {
   // reading goes on. A receive error (such as an ICMP report) is logged and
   // ends this drain only; the datagrams behind it are read by the next.
   // Returns the number of datagrams taken.
-  std::size_t DrainPendingDatagrams(std::size_t limit = kAllPending);
+  std::size_t DrainPendingDatagrams(std::size_t limit) override;
+  std::size_t DrainPendingDatagrams() { return DrainPendingDatagrams(kAllPending); }
 
   static constexpr std::size_t kAllPending = static_cast<std::size_t>(-1);
 

@@ -91,9 +91,9 @@ void FormLogic::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
   controller_.OnDatagram(datagram);
 }
 
-void FormLogic::IdUDPServer1Readable(UdpServer& server) {
+void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
   try {
-    server.DrainPendingDatagrams(kDatagramsPerWakeUp);
+    socket.DrainPendingDatagrams(kDatagramsPerWakeUp);
   } catch (const SocketError& error) {
     // Receiving goes on; a failed read is only recorded.
     AddLogLine(error.what());

@@ -17,7 +17,6 @@
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
 #include "engine/exchange_ports.h"
-#include "net/udp_server.h"
 #include "ui/hidden_log.h"
 #include "ui/module_commands.h"
 #include "ui/record_texts.h"
@@ -77,7 +76,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void Timer1Timer();
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
   // The socket has datagrams waiting: takes up to kDatagramsPerWakeUp.
-  void IdUDPServer1Readable(UdpServer& server);
+  void IdUDPServer1Readable(DatagramSource& socket);
 
   const DeviceTable& Table() const { return table_; }
   const ExchangeController& Controller() const { return controller_; }

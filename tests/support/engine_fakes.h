@@ -2,7 +2,10 @@
 // exchange controller headless.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +55,26 @@ class FakeLink : public UdpLink {
   std::optional<std::string> open_error;
   std::optional<std::string> send_error;
   std::vector<Sent> sent;
+};
+
+// A socket's queue of waiting datagrams; a drain hands them to `handler`.
+class FakeDatagramSource : public DatagramSource {
+ public:
+  std::size_t DrainPendingDatagrams(std::size_t limit) override {
+    if (drain_error) throw SocketError(*drain_error);
+    std::size_t taken = 0;
+    while (taken < limit && !pending.empty()) {
+      const std::vector<std::uint8_t> datagram = std::move(pending.front());
+      pending.pop_front();
+      ++taken;
+      if (handler) handler(datagram);
+    }
+    return taken;
+  }
+
+  std::function<void(std::span<const std::uint8_t>)> handler;
+  std::deque<std::vector<std::uint8_t>> pending;
+  std::optional<std::string> drain_error;
 };
 
 class FakeTimer : public RetransmitTimer {

@@ -132,6 +132,29 @@ TEST_F(FormLogicTest, SocketErrorsOfAHandlerEndInOneErrorBox) {
   EXPECT_EQ(logic.Controller().Mode(), ExchangeMode::Idle);
 }
 
+TEST_F(FormLogicTest, AWakeUpTakesOneBatchAndAFailedReadIsOnlyLogged) {
+  testing::FakeDatagramSource socket;
+  socket.handler = [this](std::span<const std::uint8_t> datagram) {
+    logic.IdUDPServer1UDPRead(datagram);
+  };
+  constexpr int kBatch = static_cast<int>(ui::FormLogic::kDatagramsPerWakeUp);
+  logic.Button1Click();
+  for (int n = 1; n <= kBatch + 3; ++n) socket.pending.push_back(NumberedModule(n).Datagram());
+
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Table().DeviceCount(), kBatch);
+  EXPECT_EQ(socket.pending.size(), 3u) << "the rest wait for the next wake-up";
+
+  socket.drain_error = "Connection refused";
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Log().Lines().back(), "Connection refused");
+  EXPECT_THAT(dialogs.shown, IsEmpty()) << "receiving goes on without a box";
+
+  socket.drain_error.reset();
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Table().DeviceCount(), kBatch + 3);
+}
+
 TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
   SearchFinding(3);
   logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
