@@ -34,6 +34,10 @@ class SocketError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text given for a failure that carries no text of its own (something
+// thrown that is no std::exception).
+inline constexpr const char* kUnknownErrorText = "未知错误";
+
 class UdpLink {
  public:
   virtual ~UdpLink() = default;

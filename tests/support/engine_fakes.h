@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -44,9 +45,11 @@ class FakeLink : public UdpLink {
 
   void Open() override {
     ++open_calls;
+    if (fault) std::rethrow_exception(fault);
     if (open_error) throw SocketError(*open_error);
   }
   void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override {
+    if (fault) std::rethrow_exception(fault);
     if (send_error) throw SocketError(*send_error);
     sent.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), port});
   }
@@ -54,6 +57,8 @@ class FakeLink : public UdpLink {
   int open_calls = 0;
   std::optional<std::string> open_error;
   std::optional<std::string> send_error;
+  // Any other failure, thrown as it is by Open and Broadcast.
+  std::exception_ptr fault;
   std::vector<Sent> sent;
 };
 
@@ -61,6 +66,7 @@ class FakeLink : public UdpLink {
 class FakeDatagramSource : public DatagramSource {
  public:
   std::size_t DrainPendingDatagrams(std::size_t limit) override {
+    if (fault) std::rethrow_exception(fault);
     if (drain_error) throw SocketError(*drain_error);
     std::size_t taken = 0;
     while (taken < limit && !pending.empty()) {
@@ -75,6 +81,7 @@ class FakeDatagramSource : public DatagramSource {
   std::function<void(std::span<const std::uint8_t>)> handler;
   std::deque<std::vector<std::uint8_t>> pending;
   std::optional<std::string> drain_error;
+  std::exception_ptr fault;
 };
 
 class FakeTimer : public RetransmitTimer {

@@ -5,6 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
 #include "ui_fakes.h"
@@ -12,25 +18,32 @@
 namespace vorlanth {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::NumberedModule;
 
 // Records every drawing call as "rows:N", "cell:R,C=text", "boxes:name|ip|...",
-// "status:text" or "close".
+// "status:text" or "close". A call whose record begins with `fail_on`
+// throws `fault`, once recorded.
 class RecordingSurface : public ui::FormSurface {
  public:
-  void SetDeviceListRows(int rows) override { drawn.push_back("rows:" + std::to_string(rows)); }
+  void SetDeviceListRows(int rows) override { Draw("rows:" + std::to_string(rows)); }
   void SetDeviceListCell(int row, int column, const std::string& text) override {
-    drawn.push_back("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
+    Draw("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
   }
   void SetSettingsBoxes(const ui::SettingsTexts& texts) override {
+    Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
     boxes = texts;
-    drawn.push_back("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
   }
   ui::SettingsTexts SettingsBoxTexts() const override { return boxes; }
-  void SetStatusLine(const std::string& text) override { drawn.push_back("status:" + text); }
-  void CloseForm() override { drawn.push_back("close"); }
+  void SetStatusLine(const std::string& text) override { Draw("status:" + text); }
+  void CloseForm() override { Draw("close"); }
+
+  void Draw(const std::string& record) {
+    drawn.push_back(record);
+    if (fault && record.starts_with(fail_on)) std::rethrow_exception(fault);
+  }
 
   std::vector<std::string> Take() {
     std::vector<std::string> taken;
@@ -41,6 +54,8 @@ class RecordingSurface : public ui::FormSurface {
   ui::SettingsTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
                           "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
+  std::string fail_on;
+  std::exception_ptr fault;
 };
 
 class FormLogicTest : public ::testing::Test {
@@ -153,6 +168,123 @@ TEST_F(FormLogicTest, AWakeUpTakesOneBatchAndAFailedReadIsOnlyLogged) {
   socket.drain_error.reset();
   logic.IdUDPServer1Readable(socket);
   EXPECT_EQ(logic.Table().DeviceCount(), kBatch + 3);
+}
+
+// Whatever a handler meets, not only socket errors: the error box shows its
+// text and the window takes the next event as if nothing had happened.
+TEST(FormLogicFailureTest, AnyFailureOfAHandlerEndsInOneErrorBoxAndTheWindowGoesOn) {
+  struct Window {
+    RecordingSurface surface;
+    testing::ScriptedDialogs dialogs;
+    testing::FakeLink link;
+    testing::FakeTimer timer;
+    testing::FakeDatagramSource socket;
+    ui::FormLogic logic{surface, dialogs, link, timer};
+  };
+  const struct {
+    const char* name;
+    std::function<void(Window&)> before;  // runs without a fault
+    std::function<void(Window&)> arm;
+    std::function<void(Window&)> handler;
+    const char* box;
+  } cases[] = {
+      {"creation, blanking the status line fails", [](Window&) {},
+       [](Window& w) {
+         w.surface.fail_on = "status:";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no status line"));
+       },
+       [](Window& w) { w.logic.FormCreate(); }, "error:no status line"},
+      {"search button, opening meets a frame accessor's range error", [](Window&) {},
+       [](Window& w) { w.link.fault = std::make_exception_ptr(std::out_of_range("offset 400")); },
+       [](Window& w) { w.logic.Button1Click(); }, "error:offset 400"},
+      {"timer, a send runs out of memory", [](Window& w) { w.logic.Button1Click(); },
+       [](Window& w) { w.link.fault = std::make_exception_ptr(std::bad_alloc()); },
+       [](Window& w) { w.logic.Timer1Timer(); }, "error:std::bad_alloc"},
+      {"datagram, drawing its cell fails", [](Window& w) { w.logic.Button1Click(); },
+       [](Window& w) {
+         w.surface.fail_on = "cell:1,0=";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no cell"));
+       },
+       [](Window& w) { w.logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram()); },
+       "error:no cell"},
+      {"wake-up, the drain itself fails", [](Window& w) { w.logic.Button1Click(); },
+       [](Window& w) { w.socket.fault = std::make_exception_ptr(std::length_error("drain")); },
+       [](Window& w) { w.logic.IdUDPServer1Readable(w.socket); }, "error:drain"},
+      {"list press, filling the boxes fails", [](Window&) {},
+       [](Window& w) {
+         w.surface.fail_on = "boxes:";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no boxes"));
+       },
+       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       "error:no boxes"},
+      {"configure button, something that is no std::exception",
+       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.link.fault = std::make_exception_ptr(42); },
+       [](Window& w) { w.logic.Button2Click(); }, "error:未知错误"},
+      {"factory-reset button, a range error",
+       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.link.fault = std::make_exception_ptr(std::out_of_range("row 256")); },
+       [](Window& w) { w.logic.Button3Click(); }, "error:row 256"},
+      {"exit button, closing fails", [](Window&) {},
+       [](Window& w) {
+         w.surface.fail_on = "close";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no close"));
+       },
+       [](Window& w) { w.logic.Button4Click(); }, "error:no close"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.socket.handler = [&w](std::span<const std::uint8_t> datagram) {
+      w.logic.IdUDPServer1UDPRead(datagram);
+    };
+    w.logic.FormCreate();
+    c.before(w);
+    c.arm(w);
+    w.socket.pending.push_back(NumberedModule(9).Datagram());
+    EXPECT_NO_THROW(c.handler(w));
+    const auto boxes = w.dialogs.shown;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), c.box);
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const std::string& box) { return box.starts_with("error:"); }),
+              1);
+
+    // The fault gone, a whole search runs and is drawn, the cell that
+    // failed included.
+    w.surface.fault = nullptr;
+    w.link.fault = nullptr;
+    w.socket.fault = nullptr;
+    w.dialogs.shown.clear();
+    w.surface.Take();
+    w.logic.Button1Click();
+    w.logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+    for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
+    EXPECT_THAT(w.dialogs.shown, IsEmpty());
+    EXPECT_EQ(w.logic.Table().DeviceCount(), 1);
+    EXPECT_EQ(w.logic.Controller().Mode(), ExchangeMode::Idle);
+    const auto drawn = w.surface.Take();
+    EXPECT_THAT(drawn, Contains("cell:1,0=MOD1"));
+    EXPECT_THAT(drawn, Contains("status:检索完成，共检测设备1个。"));
+  }
+}
+
+TEST_F(FormLogicTest, AFaultMetAgainWhileItsErrorBoxIsOpenIsOnlyLogged) {
+  logic.Button1Click();
+  link.fault = std::make_exception_ptr(std::bad_alloc());
+  int ticks_while_open = 0;
+  dialogs.while_showing_error = [&] {
+    for (; ticks_while_open < 3; ++ticks_while_open) logic.Timer1Timer();
+  };
+  logic.Timer1Timer();
+  EXPECT_THAT(dialogs.shown, ElementsAre("error:std::bad_alloc"));
+  const auto lines = logic.Log().Lines();
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+              ElementsAre("std::bad_alloc", "std::bad_alloc", "std::bad_alloc"));
+
+  // Once the operator has closed it, the next failure has a box of its own.
+  logic.Timer1Timer();
+  EXPECT_THAT(dialogs.shown, ElementsAre("error:std::bad_alloc", "error:std::bad_alloc"));
 }
 
 TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
