@@ -30,7 +30,8 @@ namespace vorlanth::ui {
 class FormSurface {
  public:
   virtual ~FormSurface() = default;
-  // The device list's rows, its header row 0 included.
+  // The device list's rows, its header row 0 included. Rows it gains are
+  // blank.
   virtual void SetDeviceListRows(int rows) = 0;
   // One cell; row 0 is the header. Only called with rows the list has.
   virtual void SetDeviceListCell(int row, int column, const std::string& text) = 0;

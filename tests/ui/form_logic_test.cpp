@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 #include <new>
 #include <stdexcept>
 
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/name_log_cases.h"
 #include "ui_fakes.h"
 
 namespace vorlanth {
@@ -20,6 +22,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::NumberedModule;
 
@@ -28,9 +31,13 @@ using testing::NumberedModule;
 // throws `fault`, once recorded.
 class RecordingSurface : public ui::FormSurface {
  public:
-  void SetDeviceListRows(int rows) override { Draw("rows:" + std::to_string(rows)); }
+  void SetDeviceListRows(int rows) override {
+    Draw("rows:" + std::to_string(rows));
+    std::erase_if(cells, [rows](const auto& cell) { return cell.first.first >= rows; });
+  }
   void SetDeviceListCell(int row, int column, const std::string& text) override {
     Draw("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
+    cells[{row, column}] = text;
   }
   void SetSettingsBoxes(const ui::SettingsTexts& texts) override {
     Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
@@ -54,6 +61,8 @@ class RecordingSurface : public ui::FormSurface {
   ui::SettingsTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
                           "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
+  // What each cell shows now.
+  std::map<std::pair<int, int>, std::string> cells;
   std::string fail_on;
   std::exception_ptr fault;
 };
@@ -170,17 +179,25 @@ TEST_F(FormLogicTest, AWakeUpTakesOneBatchAndAFailedReadIsOnlyLogged) {
   EXPECT_EQ(logic.Table().DeviceCount(), kBatch + 3);
 }
 
+// A window of its own, for tables whose rows each need a fresh one.
+struct Window {
+  RecordingSurface surface;
+  testing::ScriptedDialogs dialogs;
+  testing::FakeLink link;
+  testing::FakeTimer timer;
+  testing::FakeDatagramSource socket;
+  ui::FormLogic logic{surface, dialogs, link, timer};
+};
+
+// The lines appended to the hidden log since it held `from` lines.
+std::vector<std::string> LinesSince(const ui::HiddenLog& log, std::size_t from) {
+  const auto lines = log.Lines();
+  return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()};
+}
+
 // Whatever a handler meets, not only socket errors: the error box shows its
 // text and the window takes the next event as if nothing had happened.
 TEST(FormLogicFailureTest, AnyFailureOfAHandlerEndsInOneErrorBoxAndTheWindowGoesOn) {
-  struct Window {
-    RecordingSurface surface;
-    testing::ScriptedDialogs dialogs;
-    testing::FakeLink link;
-    testing::FakeTimer timer;
-    testing::FakeDatagramSource socket;
-    ui::FormLogic logic{surface, dialogs, link, timer};
-  };
   const struct {
     const char* name;
     std::function<void(Window&)> before;  // runs without a fault
@@ -317,6 +334,126 @@ TEST_F(FormLogicTest, HiddenLogKeepsTheControllersLines) {
   SearchFinding(0);
   ASSERT_FALSE(logic.Log().Lines().empty());
   EXPECT_EQ(logic.Log().Lines().back(), "超时搜索设备失败");
+}
+
+TEST_F(FormLogicTest, HiddenLogPinsEveryShownNameByteOfARowAndTheListFollows) {
+  for (const auto& c : testing::NameLogCases()) {
+    SCOPED_TRACE(c.name);
+    testing::ModuleReply module = NumberedModule(2);
+    module.name = c.name_bytes;
+    logic.Button1Click();
+    logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+    const std::size_t before = logic.Log().Size();
+    logic.IdUDPServer1UDPRead(module.Datagram());
+    EXPECT_THAT(LinesSince(logic.Log(), before),
+                ElementsAre("4D4F4431" + std::string(102, '0'), "MOD1", "$00", c.hex, c.text,
+                            c.last_pair, "搜索设备成功2"));
+    EXPECT_EQ((surface.cells[{2, 0}]), c.text);
+    for (int tick = 0; tick < 11; ++tick) logic.Timer1Timer();
+  }
+}
+
+// One configure or factory reset of module 2, as the hidden log, the status
+// line and the boxes tell it from the press to the end.
+TEST(FormLogicCommandTest, HiddenLogStatusAndBoxesTellTheWholeCommand) {
+  enum class Outcome { Answered, SendsFail, NoSocket };
+  const std::string configure_question = "confirm:警告:配置参数设置请谨慎!是否继续？";
+  const std::string reset_question = "confirm:警告:恢复出厂设置请谨慎!是否继续？";
+  const std::string send_failed = "广播发送失败：Network is unreachable";
+  const std::string in_use = "Could not bind socket. Address and port are already in use.";
+  // Each of the eleven ticks logs its failed send, then the timeout follows.
+  const auto failed_sends_then = [&](const std::string& timeout) {
+    std::vector<std::string> lines(11, send_failed);
+    lines.push_back(timeout);
+    return lines;
+  };
+  const struct {
+    const char* name;
+    bool configure;
+    Outcome outcome;
+    std::vector<std::string> log;
+    std::vector<std::string> statuses;
+    std::vector<std::string> boxes;
+    std::size_t sends;
+  } cases[] = {
+      {"configure answered",
+       true,
+       Outcome::Answered,
+       {"接受到的是子钟反馈的数值（修改参数反馈信息）2", "先听了循环下发", "修改配置成功！"},
+       {"status:正在进行配置下发........", "status:修改配置成功！"},
+       {configure_question},
+       1},
+      {"configure whose every send fails",
+       true,
+       Outcome::SendsFail,
+       failed_sends_then("超时修改设备设置失败"),
+       {"status:正在进行配置下发........", "status:修改设备配置失败，请检查设备及网络。"},
+       {configure_question, "error:Network is unreachable"},
+       0},
+      {"configure without a socket",
+       true,
+       Outcome::NoSocket,
+       {},
+       {},
+       {configure_question, "error:" + in_use},
+       0},
+      {"factory reset answered",
+       false,
+       Outcome::Answered,
+       {"接受到的是子钟反馈的数值（恢复出厂设置）2", "先停了循环下发", "初始化成功！"},
+       {"status:正在进行初始化........", "status:初始化成功！"},
+       {reset_question},
+       1},
+      {"factory reset whose every send fails",
+       false,
+       Outcome::SendsFail,
+       failed_sends_then("超时恢复设备出厂设置失败"),
+       {"status:正在进行初始化........", "status:恢复出厂设置失败，请检查设备及网络。"},
+       {reset_question, "error:Network is unreachable"},
+       0},
+      {"factory reset without a socket",
+       false,
+       Outcome::NoSocket,
+       {},
+       {},
+       {reset_question, "error:" + in_use},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.logic.FormCreate();
+    w.logic.Button1Click();
+    for (int n = 1; n <= 2; ++n) w.logic.IdUDPServer1UDPRead(NumberedModule(n).Datagram());
+    for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
+    w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
+    const std::size_t before = w.logic.Log().Size();
+    w.surface.Take();
+    w.link.sent.clear();
+    if (c.outcome == Outcome::SendsFail) w.link.send_error = "Network is unreachable";
+    if (c.outcome == Outcome::NoSocket) w.link.open_error = in_use;
+
+    c.configure ? w.logic.Button2Click() : w.logic.Button3Click();
+    if (c.outcome == Outcome::NoSocket) {
+      EXPECT_EQ(w.logic.Controller().Mode(), ExchangeMode::Idle);
+      EXPECT_FALSE(w.timer.running);
+    }
+    if (c.outcome == Outcome::Answered) {
+      const std::uint8_t code = c.configure ? REPLY_CONFIGURE : REPLY_FACTORY_RESET;
+      w.logic.IdUDPServer1UDPRead(NumberedModule(2, code).Datagram());
+    }
+    for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
+
+    EXPECT_THAT(LinesSince(w.logic.Log(), before), ElementsAreArray(c.log));
+    std::vector<std::string> statuses;
+    for (const auto& drawn : w.surface.Take()) {
+      if (drawn.starts_with("status:")) statuses.push_back(drawn);
+    }
+    EXPECT_THAT(statuses, ElementsAreArray(c.statuses));
+    EXPECT_THAT(w.dialogs.shown, ElementsAreArray(c.boxes));
+    EXPECT_EQ(w.link.sent.size(), c.sends);
+    EXPECT_EQ(w.logic.Controller().Mode(), ExchangeMode::Idle);
+  }
 }
 
 }  // namespace
