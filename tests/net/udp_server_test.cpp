@@ -139,7 +139,7 @@ TEST(UdpServerOpenTest, TakenPortGivesTheInUseTextAndALaterOpenTriesAgain) {
   first->Open();
   UdpServer second(kTestPort);
   std::vector<std::string> opened;
-  second.SetOpenedHandler([&](UdpServer::NativeSocket) { opened.push_back("opened"); });
+  second.SetOpenedHandler([&](UdpServer::NativeSocket) { opened.emplace_back("opened"); });
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       second.Open();
