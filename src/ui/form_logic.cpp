@@ -28,7 +28,13 @@ void FormLogic::ShowErrorBox(const std::string& text) {
     bool& open;
     ~Closed() { open = false; }
   } closed{error_box_open_};
-  dialogs_->ShowError(text);
+  try {
+    dialogs_->ShowError(text);
+  } catch (...) {
+    // Called from the handlers' catch blocks: nothing may leave here, and a
+    // box that could not be shown leaves its text in the hidden log.
+    AddLogLine(text);
+  }
 }
 
 // ---- View operations ----

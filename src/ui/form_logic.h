@@ -83,7 +83,8 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
 
   // The error box with `text`. While one is already open the text goes to
   // the hidden log instead: a fault met on every tick or datagram must not
-  // pile up boxes behind the one the operator has not closed yet.
+  // pile up boxes behind the one the operator has not closed yet. So does
+  // the text of a box that fails to show.
   void ShowErrorBox(const std::string& text);
 
   const DeviceTable& Table() const { return table_; }

@@ -304,6 +304,21 @@ TEST_F(FormLogicTest, AFaultMetAgainWhileItsErrorBoxIsOpenIsOnlyLogged) {
   EXPECT_THAT(dialogs.shown, ElementsAre("error:std::bad_alloc", "error:std::bad_alloc"));
 }
 
+TEST_F(FormLogicTest, AnErrorBoxThatFailsToShowLeavesItsTextInTheHiddenLog) {
+  link.open_error = "Could not bind socket. Address and port are already in use.";
+  dialogs.while_showing_error = [] { throw std::bad_alloc(); };
+  EXPECT_NO_THROW(logic.Button1Click());
+  EXPECT_EQ(logic.Log().Lines().back(),
+            "Could not bind socket. Address and port are already in use.");
+
+  dialogs.while_showing_error = nullptr;
+  dialogs.shown.clear();
+  logic.Button1Click();
+  EXPECT_THAT(dialogs.shown,
+              ElementsAre("error:Could not bind socket. Address and port are already in use."))
+      << "the next failure has its box";
+}
+
 TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
   SearchFinding(3);
   logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
