@@ -35,7 +35,12 @@ void UdpServer::HandOver(std::span<const std::uint8_t> datagram) {
 
 void UdpServer::DropFailedDatagram(const std::string& text) {
   ++dropped_handler_failures_;
-  Log("接收数据处理出错（第 " + std::to_string(dropped_handler_failures_) + " 次）：" + text);
+  // Called from the handler's catch blocks: a log sink that fails too must
+  // not end the drain; the count still tells.
+  try {
+    Log("接收数据处理出错（第 " + std::to_string(dropped_handler_failures_) + " 次）：" + text);
+  } catch (...) {
+  }
 }
 
 // -1 is also Winsock's INVALID_SOCKET, seen through NativeSocket.

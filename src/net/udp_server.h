@@ -87,9 +87,9 @@ class UdpServer : public UdpLink, public DatagramSource {
   // next drain, so an owner that drains on readability can let its other
   // events in between. An exception thrown by the handler drops only that
   // datagram: it is counted and logged with its text, and reading goes on.
-  // A receive error (such as an ICMP report) is logged and
-  // ends this drain only; the datagrams behind it are read by the next.
-  // Returns the number of datagrams taken.
+  // A receive error (such as an ICMP report) is logged and ends this drain
+  // only; the datagrams behind it are read by the next. Returns the number
+  // of datagrams taken.
   std::size_t DrainPendingDatagrams(std::size_t limit) override;
   std::size_t DrainPendingDatagrams() { return DrainPendingDatagrams(kAllPending); }
 

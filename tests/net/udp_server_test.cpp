@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -262,6 +263,13 @@ TEST_F(UdpServerDrainTest, AnExceptionFromTheHandlerIsLoggedCountedAndReadingGoe
   EXPECT_EQ(server.DrainPendingDatagrams(), 1u);
   EXPECT_EQ(server.DroppedHandlerFailures(), 3u) << "the count runs on across drains";
   EXPECT_EQ(log.back(), "接收数据处理出错（第 3 次）：bad datagram");
+
+  // Even a log that fails as well leaves the drain going, and counted.
+  server.SetLogSink([](const std::string&) { throw std::bad_alloc(); });
+  server.SetDatagramHandler([](std::span<const std::uint8_t>) { throw 42; });
+  for (std::uint8_t i = 0; i < 2; ++i) peer.SendTo(kTestPort, Pattern(kFrameLength, i));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 2u);
+  EXPECT_EQ(server.DroppedHandlerFailures(), 5u);
 }
 
 TEST_F(UdpServerDrainTest, AReceiveErrorEndsOneDrainOnly) {
