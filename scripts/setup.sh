@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  clang-format clang-tidy
   qt6-base-dev
   iproute2 util-linux
   xvfb xdotool x11-apps imagemagick openbox

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite:
-# once as a normal build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and once cross-built for 32-bit Windows.
+# Installs what is missing, checks the house style (layout and clang-tidy),
+# builds everything and runs the whole test suite: once as a normal build,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, and once
+# cross-built for 32-bit Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 jobs=$(nproc)
+
+# Before anything is built: a style fault fails the run in a minute or two.
+JOBS=$jobs scripts/check-style.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build

@@ -364,11 +364,11 @@ class Storm {
     idle_cpu_ = ThreadCpu() - idle_before;
     for (int search = 1; search <= options_.searches; ++search) {
       OneSearch();
-      if (search == options_.rss_after) rss_kb_after_.push_back({search, StatusKb("VmRSS")});
+      if (search == options_.rss_after) rss_kb_after_.emplace_back(search, StatusKb("VmRSS"));
       if (options_.verbose) PrintSearch(search, results_.back());
     }
     probe_.stop();
-    rss_kb_after_.push_back({options_.searches, StatusKb("VmRSS")});
+    rss_kb_after_.emplace_back(options_.searches, StatusKb("VmRSS"));
     peak_rss_kb_ = StatusKb("VmHWM");
     rcvbuf_errors_at_end_ = UdpReceiveBufferErrors();
   }

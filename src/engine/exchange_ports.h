@@ -1,7 +1,9 @@
-// The three small interfaces through which the exchange controller reaches
-// the outside: the window, the UDP socket and the retransmission timer.
+// The small interfaces through which the exchange controller and the window
+// logic reach the outside: the window, the UDP socket's two sides and the
+// retransmission timer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -32,6 +34,10 @@ class SocketError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text given for a failure that carries no text of its own (something
+// thrown that is no std::exception).
+inline constexpr const char* kUnknownErrorText = "未知错误";
+
 class UdpLink {
  public:
   virtual ~UdpLink() = default;
@@ -40,6 +46,17 @@ class UdpLink {
   virtual void Open() = 0;
   // Sends one broadcast datagram to `port`. Throws SocketError on failure.
   virtual void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) = 0;
+};
+
+// The socket's receiving side, as the window logic takes what has arrived.
+class DatagramSource {
+ public:
+  virtual ~DatagramSource() = default;
+  // Hands at most `limit` of the datagrams waiting to the datagram handler,
+  // in order of arrival, and leaves the rest queued; returns how many were
+  // taken. Never blocks. Throws SocketError only for a failure of the socket
+  // itself, never for one datagram.
+  virtual std::size_t DrainPendingDatagrams(std::size_t limit) = 0;
 };
 
 // The 200 ms retransmission timer. Starting a running timer leaves its

@@ -2,6 +2,8 @@
 // socket work is in udp_server_posix.cpp and udp_server_win32.cpp.
 #include "net/udp_server.h"
 
+#include <exception>
+
 namespace vorlanth {
 
 UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
@@ -16,6 +18,29 @@ void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std:
 
 void UdpServer::Log(const std::string& line) const {
   if (log_sink_) log_sink_(line);
+}
+
+void UdpServer::HandOver(std::span<const std::uint8_t> datagram) {
+  if (!datagram_handler_) return;
+  // A datagram the handler could not take must not stop the reception of
+  // the others, nor go without a trace.
+  try {
+    datagram_handler_(datagram);
+  } catch (const std::exception& error) {
+    DropFailedDatagram(error.what());
+  } catch (...) {
+    DropFailedDatagram(kUnknownErrorText);
+  }
+}
+
+void UdpServer::DropFailedDatagram(const std::string& text) {
+  ++dropped_handler_failures_;
+  // Called from the handler's catch blocks: a log sink that fails too must
+  // not end the drain; the count still tells.
+  try {
+    Log("接收数据处理出错（第 " + std::to_string(dropped_handler_failures_) + " 次）：" + text);
+  } catch (...) {
+  }
 }
 
 // -1 is also Winsock's INVALID_SOCKET, seen through NativeSocket.

@@ -26,7 +26,7 @@
 
 namespace vorlanth {
 
-class UdpServer : public UdpLink {
+class UdpServer : public UdpLink, public DatagramSource {
  public:
   // The largest datagram taken; longer ones are cut to this size.
   static constexpr std::size_t kBufferSize = 60000;
@@ -85,17 +85,25 @@ class UdpServer : public UdpLink {
   // Reads the datagrams waiting on the socket, at most `limit` of them, and
   // hands each to the handler; those beyond the limit stay queued for the
   // next drain, so an owner that drains on readability can let its other
-  // events in between. An exception thrown by the handler is dropped and
-  // reading goes on. A receive error (such as an ICMP report) is logged and
-  // ends this drain only; the datagrams behind it are read by the next.
-  // Returns the number of datagrams taken.
-  std::size_t DrainPendingDatagrams(std::size_t limit = kAllPending);
+  // events in between. An exception thrown by the handler drops only that
+  // datagram: it is counted and logged with its text, and reading goes on.
+  // A receive error (such as an ICMP report) is logged and ends this drain
+  // only; the datagrams behind it are read by the next. Returns the number
+  // of datagrams taken.
+  std::size_t DrainPendingDatagrams(std::size_t limit) override;
+  std::size_t DrainPendingDatagrams() { return DrainPendingDatagrams(kAllPending); }
 
   static constexpr std::size_t kAllPending = static_cast<std::size_t>(-1);
+
+  // Datagrams dropped so far because the handler threw.
+  std::size_t DroppedHandlerFailures() const { return dropped_handler_failures_; }
 
  private:
   void RefreshInterfaces();
   void Log(const std::string& line) const;
+  // Gives one received datagram to the handler, keeping its failure in.
+  void HandOver(std::span<const std::uint8_t> datagram);
+  void DropFailedDatagram(const std::string& text);
 
   std::uint16_t local_port_;
   NativeSocket descriptor_ = -1;
@@ -103,6 +111,7 @@ class UdpServer : public UdpLink {
   std::vector<std::uint8_t> receive_buffer_;  // reused by the next drain
   std::vector<BroadcastInterface> interfaces_;
   bool interfaces_logged_ = false;
+  std::size_t dropped_handler_failures_ = 0;
   DatagramHandler datagram_handler_;
   LogSink log_sink_;
   OpenedHandler opened_handler_;

@@ -218,13 +218,7 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
     }
     ++taken;
     const std::size_t length = std::min(static_cast<std::size_t>(received), buffer.size());
-    if (!datagram_handler_) continue;
-    try {
-      datagram_handler_(std::span<const std::uint8_t>(buffer.data(), length));
-    } catch (...) {
-      // A datagram the handler could not take must not stop the reception of
-      // the others.
-    }
+    HandOver(std::span<const std::uint8_t>(buffer.data(), length));
   }
   receive_buffer_ = std::move(buffer);
   return taken;

@@ -184,14 +184,7 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
       }
     }
     ++taken;
-    if (!datagram_handler_) continue;
-    try {
-      datagram_handler_(
-          std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)));
-    } catch (...) {
-      // A datagram the handler could not take must not stop the reception of
-      // the others.
-    }
+    HandOver(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)));
   }
   receive_buffer_ = std::move(buffer);
   return taken;

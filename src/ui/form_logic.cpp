@@ -1,9 +1,41 @@
 #include "ui/form_logic.h"
 
+#include <exception>
+
 namespace vorlanth::ui {
 
 FormLogic::FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer)
     : surface_(surface), dialogs_(&dialogs), controller_(table_, *this, link, timer) {}
+
+template <typename Work>
+void FormLogic::ShowingErrors(Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  } catch (...) {
+    ShowErrorBox(kUnknownErrorText);
+  }
+}
+
+void FormLogic::ShowErrorBox(const std::string& text) {
+  if (error_box_open_) {
+    AddLogLine(text);
+    return;
+  }
+  error_box_open_ = true;
+  struct Closed {
+    bool& open;
+    ~Closed() { open = false; }
+  } closed{error_box_open_};
+  try {
+    dialogs_->ShowError(text);
+  } catch (...) {
+    // Called from the handlers' catch blocks: nothing may leave here, and a
+    // box that could not be shown leaves its text in the hidden log.
+    AddLogLine(text);
+  }
+}
 
 // ---- View operations ----
 
@@ -14,17 +46,18 @@ void FormLogic::AddLogLine(const std::string& text) { hidden_log_.Append(text); 
 void FormLogic::SetDeviceRowCount(int rows) {
   if (rows < 1) rows = 1;
   if (rows == DeviceListRows()) return;
+  // The surface first: what it did not take is not remembered as shown.
+  surface_.SetDeviceListRows(rows);
   // Rows that go forget what they showed, so rows that come back are written.
   shown_cells_.resize(static_cast<std::size_t>(rows));
-  surface_.SetDeviceListRows(rows);
 }
 
 void FormLogic::ShowCell(int row, int column, const std::string& text) {
   std::string& shown =
       shown_cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   if (shown == text) return;
-  shown = text;
   surface_.SetDeviceListCell(row, column, text);
+  shown = text;
 }
 
 void FormLogic::ShowDeviceRow(int row) {
@@ -42,62 +75,62 @@ void FormLogic::FillSettings(int row) {
 // ---- Event handlers ----
 
 void FormLogic::FormCreate() {
-  table_.ResetAll();
-  // The exchange controller is idle from its construction.
-  SetDeviceRowCount(kDeviceListInitialRows);
-  for (int column = 0; column < kDeviceListColumns; ++column) {
-    ShowCell(0, column, std::string(kDeviceListHeader[static_cast<std::size_t>(column)]));
-  }
-  surface_.SetStatusLine(std::string(kStatusAtStart));
-}
-
-template <typename Work>
-void FormLogic::ShowingSocketErrors(Work&& work) {
-  try {
-    work();
-  } catch (const SocketError& error) {
-    dialogs_->ShowError(error.what());
-  }
+  ShowingErrors([this] {
+    table_.ResetAll();
+    // The exchange controller is idle from its construction.
+    SetDeviceRowCount(kDeviceListInitialRows);
+    for (int column = 0; column < kDeviceListColumns; ++column) {
+      ShowCell(0, column, std::string(kDeviceListHeader[static_cast<std::size_t>(column)]));
+    }
+    surface_.SetStatusLine(std::string(kStatusAtStart));
+  });
 }
 
 void FormLogic::Button1Click() {
-  ShowingSocketErrors([this] { controller_.StartSearch(); });
+  ShowingErrors([this] { controller_.StartSearch(); });
 }
 
 void FormLogic::Button2Click() {
-  ShowingSocketErrors([this] { RunConfigureCommand(table_, controller_, *dialogs_, *this); });
+  ShowingErrors([this] { RunConfigureCommand(table_, controller_, *dialogs_, *this); });
 }
 
 void FormLogic::Button3Click() {
-  ShowingSocketErrors([this] { RunFactoryResetCommand(table_, controller_, *dialogs_); });
+  ShowingErrors([this] { RunFactoryResetCommand(table_, controller_, *dialogs_); });
 }
 
 void FormLogic::Button4Click() {
-  if (ExitConfirmed(*dialogs_)) surface_.CloseForm();
+  ShowingErrors([this] {
+    if (ExitConfirmed(*dialogs_)) surface_.CloseForm();
+  });
 }
 
 void FormLogic::StringGrid1MouseDown(PointerButton button, int row, int column) {
-  // A press the rule accepts has already made its row the list's current one.
-  if (!PressSelectsRow(button, row, column) || row >= DeviceListRows()) return;
-  table_.Select(row);
-  FillSettings(row);
+  ShowingErrors([this, button, row, column] {
+    // A press the rule accepts has already made its row the list's current
+    // one.
+    if (!PressSelectsRow(button, row, column) || row >= DeviceListRows()) return;
+    table_.Select(row);
+    FillSettings(row);
+  });
 }
 
 void FormLogic::Timer1Timer() {
-  ShowingSocketErrors([this] { controller_.OnTick(); });
+  ShowingErrors([this] { controller_.OnTick(); });
 }
 
 void FormLogic::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
-  controller_.OnDatagram(datagram);
+  ShowingErrors([this, datagram] { controller_.OnDatagram(datagram); });
 }
 
-void FormLogic::IdUDPServer1Readable(UdpServer& server) {
-  try {
-    server.DrainPendingDatagrams(kDatagramsPerWakeUp);
-  } catch (const SocketError& error) {
-    // Receiving goes on; a failed read is only recorded.
-    AddLogLine(error.what());
-  }
+void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
+  ShowingErrors([this, &socket] {
+    try {
+      socket.DrainPendingDatagrams(kDatagramsPerWakeUp);
+    } catch (const SocketError& error) {
+      // Receiving goes on; a failed read is only recorded.
+      AddLogLine(error.what());
+    }
+  });
 }
 
 }  // namespace vorlanth::ui

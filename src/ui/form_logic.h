@@ -17,7 +17,6 @@
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
 #include "engine/exchange_ports.h"
-#include "net/udp_server.h"
 #include "ui/hidden_log.h"
 #include "ui/module_commands.h"
 #include "ui/record_texts.h"
@@ -31,7 +30,8 @@ namespace vorlanth::ui {
 class FormSurface {
  public:
   virtual ~FormSurface() = default;
-  // The device list's rows, its header row 0 included.
+  // The device list's rows, its header row 0 included. Rows it gains are
+  // blank.
   virtual void SetDeviceListRows(int rows) = 0;
   // One cell; row 0 is the header. Only called with rows the list has.
   virtual void SetDeviceListCell(int row, int column, const std::string& text) = 0;
@@ -66,8 +66,9 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void ShowDeviceRow(int row) override;
   void FillSettings(int row) override;
 
-  // The window's event handlers. None lets an exception out: a socket error
-  // ends the handler with the error box.
+  // The window's event handlers. None lets an exception out: whatever a
+  // handler meets (a socket error or any other failure) ends it with the
+  // error box showing its text, and the window goes on.
   void FormCreate();
   void Button1Click();
   void Button2Click();
@@ -76,8 +77,15 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void StringGrid1MouseDown(PointerButton button, int row, int column);
   void Timer1Timer();
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
-  // The socket has datagrams waiting: takes up to kDatagramsPerWakeUp.
-  void IdUDPServer1Readable(UdpServer& server);
+  // The socket has datagrams waiting: takes up to kDatagramsPerWakeUp. A
+  // failed read is only logged, as receiving goes on.
+  void IdUDPServer1Readable(DatagramSource& socket);
+
+  // The error box with `text`. While one is already open the text goes to
+  // the hidden log instead: a fault met on every tick or datagram must not
+  // pile up boxes behind the one the operator has not closed yet. So does
+  // the text of a box that fails to show.
+  void ShowErrorBox(const std::string& text);
 
   const DeviceTable& Table() const { return table_; }
   const ExchangeController& Controller() const { return controller_; }
@@ -88,9 +96,10 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // SettingsBoxes.
   SettingsTexts ReadSettingsBoxes() const override { return surface_.SettingsBoxTexts(); }
 
-  // Runs one handler's work; a socket error it raises ends it with the error box.
+  // Runs one handler's work; any exception it raises ends it with the error
+  // box.
   template <typename Work>
-  void ShowingSocketErrors(Work&& work);
+  void ShowingErrors(Work&& work);
   // Writes a cell unless it already shows `text`.
   void ShowCell(int row, int column, const std::string& text);
 
@@ -102,6 +111,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // The text each cell of the list shows, header row first.
   std::vector<std::array<std::string, kDeviceListColumns>> shown_cells_;
   ExchangeController controller_;
+  bool error_box_open_ = false;
 };
 
 }  // namespace vorlanth::ui

@@ -26,7 +26,7 @@ class Dialogs {
   virtual ConfirmAnswer Confirm(const std::string& question) = 0;
   // Information box: the program title, no icon, one OK button.
   virtual void Inform(const std::string& message) = 0;
-  // Error box for a failure of the socket layer: a stop icon, one OK button.
+  // Error box for a failure a handler met: a stop icon, one OK button.
   virtual void ShowError(const std::string& message) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/exchange_controller.h"
 
 #include "support/controller_fixture.h"
+#include "support/name_log_cases.h"
 
 namespace vorlanth {
 namespace {
@@ -192,6 +193,26 @@ TEST_F(SearchTest, RowLogLinesFollowTheRecordAcrossSearches) {
   Receive(NumberedModule(2).Datagram());  // a different module now in row 1
   EXPECT_THAT(view.Take(),
               ElementsAreArray(Join({{"rows:2"}, RowRewrite(1, "MOD2"), {"log:搜索设备成功1"}})));
+}
+
+// Row 2's lines come from row 2's record, every shown name byte counts, and
+// a row whose record changed between searches gets its lines anew.
+TEST_F(SearchTest, RowLogLinesPinEveryShownNameByteAndFollowEachChange) {
+  for (const auto& c : testing::NameLogCases()) {
+    SCOPED_TRACE(c.name);
+    ModuleReply module = NumberedModule(2);
+    module.name = c.name_bytes;
+    controller.StartSearch();
+    Receive(NumberedModule(1).Datagram());
+    view.Take();
+    Receive(module.Datagram());
+    EXPECT_THAT(view.Take(),
+                ElementsAreArray(Join({{"rows:3"},
+                                       RowRewrite(1, "MOD1"),
+                                       {"log:" + c.hex, "log:" + c.text, "log:" + c.last_pair},
+                                       {"show:2", "log:搜索设备成功2"}})));
+    Tick(11);
+  }
 }
 
 TEST_F(SearchTest, StartingAgainMidSearchRestartsTheTickCount) {

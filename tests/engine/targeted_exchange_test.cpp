@@ -205,9 +205,36 @@ TEST_P(TargetedExchangeTest, FirstSendFailureRaisesOnceAndTheExchangeStillEnds) 
   EXPECT_EQ(controller.Mode(), GetParam().mode);
   for (int i = 0; i < 11; ++i) EXPECT_NO_THROW(Tick());
   EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
-  const auto events = view.Take();
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events[events.size() - 1], std::string("status:") + GetParam().timeout_status);
+  // The failure the start raised is not logged; each tick's is.
+  std::vector<std::string> expected{std::string("status:") + GetParam().running};
+  expected.insert(expected.end(), 11, "log:广播发送失败：Network is unreachable");
+  expected.push_back(std::string("log:") + GetParam().timeout_log);
+  expected.push_back(std::string("status:") + GetParam().timeout_status);
+  EXPECT_THAT(view.Take(), ElementsAreArray(expected));
+}
+
+TEST_P(TargetedExchangeTest, ASocketThatCannotBeOpenedSendsNothingShowsNothingAndKeepsTheMode) {
+  for (const bool search_running : {false, true}) {
+    SCOPED_TRACE(search_running ? "while a search runs" : "while idle");
+    SetUp();
+    table.Select(2);
+    if (search_running) controller.StartSearch();
+    const ExchangeMode mode_before = controller.Mode();
+    const std::int32_t target_before = controller.TargetRow();
+    const ModuleFrame record = table.Row(2);
+    view.Take();
+    link.sent.clear();
+    link.open_error = "Could not bind socket. Address and port are already in use.";
+    EXPECT_THROW(Start(), SocketError);
+    link.open_error.reset();
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_THAT(view.Take(), IsEmpty()) << "no status text, no log line";
+    EXPECT_EQ(controller.Mode(), mode_before);
+    EXPECT_EQ(controller.TargetRow(), target_before);
+    EXPECT_EQ(timer.running, search_running);
+    EXPECT_EQ(table.Row(2), record);
+    Tick(11);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, TargetedExchangeTest,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -77,8 +78,9 @@ TEST_P(SearchFindsTest, EveryModuleThatAnswersEveryBroadcastIsStoredOnce) {
   EXPECT_EQ(modsim.WaitForRequests(12).size(), 12u);
   // Every module answered all twelve broadcasts; the answers to the last one
   // come after the search has ended.
-  tool.loop.RunUntil([&] { return tool.received_lengths.size() >= 12u * count; },
-                     std::chrono::seconds(2));
+  tool.loop.RunUntil(
+      [&] { return tool.received_lengths.size() >= 12 * static_cast<std::size_t>(count); },
+      std::chrono::seconds(2));
   EXPECT_EQ(tool.received_lengths.size(), 12u * static_cast<std::size_t>(count));
 }
 

@@ -32,7 +32,7 @@ void LiveExchange::ShowingErrors(Action action) {
   try {
     action();
   } catch (const SocketError& error) {
-    errors.push_back(error.what());
+    errors.emplace_back(error.what());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -139,7 +140,7 @@ TEST(UdpServerOpenTest, TakenPortGivesTheInUseTextAndALaterOpenTriesAgain) {
   first->Open();
   UdpServer second(kTestPort);
   std::vector<std::string> opened;
-  second.SetOpenedHandler([&](UdpServer::NativeSocket) { opened.push_back("opened"); });
+  second.SetOpenedHandler([&](UdpServer::NativeSocket) { opened.emplace_back("opened"); });
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       second.Open();
@@ -239,16 +240,36 @@ TEST_F(UdpServerDrainTest, HandsOverEveryPendingDatagramInOrderCuttingLongOnes) 
   EXPECT_EQ(server.DrainPendingDatagrams(), 0u) << "a drain with nothing pending";
 }
 
-TEST_F(UdpServerDrainTest, AnExceptionFromTheHandlerIsDroppedAndReadingGoesOn) {
+TEST_F(UdpServerDrainTest, AnExceptionFromTheHandlerIsLoggedCountedAndReadingGoesOn) {
+  std::vector<std::string> log;
+  server.SetLogSink([&](const std::string& line) { log.push_back(line); });
   int calls = 0;
-  server.SetDatagramHandler([&](std::span<const std::uint8_t>) {
+  server.SetDatagramHandler([&](std::span<const std::uint8_t> datagram) {
     ++calls;
     if (calls == 1) throw std::runtime_error("bad datagram");
-    throw 42;
+    if (calls == 2) throw 42;
+    received.emplace_back(datagram.begin(), datagram.end());
   });
   for (std::uint8_t i = 0; i < 3; ++i) peer.SendTo(kTestPort, Pattern(kFrameLength, i));
   EXPECT_EQ(server.DrainPendingDatagrams(), 3u);
   EXPECT_EQ(calls, 3);
+  EXPECT_THAT(received, ElementsAre(Pattern(kFrameLength, 2))) << "the next datagram is taken";
+  EXPECT_THAT(log, ElementsAre("接收数据处理出错（第 1 次）：bad datagram",
+                               "接收数据处理出错（第 2 次）：未知错误"));
+  EXPECT_EQ(server.DroppedHandlerFailures(), 2u);
+
+  peer.SendTo(kTestPort, Pattern(kFrameLength, 3));
+  calls = 0;
+  EXPECT_EQ(server.DrainPendingDatagrams(), 1u);
+  EXPECT_EQ(server.DroppedHandlerFailures(), 3u) << "the count runs on across drains";
+  EXPECT_EQ(log.back(), "接收数据处理出错（第 3 次）：bad datagram");
+
+  // Even a log that fails as well leaves the drain going, and counted.
+  server.SetLogSink([](const std::string&) { throw std::bad_alloc(); });
+  server.SetDatagramHandler([](std::span<const std::uint8_t>) { throw 42; });
+  for (std::uint8_t i = 0; i < 2; ++i) peer.SendTo(kTestPort, Pattern(kFrameLength, i));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 2u);
+  EXPECT_EQ(server.DroppedHandlerFailures(), 5u);
 }
 
 TEST_F(UdpServerDrainTest, AReceiveErrorEndsOneDrainOnly) {

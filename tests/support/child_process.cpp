@@ -28,6 +28,7 @@ std::string Joined(const std::vector<std::string>& command) {
 pid_t Spawn(const std::vector<std::string>& command, const std::string& error_path) {
   std::vector<std::string> parts = command;
   std::vector<char*> argv;
+  argv.reserve(parts.size() + 1);
   for (auto& part : parts) argv.push_back(part.data());
   argv.push_back(nullptr);
 

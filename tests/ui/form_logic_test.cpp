@@ -5,32 +5,52 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <map>
+#include <new>
+#include <stdexcept>
+
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/name_log_cases.h"
 #include "ui_fakes.h"
 
 namespace vorlanth {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::NumberedModule;
 
 // Records every drawing call as "rows:N", "cell:R,C=text", "boxes:name|ip|...",
-// "status:text" or "close".
+// "status:text" or "close". A call whose record begins with `fail_on`
+// throws `fault`, once recorded.
 class RecordingSurface : public ui::FormSurface {
  public:
-  void SetDeviceListRows(int rows) override { drawn.push_back("rows:" + std::to_string(rows)); }
+  void SetDeviceListRows(int rows) override {
+    Draw("rows:" + std::to_string(rows));
+    std::erase_if(cells, [rows](const auto& cell) { return cell.first.first >= rows; });
+  }
   void SetDeviceListCell(int row, int column, const std::string& text) override {
-    drawn.push_back("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
+    Draw("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
+    cells[{row, column}] = text;
   }
   void SetSettingsBoxes(const ui::SettingsTexts& texts) override {
+    Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
     boxes = texts;
-    drawn.push_back("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
   }
   ui::SettingsTexts SettingsBoxTexts() const override { return boxes; }
-  void SetStatusLine(const std::string& text) override { drawn.push_back("status:" + text); }
-  void CloseForm() override { drawn.push_back("close"); }
+  void SetStatusLine(const std::string& text) override { Draw("status:" + text); }
+  void CloseForm() override { Draw("close"); }
+
+  void Draw(const std::string& record) {
+    drawn.push_back(record);
+    if (fault && record.starts_with(fail_on)) std::rethrow_exception(fault);
+  }
 
   std::vector<std::string> Take() {
     std::vector<std::string> taken;
@@ -41,6 +61,10 @@ class RecordingSurface : public ui::FormSurface {
   ui::SettingsTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
                           "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
+  // What each cell shows now.
+  std::map<std::pair<int, int>, std::string> cells;
+  std::string fail_on;
+  std::exception_ptr fault;
 };
 
 class FormLogicTest : public ::testing::Test {
@@ -132,6 +156,169 @@ TEST_F(FormLogicTest, SocketErrorsOfAHandlerEndInOneErrorBox) {
   EXPECT_EQ(logic.Controller().Mode(), ExchangeMode::Idle);
 }
 
+TEST_F(FormLogicTest, AWakeUpTakesOneBatchAndAFailedReadIsOnlyLogged) {
+  testing::FakeDatagramSource socket;
+  socket.handler = [this](std::span<const std::uint8_t> datagram) {
+    logic.IdUDPServer1UDPRead(datagram);
+  };
+  constexpr int kBatch = static_cast<int>(ui::FormLogic::kDatagramsPerWakeUp);
+  logic.Button1Click();
+  for (int n = 1; n <= kBatch + 3; ++n) socket.pending.push_back(NumberedModule(n).Datagram());
+
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Table().DeviceCount(), kBatch);
+  EXPECT_EQ(socket.pending.size(), 3u) << "the rest wait for the next wake-up";
+
+  socket.drain_error = "Connection refused";
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Log().Lines().back(), "Connection refused");
+  EXPECT_THAT(dialogs.shown, IsEmpty()) << "receiving goes on without a box";
+
+  socket.drain_error.reset();
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Table().DeviceCount(), kBatch + 3);
+}
+
+// A window of its own, for tables whose rows each need a fresh one.
+struct Window {
+  RecordingSurface surface;
+  testing::ScriptedDialogs dialogs;
+  testing::FakeLink link;
+  testing::FakeTimer timer;
+  testing::FakeDatagramSource socket;
+  ui::FormLogic logic{surface, dialogs, link, timer};
+};
+
+// The lines appended to the hidden log since it held `from` lines.
+std::vector<std::string> LinesSince(const ui::HiddenLog& log, std::size_t from) {
+  const auto lines = log.Lines();
+  return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()};
+}
+
+// Whatever a handler meets, not only socket errors: the error box shows its
+// text and the window takes the next event as if nothing had happened.
+TEST(FormLogicFailureTest, AnyFailureOfAHandlerEndsInOneErrorBoxAndTheWindowGoesOn) {
+  const struct {
+    const char* name;
+    std::function<void(Window&)> before;  // runs without a fault
+    std::function<void(Window&)> arm;
+    std::function<void(Window&)> handler;
+    const char* box;
+  } cases[] = {
+      {"creation, blanking the status line fails", [](Window&) {},
+       [](Window& w) {
+         w.surface.fail_on = "status:";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no status line"));
+       },
+       [](Window& w) { w.logic.FormCreate(); }, "error:no status line"},
+      {"search button, opening meets a frame accessor's range error", [](Window&) {},
+       [](Window& w) { w.link.fault = std::make_exception_ptr(std::out_of_range("offset 400")); },
+       [](Window& w) { w.logic.Button1Click(); }, "error:offset 400"},
+      {"timer, a send runs out of memory", [](Window& w) { w.logic.Button1Click(); },
+       [](Window& w) { w.link.fault = std::make_exception_ptr(std::bad_alloc()); },
+       [](Window& w) { w.logic.Timer1Timer(); }, "error:std::bad_alloc"},
+      {"datagram, drawing its cell fails", [](Window& w) { w.logic.Button1Click(); },
+       [](Window& w) {
+         w.surface.fail_on = "cell:1,0=";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no cell"));
+       },
+       [](Window& w) { w.logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram()); },
+       "error:no cell"},
+      {"wake-up, the drain itself fails", [](Window& w) { w.logic.Button1Click(); },
+       [](Window& w) { w.socket.fault = std::make_exception_ptr(std::length_error("drain")); },
+       [](Window& w) { w.logic.IdUDPServer1Readable(w.socket); }, "error:drain"},
+      {"list press, filling the boxes fails", [](Window&) {},
+       [](Window& w) {
+         w.surface.fail_on = "boxes:";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no boxes"));
+       },
+       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       "error:no boxes"},
+      {"configure button, something that is no std::exception",
+       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.link.fault = std::make_exception_ptr(42); },
+       [](Window& w) { w.logic.Button2Click(); }, "error:未知错误"},
+      {"factory-reset button, a range error",
+       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.link.fault = std::make_exception_ptr(std::out_of_range("row 256")); },
+       [](Window& w) { w.logic.Button3Click(); }, "error:row 256"},
+      {"exit button, closing fails", [](Window&) {},
+       [](Window& w) {
+         w.surface.fail_on = "close";
+         w.surface.fault = std::make_exception_ptr(std::runtime_error("no close"));
+       },
+       [](Window& w) { w.logic.Button4Click(); }, "error:no close"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.socket.handler = [&w](std::span<const std::uint8_t> datagram) {
+      w.logic.IdUDPServer1UDPRead(datagram);
+    };
+    w.logic.FormCreate();
+    c.before(w);
+    c.arm(w);
+    w.socket.pending.push_back(NumberedModule(9).Datagram());
+    EXPECT_NO_THROW(c.handler(w));
+    const auto boxes = w.dialogs.shown;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), c.box);
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const std::string& box) { return box.starts_with("error:"); }),
+              1);
+
+    // The fault gone, a whole search runs and is drawn, the cell that
+    // failed included.
+    w.surface.fault = nullptr;
+    w.link.fault = nullptr;
+    w.socket.fault = nullptr;
+    w.dialogs.shown.clear();
+    w.surface.Take();
+    w.logic.Button1Click();
+    w.logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+    for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
+    EXPECT_THAT(w.dialogs.shown, IsEmpty());
+    EXPECT_EQ(w.logic.Table().DeviceCount(), 1);
+    EXPECT_EQ(w.logic.Controller().Mode(), ExchangeMode::Idle);
+    const auto drawn = w.surface.Take();
+    EXPECT_THAT(drawn, Contains("cell:1,0=MOD1"));
+    EXPECT_THAT(drawn, Contains("status:检索完成，共检测设备1个。"));
+  }
+}
+
+TEST_F(FormLogicTest, AFaultMetAgainWhileItsErrorBoxIsOpenIsOnlyLogged) {
+  logic.Button1Click();
+  link.fault = std::make_exception_ptr(std::bad_alloc());
+  int ticks_while_open = 0;
+  dialogs.while_showing_error = [&] {
+    for (; ticks_while_open < 3; ++ticks_while_open) logic.Timer1Timer();
+  };
+  logic.Timer1Timer();
+  EXPECT_THAT(dialogs.shown, ElementsAre("error:std::bad_alloc"));
+  const auto lines = logic.Log().Lines();
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+              ElementsAre("std::bad_alloc", "std::bad_alloc", "std::bad_alloc"));
+
+  // Once the operator has closed it, the next failure has a box of its own.
+  logic.Timer1Timer();
+  EXPECT_THAT(dialogs.shown, ElementsAre("error:std::bad_alloc", "error:std::bad_alloc"));
+}
+
+TEST_F(FormLogicTest, AnErrorBoxThatFailsToShowLeavesItsTextInTheHiddenLog) {
+  link.open_error = "Could not bind socket. Address and port are already in use.";
+  dialogs.while_showing_error = [] { throw std::bad_alloc(); };
+  EXPECT_NO_THROW(logic.Button1Click());
+  EXPECT_EQ(logic.Log().Lines().back(),
+            "Could not bind socket. Address and port are already in use.");
+
+  dialogs.while_showing_error = nullptr;
+  dialogs.shown.clear();
+  logic.Button1Click();
+  EXPECT_THAT(dialogs.shown,
+              ElementsAre("error:Could not bind socket. Address and port are already in use."))
+      << "the next failure has its box";
+}
+
 TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
   SearchFinding(3);
   logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
@@ -162,6 +349,126 @@ TEST_F(FormLogicTest, HiddenLogKeepsTheControllersLines) {
   SearchFinding(0);
   ASSERT_FALSE(logic.Log().Lines().empty());
   EXPECT_EQ(logic.Log().Lines().back(), "超时搜索设备失败");
+}
+
+TEST_F(FormLogicTest, HiddenLogPinsEveryShownNameByteOfARowAndTheListFollows) {
+  for (const auto& c : testing::NameLogCases()) {
+    SCOPED_TRACE(c.name);
+    testing::ModuleReply module = NumberedModule(2);
+    module.name = c.name_bytes;
+    logic.Button1Click();
+    logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+    const std::size_t before = logic.Log().Size();
+    logic.IdUDPServer1UDPRead(module.Datagram());
+    EXPECT_THAT(LinesSince(logic.Log(), before),
+                ElementsAre("4D4F4431" + std::string(102, '0'), "MOD1", "$00", c.hex, c.text,
+                            c.last_pair, "搜索设备成功2"));
+    EXPECT_EQ((surface.cells[{2, 0}]), c.text);
+    for (int tick = 0; tick < 11; ++tick) logic.Timer1Timer();
+  }
+}
+
+// One configure or factory reset of module 2, as the hidden log, the status
+// line and the boxes tell it from the press to the end.
+TEST(FormLogicCommandTest, HiddenLogStatusAndBoxesTellTheWholeCommand) {
+  enum class Outcome { Answered, SendsFail, NoSocket };
+  const std::string configure_question = "confirm:警告:配置参数设置请谨慎!是否继续？";
+  const std::string reset_question = "confirm:警告:恢复出厂设置请谨慎!是否继续？";
+  const std::string send_failed = "广播发送失败：Network is unreachable";
+  const std::string in_use = "Could not bind socket. Address and port are already in use.";
+  // Each of the eleven ticks logs its failed send, then the timeout follows.
+  const auto failed_sends_then = [&](const std::string& timeout) {
+    std::vector<std::string> lines(11, send_failed);
+    lines.push_back(timeout);
+    return lines;
+  };
+  const struct {
+    const char* name;
+    bool configure;
+    Outcome outcome;
+    std::vector<std::string> log;
+    std::vector<std::string> statuses;
+    std::vector<std::string> boxes;
+    std::size_t sends;
+  } cases[] = {
+      {"configure answered",
+       true,
+       Outcome::Answered,
+       {"接受到的是子钟反馈的数值（修改参数反馈信息）2", "先听了循环下发", "修改配置成功！"},
+       {"status:正在进行配置下发........", "status:修改配置成功！"},
+       {configure_question},
+       1},
+      {"configure whose every send fails",
+       true,
+       Outcome::SendsFail,
+       failed_sends_then("超时修改设备设置失败"),
+       {"status:正在进行配置下发........", "status:修改设备配置失败，请检查设备及网络。"},
+       {configure_question, "error:Network is unreachable"},
+       0},
+      {"configure without a socket",
+       true,
+       Outcome::NoSocket,
+       {},
+       {},
+       {configure_question, "error:" + in_use},
+       0},
+      {"factory reset answered",
+       false,
+       Outcome::Answered,
+       {"接受到的是子钟反馈的数值（恢复出厂设置）2", "先停了循环下发", "初始化成功！"},
+       {"status:正在进行初始化........", "status:初始化成功！"},
+       {reset_question},
+       1},
+      {"factory reset whose every send fails",
+       false,
+       Outcome::SendsFail,
+       failed_sends_then("超时恢复设备出厂设置失败"),
+       {"status:正在进行初始化........", "status:恢复出厂设置失败，请检查设备及网络。"},
+       {reset_question, "error:Network is unreachable"},
+       0},
+      {"factory reset without a socket",
+       false,
+       Outcome::NoSocket,
+       {},
+       {},
+       {reset_question, "error:" + in_use},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.logic.FormCreate();
+    w.logic.Button1Click();
+    for (int n = 1; n <= 2; ++n) w.logic.IdUDPServer1UDPRead(NumberedModule(n).Datagram());
+    for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
+    w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
+    const std::size_t before = w.logic.Log().Size();
+    w.surface.Take();
+    w.link.sent.clear();
+    if (c.outcome == Outcome::SendsFail) w.link.send_error = "Network is unreachable";
+    if (c.outcome == Outcome::NoSocket) w.link.open_error = in_use;
+
+    c.configure ? w.logic.Button2Click() : w.logic.Button3Click();
+    if (c.outcome == Outcome::NoSocket) {
+      EXPECT_EQ(w.logic.Controller().Mode(), ExchangeMode::Idle);
+      EXPECT_FALSE(w.timer.running);
+    }
+    if (c.outcome == Outcome::Answered) {
+      const std::uint8_t code = c.configure ? REPLY_CONFIGURE : REPLY_FACTORY_RESET;
+      w.logic.IdUDPServer1UDPRead(NumberedModule(2, code).Datagram());
+    }
+    for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
+
+    EXPECT_THAT(LinesSince(w.logic.Log(), before), ElementsAreArray(c.log));
+    std::vector<std::string> statuses;
+    for (const auto& drawn : w.surface.Take()) {
+      if (drawn.starts_with("status:")) statuses.push_back(drawn);
+    }
+    EXPECT_THAT(statuses, ElementsAreArray(c.statuses));
+    EXPECT_THAT(w.dialogs.shown, ElementsAreArray(c.boxes));
+    EXPECT_EQ(w.link.sent.size(), c.sends);
+    EXPECT_EQ(w.logic.Controller().Mode(), ExchangeMode::Idle);
+  }
 }
 
 }  // namespace

@@ -24,11 +24,16 @@ class ScriptedDialogs : public ui::Dialogs {
     return answer;
   }
   void Inform(const std::string& message) override { shown.push_back("inform:" + message); }
-  void ShowError(const std::string& message) override { shown.push_back("error:" + message); }
+  void ShowError(const std::string& message) override {
+    shown.push_back("error:" + message);
+    if (while_showing_error) while_showing_error();
+  }
 
   std::deque<ui::ConfirmAnswer> answers;
-  // Runs while a confirmation is open, as the window's ticks and datagrams do.
+  // Run while a confirmation or an error box is open, as the window's ticks
+  // and datagrams do.
   std::function<void()> while_confirming;
+  std::function<void()> while_showing_error;
   std::vector<std::string> shown;
 };
 

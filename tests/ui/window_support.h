@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,7 @@ inline void PressCell(DeviceGrid& grid, Qt::MouseButton button, int row, int col
 // The texts of one device-list row (row 0 is the header).
 inline std::vector<std::string> RowTexts(const DeviceGrid& grid, int row) {
   std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(grid.columnCount()));
   for (int column = 0; column < grid.columnCount(); ++column) {
     texts.push_back(grid.CellText(row, column).toStdString());
   }

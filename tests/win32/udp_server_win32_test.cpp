@@ -224,21 +224,27 @@ TEST_F(UdpServerTraffic, OverlongDatagramIsCutToTheBufferSize) {
             Bytes(overlong.begin(), overlong.begin() + UdpServer::kBufferSize));
 }
 
-TEST_F(UdpServerTraffic, HandlerFailureDropsOnlyThatDatagram) {
+TEST_F(UdpServerTraffic, HandlerFailureDropsOnlyThatDatagramWithALogLineAndACount) {
   UdpServer server(kToolTestPort);
   std::vector<std::uint8_t> firsts;
   server.SetDatagramHandler([&](std::span<const std::uint8_t> datagram) {
     firsts.push_back(datagram[0]);
     if (datagram[0] == 2) throw std::runtime_error("cannot take it");
+    if (datagram[0] == 4) throw 42;
   });
   server.Open();
+  std::vector<std::string> log;
+  server.SetLogSink([&](const std::string& line) { log.push_back(line); });
   PeerSocket peer;
-  for (std::uint8_t first : {1, 2, 3}) peer.SendTo(kToolTestPort, Bytes{first});
+  for (std::uint8_t first : {1, 2, 3, 4, 5}) peer.SendTo(kToolTestPort, Bytes{first});
   ASSERT_TRUE(WaitReadable(static_cast<SOCKET>(server.Descriptor())));
   Sleep(50);
 
-  EXPECT_EQ(server.DrainPendingDatagrams(), 3u);
-  EXPECT_THAT(firsts, ElementsAre(1, 2, 3));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 5u);
+  EXPECT_THAT(firsts, ElementsAre(1, 2, 3, 4, 5));
+  EXPECT_THAT(log, ElementsAre("接收数据处理出错（第 1 次）：cannot take it",
+                               "接收数据处理出错（第 2 次）：未知错误"));
+  EXPECT_EQ(server.DroppedHandlerFailures(), 2u);
 }
 
 TEST_F(UdpServerTraffic, UnreachablePortReportFromAnEarlierSendDoesNotHideTheNextDatagram) {

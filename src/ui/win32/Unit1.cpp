@@ -311,9 +311,9 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   try {
     return form->HandleMessage(window, message, wparam, lparam);
   } catch (const std::exception& error) {
-    form->logic_.AddLogLine(error.what());
+    form->logic_.ShowErrorBox(error.what());
   } catch (...) {
-    form->logic_.AddLogLine("unknown error");
+    form->logic_.ShowErrorBox(kUnknownErrorText);
   }
   return 0;
 }
@@ -431,7 +431,9 @@ LRESULT CALLBACK TForm1::DeviceListProc(HWND list, UINT message, WPARAM wparam, 
   try {
     return reinterpret_cast<TForm1*>(form)->HandleDeviceListMessage(list, message, wparam, lparam);
   } catch (const std::exception& error) {
-    reinterpret_cast<TForm1*>(form)->logic_.AddLogLine(error.what());
+    reinterpret_cast<TForm1*>(form)->logic_.ShowErrorBox(error.what());
+  } catch (...) {
+    reinterpret_cast<TForm1*>(form)->logic_.ShowErrorBox(kUnknownErrorText);
   }
   return 0;
 }
