@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev
+  libcli11-dev nlohmann-json3-dev
   iproute2 util-linux
   xvfb xdotool x11-apps imagemagick openbox
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
