@@ -39,7 +39,7 @@ std::optional<MacAddress> ModuleIdOption(Console& console, const std::string& te
 
 std::string FailureLine(Console& console, Msg message, const std::string& id,
                         const std::string& detail = {}) {
-  return "vorlanth-cli: " + id + ": " + Text(console.language, message, id, detail);
+  return "vorlanth-cli: " + id + ": " + Text(console.language, message, detail);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
                 << '\n';
     return kExitSomeFailed;
   }
-  console.err << Text(console.language, Msg::Configured, before.id) << '\n';
+  console.err << before.id << ": " << Text(console.language, Msg::Configured) << '\n';
   return kExitDone;
 }
 
@@ -169,7 +169,7 @@ int RunFactoryReset(Console& console, const std::string& id_text) {
     return kExitSomeFailed;
   }
   console.out << SettingsList(ValuesOf(*reply), console.language);
-  console.err << Text(console.language, Msg::ResetDone, ModuleIdText(*id)) << '\n';
+  console.err << ModuleIdText(*id) << ": " << Text(console.language, Msg::ResetDone) << '\n';
   return kExitDone;
 }
 

@@ -23,7 +23,6 @@ void ModuleSearch::Start() {
   started_ = true;
   timer_.Start();
   link_.Broadcast(request_, kModulePort);
-  if (enough_ && enough_(records_)) End();
 }
 
 void ModuleSearch::OnTick() {

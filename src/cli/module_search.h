@@ -19,7 +19,8 @@ namespace vorlanth::cli {
 class ModuleSearch {
  public:
   using LogSink = std::function<void(const std::string&)>;
-  // True when the search may end early.
+  // Asked after each new module (so `records` is never empty); true when
+  // the search may end early.
   using EnoughTest = std::function<bool(const std::vector<ModuleFrame>& records)>;
 
   ModuleSearch(UdpLink& link, RetransmitTimer& timer, LogSink log, EnoughTest enough);

@@ -22,12 +22,12 @@ inline constexpr const char* kAdapterColumn = "adapter";
 
 // The six settings as typed; a missing text keeps the module's value.
 struct SettingTexts {
-  std::optional<std::string> name;
-  std::optional<std::string> ip;
-  std::optional<std::string> mask;
-  std::optional<std::string> gateway;
-  std::optional<std::string> ntp;
-  std::optional<std::string> interval;
+  std::optional<std::string> name{};
+  std::optional<std::string> ip{};
+  std::optional<std::string> mask{};
+  std::optional<std::string> gateway{};
+  std::optional<std::string> ntp{};
+  std::optional<std::string> interval{};
 };
 
 struct SettingRejection {
