@@ -96,6 +96,21 @@ class CliEndToEndTest : public ::testing::Test {
   std::unique_ptr<ModsimProcess> modsim_;
 };
 
+// True when a UDP socket of this namespace is bound to port 60000.
+bool ToolPortBound() {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // the header
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot;
+    std::string local;
+    fields >> slot >> local;
+    if (local.ends_with(":EA60")) return true;
+  }
+  return false;
+}
+
 constexpr int kSearch = CMD_SEARCH;
 constexpr int kConfigure = CMD_CONFIGURE;
 constexpr int kFactoryReset = CMD_FACTORY_RESET;
@@ -430,14 +445,12 @@ TEST_F(CliEndToEndTest, APortHeldByTheWindowOrAnotherCopyIsASocketError) {
   {
     const pid_t other =
         vorlanth::testing::Spawn({VORLANTH_CLI_PATH, "search", "-o", PathOf("other.csv")});
-    // Until the other copy has bound the port; a search that gets in before
-    // it changes nothing.
-    CliRun run;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      run = Cli({"search", "--expect", "1"});
-      if (run.status == kExitSocketError) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Watched without touching the port, so the other copy cannot miss it.
+    for (int attempt = 0; attempt < 500 && !ToolPortBound(); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_TRUE(ToolPortBound());
+    const CliRun run = Cli({"search", "--expect", "1"});
     EXPECT_EQ(run.status, kExitSocketError);
     EXPECT_EQ(run.err, expected);
     EXPECT_EQ(vorlanth::testing::WaitForExit(other), kExitDone);
