@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "engine/exchange_ports.h"
+#include "engine/tick_schedule.h"
 #include "net/udp_server.h"
 
 namespace vorlanth::cli {
 
 class SocketLoop : public RetransmitTimer {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = TickSchedule::Clock;
 
   SocketLoop(UdpServer& server, Clock::duration period);
 
@@ -30,9 +31,7 @@ class SocketLoop : public RetransmitTimer {
 
  private:
   UdpServer& server_;
-  Clock::duration period_;
-  bool running_ = false;
-  Clock::time_point next_tick_;
+  TickSchedule schedule_;
   std::function<void()> tick_handler_;
 };
 
