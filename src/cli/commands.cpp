@@ -42,6 +42,40 @@ std::string FailureLine(Console& console, Msg message, const std::string& id,
   return "vorlanth-cli: " + id + ": " + Text(console.language, message, detail);
 }
 
+// One planned module's outcome, and for the terminal what changed or differs.
+struct HandledModule {
+  ReportRow row;
+  std::string detail{};
+};
+
+// Leaves a module that already shows the planned values alone; otherwise
+// configures it (unless `dry_run`) and checks its reply.
+HandledModule HandlePlannedModule(ModuleExchanges& exchanges, const ModuleFrame& record,
+                                  const PlannedSettings& planned, bool dry_run) {
+  HandledModule handled{
+      {ModuleIdText(TargetMac(record)), Outcome::Unchanged, ValuesOf(record), std::nullopt}};
+  ReportRow& row = handled.row;
+  const auto differences = Differences(record, planned);
+  const ModuleSettings settings = SettingsFor(record, planned);
+  const ModuleValues wanted = ValuesOf(BuildConfigureRequest(record, settings));
+  if (differences.empty()) {
+    row.after = row.before;
+  } else if (dry_run) {
+    row.outcome = Outcome::WouldChange;
+    row.after = wanted;
+    handled.detail = ChangeText(*row.before, wanted, differences);
+  } else if (const auto reply = exchanges.Configure(record, settings); !reply) {
+    row.outcome = Outcome::Timeout;
+  } else {
+    row.after = ValuesOf(*reply);
+    const auto differing = Differences(*reply, planned);
+    row.outcome = differing.empty() ? Outcome::Changed : Outcome::ReplyDiffers;
+    handled.detail = differing.empty() ? ChangeText(*row.before, *row.after, differences)
+                                       : ChangeText(wanted, *row.after, differing);
+  }
+  return handled;
+}
+
 }  // namespace
 
 int RunSearch(Console& console, const SearchOptions& options) {
@@ -196,11 +230,16 @@ int RunApply(Console& console, const ApplyOptions& options) {
     console.err << "vorlanth-cli: " << Text(language, Msg::EmptyPlan, options.plan_file) << '\n';
     return kExitRejected;
   }
+  // Written row by row as modules are handled, so that a run cut short
+  // (a socket error, Ctrl-C) still leaves the record of what it did.
   std::ofstream report_file;
-  if (!options.report_file.empty() && !OpenForWriting(options.report_file, report_file, error)) {
-    console.err << "vorlanth-cli: " << Text(language, Msg::CannotWrite, options.report_file, error)
-                << '\n';
-    return kExitRejected;
+  if (!options.report_file.empty()) {
+    if (!OpenForWriting(options.report_file, report_file, error)) {
+      console.err << "vorlanth-cli: "
+                  << Text(language, Msg::CannotWrite, options.report_file, error) << '\n';
+      return kExitRejected;
+    }
+    report_file << ReportCsvHeader() << std::flush;
   }
 
   auto exchanges = OpenExchanges(console);
@@ -214,56 +253,30 @@ int RunApply(Console& console, const ApplyOptions& options) {
   for (const ModuleFrame& record : records) found.emplace(TargetMac(record), &record);
 
   ApplyTally tally;
-  std::vector<ReportRow> report;
   const std::size_t total = plan.entries.size();
   for (std::size_t n = 0; n < total; ++n) {
     const PlanEntry& entry = plan.entries[n];
-    ReportRow row{ModuleIdText(entry.id), Outcome::NotFound, std::nullopt, std::nullopt};
-    std::string detail;
     const auto where = found.find(entry.id);
-    if (where != found.end()) {
-      const ModuleFrame& record = *where->second;
-      row.before = ValuesOf(record);
-      const auto differences = Differences(record, entry.planned);
-      const ModuleSettings settings = SettingsFor(record, entry.planned);
-      const ModuleValues wanted = ValuesOf(BuildConfigureRequest(record, settings));
-      if (differences.empty()) {
-        row.outcome = Outcome::Unchanged;
-        row.after = row.before;
-      } else if (options.dry_run) {
-        row.outcome = Outcome::WouldChange;
-        row.after = wanted;
-        detail = ChangeText(*row.before, wanted, differences);
-      } else if (const auto reply = exchanges->Configure(record, settings); !reply) {
-        row.outcome = Outcome::Timeout;
-      } else {
-        row.after = ValuesOf(*reply);
-        const auto differing = Differences(*reply, entry.planned);
-        row.outcome = differing.empty() ? Outcome::Changed : Outcome::ReplyDiffers;
-        detail = differing.empty() ? ChangeText(*row.before, *row.after, differences)
-                                   : ChangeText(wanted, *row.after, differing);
-      }
-    }
+    const auto [row, detail] =
+        where == found.end()
+            ? HandledModule{{ModuleIdText(entry.id), Outcome::NotFound, std::nullopt, std::nullopt}}
+            : HandlePlannedModule(*exchanges, *where->second, entry.planned, options.dry_run);
     tally.Count(row.outcome);
     if (console.err_is_terminal) console.err << '[' << n + 1 << '/' << total << "] ";
     console.err << row.id << ": " << OutcomeText(row.outcome, language);
     if (!detail.empty()) console.err << ": " << detail;
     console.err << '\n';
-    report.push_back(std::move(row));
+    if (report_file.is_open()) report_file << ReportCsvLine(row) << std::flush;
   }
 
   console.err << Text(language, options.dry_run ? Msg::DryRunSummary : Msg::Summary,
                       std::to_string(tally.changed), std::to_string(tally.unchanged),
                       std::to_string(tally.failed))
               << '\n';
-  if (!options.report_file.empty()) {
-    report_file << ReportCsv(report);
-    report_file.flush();
-    if (!report_file) {
-      console.err << "vorlanth-cli: "
-                  << Text(language, Msg::CannotWrite, options.report_file, "write failed") << '\n';
-      return kExitSomeFailed;
-    }
+  if (report_file.is_open() && !report_file) {
+    console.err << "vorlanth-cli: "
+                << Text(language, Msg::CannotWrite, options.report_file, "write failed") << '\n';
+    return kExitSomeFailed;
   }
   return tally.failed > 0 ? kExitSomeFailed : kExitDone;
 }

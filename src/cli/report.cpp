@@ -46,23 +46,29 @@ void ApplyTally::Count(Outcome outcome) {
   }
 }
 
-std::string ReportCsv(const std::vector<ReportRow>& rows) {
+std::string ReportCsvHeader() {
   std::vector<std::string> header = {"id", "outcome"};
   for (const char* side : {"_before", "_after"}) {
-    for (const SettingField field : kSettingFields)
+    for (const SettingField field : kSettingFields) {
       header.push_back(FieldName(field) + std::string(side));
-  }
-  std::string csv(kUtf8ByteOrderMark);
-  csv += CsvRow(header);
-  for (const ReportRow& row : rows) {
-    std::vector<std::string> fields = {row.id, OutcomeKeyword(row.outcome)};
-    for (const auto* values : {&row.before, &row.after}) {
-      for (const SettingField field : kSettingFields) {
-        fields.push_back(*values ? (*values)->Of(field) : std::string());
-      }
     }
-    csv += CsvRow(fields);
   }
+  return std::string(kUtf8ByteOrderMark) + CsvRow(header);
+}
+
+std::string ReportCsvLine(const ReportRow& row) {
+  std::vector<std::string> fields = {row.id, OutcomeKeyword(row.outcome)};
+  for (const auto* values : {&row.before, &row.after}) {
+    for (const SettingField field : kSettingFields) {
+      fields.push_back(*values ? (*values)->Of(field) : std::string());
+    }
+  }
+  return CsvRow(fields);
+}
+
+std::string ReportCsv(const std::vector<ReportRow>& rows) {
+  std::string csv = ReportCsvHeader();
+  for (const ReportRow& row : rows) csv += ReportCsvLine(row);
   return csv;
 }
 

@@ -36,5 +36,9 @@ struct ReportRow {
 // and with "_after"; a missing side is left blank. UTF-8 with a byte-order
 // mark, CR LF line ends.
 std::string ReportCsv(const std::vector<ReportRow>& rows);
+// The same in pieces, for a report written row by row as modules are
+// handled: the byte-order mark and header, then one line per row.
+std::string ReportCsvHeader();
+std::string ReportCsvLine(const ReportRow& row);
 
 }  // namespace vorlanth::cli
