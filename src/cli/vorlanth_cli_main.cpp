@@ -1,6 +1,7 @@
 // vorlanth-cli: finds the clocks' network modules from the command line and
 // sets them up, one at a time or from a plan file.
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   // Names are UTF-8 all the way to the console.
   SetConsoleOutputCP(CP_UTF8);
+  // The data on standard output goes out byte for byte: a CSV's CR LF must
+  // not become CR CR LF in `search --format csv > site.csv`.
+  _setmode(_fileno(stdout), _O_BINARY);
 #endif
   vorlanth::cli::Console console{std::cout, std::cerr, Language::English,  false,
                                  false,     {},        vorlanth::kToolPort};

@@ -52,6 +52,10 @@ cli search search --format csv -o site.csv
 grep -q '一号楼大厅' "$work/site.csv" || fail "the Chinese name is not in the CSV"
 head -c 3 "$work/site.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "no byte-order mark"
 
+# Standard output carries the same bytes as the file.
+cli stdout search --format csv
+cmp -s "$work/stdout.out" "$work/site.csv" || fail "search's standard output differs from its -o file"
+
 # The plan: module 2 renamed and moved, module 5 (which keeps its settings)
 # moved, the rest as found.
 sed -e 's/^\(02:4D:53:00:00:02,[^,]*\),子钟2,10.0.0.2,/\1,"二号, 钟",10.0.2.2,/' \
