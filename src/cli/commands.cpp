@@ -32,11 +32,13 @@ std::optional<ModuleFrame> FindModule(ModuleExchanges& exchanges, const MacAddre
 // Checks a module ID given on the command line.
 std::optional<MacAddress> ModuleIdOption(Console& console, const std::string& text) {
   const auto id = ParseModuleId(text);
-  if (!id)
+  if (!id) {
     console.err << "vorlanth-cli: " << text << ": " << Text(console.language, Msg::BadId) << '\n';
+  }
   return id;
 }
 
+// "vorlanth-cli: ID: what happened".
 std::string FailureLine(Console& console, Msg message, const std::string& id,
                         const std::string& detail = {}) {
   return "vorlanth-cli: " + id + ": " + Text(console.language, message, detail);

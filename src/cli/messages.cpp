@@ -13,13 +13,15 @@ struct Translation {
   const char* chinese;
 };
 
-// In the order of Msg.
+// In the order of Msg. In a pattern, {1} to {3} stand for the arguments and
+// {0} for the Chinese text, with which the English one of a check quotes the
+// window's own words.
 const Translation kTranslations[] = {
-    {"wrong IP address", ui::kIpRejected},                                        // BadIp
-    {"wrong subnet mask", ui::kMaskRejected},                                     // BadMask
-    {"wrong default gateway", ui::kGatewayRejected},                              // BadGateway
-    {"wrong NTP server address", ui::kNtpServerRejected},                         // BadNtp
-    {"wrong polling interval (0 to 65535, unit 10 ms)", ui::kIntervalRejected},   // BadInterval
+    {"wrong IP address ({0})", ui::kIpRejected},                                  // BadIp
+    {"wrong subnet mask ({0})", ui::kMaskRejected},                               // BadMask
+    {"wrong default gateway ({0})", ui::kGatewayRejected},                        // BadGateway
+    {"wrong NTP server address ({0})", ui::kNtpServerRejected},                   // BadNtp
+    {"wrong polling interval, 0 to 65535 ({0})", ui::kIntervalRejected},          // BadInterval
     {"the name takes more than 64 bytes in GBK", "模块名超过64字节（GBK编码）"},  // NameTooLong
     {"the name has a character that GBK cannot hold", "模块名含有GBK无法表示的字符"},  // NameNotGbk
     {"not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)",
@@ -136,8 +138,10 @@ std::string Text(Language language, Msg message, std::string_view arg1, std::str
   std::string text;
   for (std::size_t pos = 0; pos < pattern.size(); ++pos) {
     if (pattern[pos] == '{' && pos + 2 < pattern.size() && pattern[pos + 2] == '}' &&
-        pattern[pos + 1] >= '1' && pattern[pos + 1] <= '3') {
-      text += args[static_cast<std::size_t>(pattern[pos + 1] - '1')];
+        pattern[pos + 1] >= '0' && pattern[pos + 1] <= '3') {
+      const char slot = pattern[pos + 1];
+      text += slot == '0' ? std::string_view(translation.chinese)
+                          : args[static_cast<std::size_t>(slot - '1')];
       pos += 2;
       continue;
     }

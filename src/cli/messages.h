@@ -88,6 +88,7 @@ enum class Msg {
 };
 
 // The text of `message`, with {1}, {2} and {3} replaced by the arguments.
+// The English texts of the settings checks quote the window's Chinese ones.
 std::string Text(Language language, Msg message, std::string_view arg1 = {},
                  std::string_view arg2 = {}, std::string_view arg3 = {});
 

@@ -248,11 +248,11 @@ TEST_F(CliEndToEndTest, ConfigureSendsNothingForBadInputOrValuesTheModuleAlready
       {"bad ip",
        {"configure", "02:4D:53:00:00:01", "--ip", "10.0.0"},
        kExitRejected,
-       "--ip: wrong IP address"},
+       "--ip: wrong IP address (IP地址输入错误！)"},
       {"empty ip",
        {"configure", "02:4D:53:00:00:01", "--ip", ""},
        kExitRejected,
-       "--ip: wrong IP address"},
+       "--ip: wrong IP address (IP地址输入错误！)"},
       {"bad id", {"configure", "02:4D:53", "--ip", "10.0.0.9"}, kExitRejected, "not a module ID"},
       {"nothing to set", {"configure", "02:4D:53:00:00:01"}, kExitRejected, "nothing to change"},
       {"already so",
@@ -387,15 +387,16 @@ TEST_F(CliEndToEndTest, ARejectedPlanIsReportedLineByLineAndNothingIsSent) {
     Language language;
     std::string expected;
   } cases[] = {
-      {Language::English, plan + ":2:4: ip: wrong IP address\n" + plan +
-                              ":4:4: ip: IP address 10.0.0.9 is planned for two modules (first on "
-                              "line 3)\n" +
-                              plan +
-                              ":5:1: id: module 02:4D:53:00:00:02 is planned twice (first on line "
-                              "3)\n" +
-                              plan +
-                              ":6:8: interval: wrong polling interval (0 to 65535, unit 10 ms)\n"
-                              "vorlanth-cli: 4 line(s) rejected; nothing was sent\n"},
+      {Language::English,
+       plan + ":2:4: ip: wrong IP address (IP地址输入错误！)\n" + plan +
+           ":4:4: ip: IP address 10.0.0.9 is planned for two modules (first on "
+           "line 3)\n" +
+           plan +
+           ":5:1: id: module 02:4D:53:00:00:02 is planned twice (first on line "
+           "3)\n" +
+           plan +
+           ":6:8: interval: wrong polling interval, 0 to 65535 (轮训间隔输入错误！)\n"
+           "vorlanth-cli: 4 line(s) rejected; nothing was sent\n"},
       {Language::Chinese, plan + ":2:4: ip: IP地址输入错误！\n" + plan +
                               ":4:4: ip: IP地址10.0.0.9被规划给两个模块（首次在第3行）\n" + plan +
                               ":5:1: id: 模块02:4D:53:00:00:02重复出现（首次在第3行）\n" + plan +
