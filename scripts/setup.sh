@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   clang-format clang-tidy
   qt6-base-dev
+  libcli11-dev nlohmann-json3-dev
   iproute2 util-linux
   xvfb xdotool x11-apps imagemagick openbox
   librsvg2-bin icoutils

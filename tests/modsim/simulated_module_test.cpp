@@ -241,22 +241,41 @@ TEST(SimulatedModuleTest, JunkIsAFrameWithoutReplyCode) {
   EXPECT_NE(Bytes(answers[0].begin(), answers[0].begin() + 19), testing::Ascii(kIdentification));
 }
 
+TEST(SimulatedModuleTest, StubbornModuleAnswersAConfigureButKeepsItsSettings) {
+  SimulatedModule module(KnownState(), With([](Behaviour& b) { b.stubborn = true; }));
+  const auto answers = module.Receive(Configure(module, NewSettings()));
+  ASSERT_THAT(answers, SizeIs(1));
+  EXPECT_EQ(answers[0][kCommandOffset], REPLY_CONFIGURE);
+  EXPECT_EQ(module.State(), KnownState());
+  EXPECT_EQ(IpText(ModuleFrame::FromDatagram(answers[0])), "192.168.0.200");
+}
+
+TEST(SimulatedModuleTest, SearchOnlyModuleIgnoresConfigureAndFactoryReset) {
+  SimulatedModule module(KnownState(), With([](Behaviour& b) { b.search_only = true; }));
+  EXPECT_THAT(module.Receive(Configure(module, NewSettings())), IsEmpty());
+  EXPECT_THAT(module.Receive(Reset(KnownState().id)), IsEmpty());
+  EXPECT_EQ(module.State(), KnownState());
+  EXPECT_THAT(module.Receive(Search()), SizeIs(1));
+}
+
 TEST(GeneratedModuleTest, AFullLanOfModulesIsDistinct) {
   std::set<MacAddress> ids;
   std::set<MacAddress> macs;
   std::set<Ipv4Address> ips;
   std::set<std::array<std::uint8_t, kNameLength>> names;
-  for (int n = 1; n <= 255; ++n) {
+  // A large site: well past the window's 255.
+  constexpr std::size_t kModules = 1000;
+  for (int n = 1; n <= static_cast<int>(kModules); ++n) {
     const ModuleState state = GeneratedModule(n);
     ids.insert(state.id);
     macs.insert(state.mac);
     ips.insert(state.ip);
     names.insert(state.name);
   }
-  EXPECT_EQ(ids.size(), 255u);
-  EXPECT_EQ(macs.size(), 255u);
-  EXPECT_EQ(ips.size(), 255u);
-  EXPECT_EQ(names.size(), 255u);
+  EXPECT_EQ(ids.size(), kModules);
+  EXPECT_EQ(macs.size(), kModules);
+  EXPECT_EQ(ips.size(), kModules);
+  EXPECT_EQ(names.size(), kModules);
   EXPECT_EQ(NameText(SimulatedModule(GeneratedModule(7)).ReplyFrame(REPLY_SEARCH, {})), "子钟7");
 }
 
@@ -266,7 +285,7 @@ TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
   const auto error = ParseModuleDescription(
       "id=11:22:33:44:55:66,mac=0a-0b-0c-0d-0e-0f,name=一号钟,ip=192.168.0.200,"
       "mask=255.255.255.0,gateway=192.168.0.1,ntp=192.168.0.69,interval=60000,"
-      "from=5,length=141,silent,twice,junk",
+      "from=5,length=141,silent,twice,junk,stubborn,searchonly",
       state, behaviour);
   ASSERT_FALSE(error) << *error;
   EXPECT_EQ(state, KnownState());
@@ -275,6 +294,8 @@ TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
   EXPECT_TRUE(behaviour.silent);
   EXPECT_TRUE(behaviour.twice);
   EXPECT_TRUE(behaviour.junk);
+  EXPECT_TRUE(behaviour.stubborn);
+  EXPECT_TRUE(behaviour.search_only);
 }
 
 TEST(ModuleDescriptionTest, LeavesUnnamedFieldsAsTheyWere) {

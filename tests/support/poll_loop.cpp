@@ -7,7 +7,7 @@
 
 namespace vorlanth::testing {
 
-PollLoop::PollLoop(Clock::duration period) : period_(period) {}
+PollLoop::PollLoop(Clock::duration period) : schedule_(period) {}
 
 void PollLoop::Watch(int fd, std::function<void()> on_readable) {
   for (auto& watch : watches_) {
@@ -19,13 +19,9 @@ void PollLoop::Watch(int fd, std::function<void()> on_readable) {
   watches_.emplace_back(fd, std::move(on_readable));
 }
 
-void PollLoop::Start() {
-  if (running_) return;
-  running_ = true;
-  next_tick_ = Clock::now() + period_;
-}
+void PollLoop::Start() { schedule_.Start(); }
 
-void PollLoop::Stop() { running_ = false; }
+void PollLoop::Stop() { schedule_.Stop(); }
 
 bool PollLoop::RunUntil(const std::function<bool()>& done, Clock::duration limit) {
   const Clock::time_point end = Clock::now() + limit;
@@ -34,9 +30,7 @@ bool PollLoop::RunUntil(const std::function<bool()>& done, Clock::duration limit
     const Clock::time_point now = Clock::now();
     if (now >= end) return false;
 
-    const Clock::time_point wake = running_ ? std::min(end, next_tick_) : end;
-    // Rounded up, so the loop never wakes before a deadline and spins.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+    const auto wait = schedule_.WaitUntilNext(end);
     std::vector<pollfd> fds;
     for (const auto& watch : watches_) fds.push_back({watch.first, POLLIN, 0});
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
@@ -48,11 +42,7 @@ bool PollLoop::RunUntil(const std::function<bool()>& done, Clock::duration limit
     for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i) {
       if (fds[i].revents != 0) watches[i].second();
     }
-    if (running_ && Clock::now() >= next_tick_) {
-      const Clock::time_point late = Clock::now();
-      while (next_tick_ <= late) next_tick_ += period_;
-      if (tick_handler_) tick_handler_();
-    }
+    if (schedule_.TakeDueTick() && tick_handler_) tick_handler_();
   }
 }
 

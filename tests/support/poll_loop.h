@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/exchange_ports.h"
+#include "engine/tick_schedule.h"
 
 namespace vorlanth::testing {
 
@@ -30,7 +31,7 @@ class PollLoop : public RetransmitTimer {
   // fired in a burst. Starting a running timer changes nothing.
   void Start() override;
   void Stop() override;
-  bool Running() const { return running_; }
+  bool Running() const { return schedule_.Running(); }
 
   // Runs events until `done` returns true (checked after every event) or
   // `limit` has passed; returns what `done` said last.
@@ -38,9 +39,7 @@ class PollLoop : public RetransmitTimer {
   void RunFor(Clock::duration span);
 
  private:
-  Clock::duration period_;
-  bool running_ = false;
-  Clock::time_point next_tick_;
+  TickSchedule schedule_;
   std::function<void()> tick_handler_;
   std::vector<std::pair<int, std::function<void()>>> watches_;
 };

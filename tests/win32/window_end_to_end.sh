@@ -11,18 +11,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-if [[ -z ${VORLANTH_WINDOW_TEST_INSIDE:-} ]]; then
-  # Everything below runs in a private loopback-only network namespace
-  # with a Wine server, prefix writes and an X socket directory of its own.
-  export VORLANTH_WINDOW_TEST_INSIDE=1
-  exec "$here/../../cmake/wine-private-network.sh" "$1" bash "$0" "$@"
-fi
-
-interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
-if [[ $interfaces != "lo " ]]; then
-  echo "refusing to run: this network namespace has interfaces besides lo: $interfaces" >&2
-  exit 1
-fi
+source "$here/wine_private_network.sh"
+enter_wine_private_network "$@"
 
 prefix=$WINEPREFIX program=$2 modsim=$3
 screenshot=

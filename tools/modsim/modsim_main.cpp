@@ -55,6 +55,8 @@ Modules:
                        silent     never answer
                        twice      send every answer two times
                        junk       send 368 bytes that are no reply (byte 140 = 0x5A)
+                       stubborn   answer a configure (0x81) but keep the settings
+                       searchonly answer searches only, never a configure or reset
                        length=N   send the answer cut to N bytes (0 = empty), or
                                   padded with 0xA5 up to N (at most 65507)
                      e.g. --module 'name=一号钟,ip=192.168.1.20,from=5'

@@ -114,6 +114,10 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
       behaviour.twice = true;
     } else if (key == "junk") {
       behaviour.junk = true;
+    } else if (key == "stubborn") {
+      behaviour.stubborn = true;
+    } else if (key == "searchonly") {
+      behaviour.search_only = true;
     } else {
       return "unknown flag \"" + std::string(key) + "\"";
     }
@@ -181,12 +185,13 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
   const auto command = AddressedCommand(datagram, state_.id);
   if (!command) return {};
   if (behaviour_.silent) return {};
+  if (behaviour_.search_only && *command != Command::Search) return {};
   int& seen = requests_seen_[CommandIndex(*command)];
   ++seen;
   if (seen < behaviour_.answer_from) return {};
 
   const ModuleFrame request = ModuleFrame::FromDatagram(datagram);
-  if (*command == Command::Configure) Configure(request);
+  if (*command == Command::Configure && !behaviour_.stubborn) Configure(request);
   if (*command == Command::FactoryReset) state_ = factory_;
   return Shape(ReplyFrame(ReplyCodeFor(*command), request));
 }

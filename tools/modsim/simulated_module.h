@@ -43,9 +43,11 @@ struct Behaviour {
   // Requests of each command before the n-th are ignored as if lost; counted
   // separately for search, configure and factory reset.
   int answer_from = 1;
-  bool silent = false;  // never answers
-  bool twice = false;   // sends every answer two times
-  bool junk = false;    // sends 368 bytes that are no reply instead of its answer
+  bool silent = false;       // never answers
+  bool twice = false;        // sends every answer two times
+  bool junk = false;         // sends 368 bytes that are no reply instead of its answer
+  bool stubborn = false;     // answers a configure without taking its settings
+  bool search_only = false;  // ignores configure and factory-reset requests
   // The answer cut to this many bytes, or padded with 0xA5 up to it.
   std::optional<std::size_t> reply_length;
 };
@@ -99,7 +101,7 @@ ModuleState GeneratedModule(int n);
 // and `behaviour`. Keys: id, mac (12 hex digits, ":" or "-" allowed between
 // pairs), name (UTF-8, stored as GBK, at most 64 bytes), ip, mask, gateway,
 // ntp (dotted), interval (0..65535), from (>= 1), length (0..65507); flags:
-// silent, twice, junk. Returns an error text (changing nothing), or nothing
+// silent, twice, junk, stubborn, searchonly. Returns an error text (changing nothing), or nothing
 // when it was read.
 std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
                                                   Behaviour& behaviour);

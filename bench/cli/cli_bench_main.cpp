@@ -1,0 +1,201 @@
+// vorlanth_cli_bench: vorlanth-cli against large simulated sites, for the
+// figures in docs/performance.md.
+//
+//   vorlanth_cli_bench [--modules N] [--searches N] [--plan N] [--runs N]
+//
+// 1. modsim plays N modules (default 1,000) that all answer every broadcast
+//    at once; `search` runs --searches times (default 20) and each run's
+//    count of distinct modules found is reported.
+// 2. modsim plays --plan modules (default 100); the vorlanth-cli program
+//    applies a plan that changes every one of them, then the same plan again
+//    (nothing to change); wall time of each whole run, from start to exit,
+//    and the outcomes from its report. Repeated --runs times (default 5),
+//    each on a fresh modsim.
+//
+// It enters a private loopback-only network namespace itself. Exit status 1
+// when a search missed a module or an apply did not end as planned; it never
+// judges timing.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "cli/csv.h"
+#include "cli/module_id.h"
+#include "support/child_process.h"
+#include "support/modsim_process.h"
+#include "support/private_network.h"
+
+namespace vorlanth::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  int modules = 1000;
+  int searches = 20;
+  int plan = 100;
+  int runs = 5;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    const int value = std::atoi(argv[i + 1]);
+    if (option == "--modules")
+      options.modules = value;
+    else if (option == "--searches")
+      options.searches = value;
+    else if (option == "--plan")
+      options.plan = value;
+    else if (option == "--runs")
+      options.runs = value;
+    else {
+      std::fprintf(stderr, "unknown option %s\n", option.c_str());
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Distinct modules of one `search --format csv`, run in this process.
+std::size_t SearchOnce(double& milliseconds) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console{out, err, Language::English, false, false, {}, kToolPort};
+  const auto start = Clock::now();
+  RunCli({"search", "--format", "csv"}, console);
+  milliseconds = MillisecondsSince(start);
+  std::set<std::string> ids;
+  const CsvDocument document = ReadCsv(out.str());
+  for (std::size_t i = 1; i < document.records.size(); ++i) {
+    ids.insert(document.records[i].fields.at(0));
+  }
+  return ids.size();
+}
+
+// Datagrams this namespace's kernel dropped for want of receive buffer
+// (/proc/net/snmp, Udp RcvbufErrors).
+long ReceiveBufferErrors() {
+  std::ifstream snmp("/proc/net/snmp");
+  std::string header;
+  std::string values;
+  while (std::getline(snmp, header) && std::getline(snmp, values)) {
+    if (!header.starts_with("Udp:")) continue;
+    std::istringstream names(header);
+    std::istringstream numbers(values);
+    std::string name;
+    std::string number;
+    while (names >> name && numbers >> number) {
+      if (name == "RcvbufErrors") return std::stol(number);
+    }
+  }
+  return -1;
+}
+
+bool Searches(const Options& options) {
+  const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH,
+                                      {"--count", std::to_string(options.modules)});
+  int complete = 0;
+  double slowest = 0;
+  const long drops_before = ReceiveBufferErrors();
+  for (int n = 1; n <= options.searches; ++n) {
+    double milliseconds = 0;
+    const std::size_t found = SearchOnce(milliseconds);
+    slowest = std::max(slowest, milliseconds);
+    complete += found == static_cast<std::size_t>(options.modules) ? 1 : 0;
+    std::printf("search %2d: %zu of %d found in %.1f ms\n", n, found, options.modules,
+                milliseconds);
+  }
+  std::printf(
+      "searches: %d of %d found all %d modules (slowest %.1f ms); RcvbufErrors %ld -> %ld\n",
+      complete, options.searches, options.modules, slowest, drops_before, ReceiveBufferErrors());
+  return complete == options.searches;
+}
+
+std::string PlanChangingEveryModule(int modules) {
+  std::string plan = "id,mac,name,ip,mask,gateway,ntp,interval\r\n";
+  for (int n = 1; n <= modules; ++n) {
+    const MacAddress id = {
+        0x02, 0x4D, 0x53, 0x00, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    plan += ModuleIdText(id) + ",,站台钟" + std::to_string(n) + ",10.1." + std::to_string(n >> 8) +
+            "." + std::to_string(n & 0xFF) + ",,,,3000\r\n";
+  }
+  return plan;
+}
+
+// Runs the program's `apply` and returns its wall time; `outcomes` counts
+// the report's outcome column.
+double ApplyOnce(const std::string& directory, std::map<std::string, int>& outcomes, int& status) {
+  const std::string report = directory + "/report.csv";
+  const auto start = Clock::now();
+  const pid_t child =
+      testing::Spawn({VORLANTH_CLI_PATH, "apply", directory + "/plan.csv", "--report", report},
+                     directory + "/apply.err");
+  status = testing::WaitForExit(child);
+  const double milliseconds = MillisecondsSince(start);
+  std::ifstream file(report, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  const CsvDocument document = ReadCsv(bytes);
+  for (std::size_t i = 1; i < document.records.size(); ++i) {
+    ++outcomes[document.records[i].fields.at(1)];
+  }
+  return milliseconds;
+}
+
+bool Applies(const Options& options) {
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(directory);
+  std::ofstream(directory + "/plan.csv", std::ios::binary) << PlanChangingEveryModule(options.plan);
+  bool as_planned = true;
+  double worst_first = 0;
+  double worst_again = 0;
+  for (int run = 1; run <= options.runs; ++run) {
+    const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH,
+                                        {"--count", std::to_string(options.plan)});
+    std::map<std::string, int> first;
+    std::map<std::string, int> again;
+    int first_status = 0;
+    int again_status = 0;
+    const double first_ms = ApplyOnce(directory, first, first_status);
+    const double again_ms = ApplyOnce(directory, again, again_status);
+    worst_first = std::max(worst_first, first_ms);
+    worst_again = std::max(worst_again, again_ms);
+    std::printf("apply %d: %.1f ms (exit %d, changed %d), again %.1f ms (exit %d, unchanged %d)\n",
+                run, first_ms, first_status, first["changed"], again_ms, again_status,
+                again["unchanged"]);
+    as_planned = as_planned && first_status == 0 && again_status == 0 &&
+                 first["changed"] == options.plan && again["unchanged"] == options.plan;
+  }
+  std::printf("apply of %d modules: slowest %.1f ms; the same plan again: slowest %.1f ms\n",
+              options.plan, worst_first, worst_again);
+  std::filesystem::remove_all(directory);
+  return as_planned;
+}
+
+}  // namespace
+}  // namespace vorlanth::cli
+
+int main(int argc, char** argv) {
+  vorlanth::testing::EnterPrivateNetwork(argc, argv);
+  const auto options = vorlanth::cli::ParseOptions(argc, argv);
+  const bool searches = vorlanth::cli::Searches(options);
+  const bool applies = vorlanth::cli::Applies(options);
+  return searches && applies ? 0 : 1;
+}

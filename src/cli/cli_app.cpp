@@ -1,0 +1,131 @@
+#include "cli/cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/exchange_ports.h"
+#include "net/udp_server.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// "HH:MM:SS.mmm" of the local clock.
+std::string TimeStamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
+  localtime_r(&seconds, &local);
+#endif
+  std::ostringstream text;
+  text << std::put_time(&local, "%H:%M:%S") << '.' << std::setw(3) << std::setfill('0') << millis;
+  return text.str();
+}
+
+// An option whose value is kept only when it was given.
+void AddSetting(CLI::App& command, const std::string& name, std::optional<std::string>& value,
+                const std::string& help) {
+  command.add_option_function<std::string>(
+      name, [&value](const std::string& text) { value = text; }, help);
+}
+
+int RunChecked(const std::vector<std::string>& arguments, Console& console) {
+  const Language language = console.language;
+  const auto help = [language](Msg message) { return Text(language, message); };
+
+  CLI::App app(help(Msg::HelpProgram), "vorlanth-cli");
+  app.footer(help(Msg::HelpExitCodes));
+  app.require_subcommand(1);
+  app.fallthrough();
+  bool verbose = false;
+  app.add_flag("-v,--verbose", verbose, help(Msg::HelpVerbose));
+
+  SearchOptions search;
+  std::string format_name;
+  CLI::App* search_command = app.add_subcommand("search", help(Msg::HelpSearch));
+  search_command
+      ->add_option_function<int>(
+          "--expect", [&search](int n) { search.expect = n; }, help(Msg::HelpExpect))
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000));
+  search_command->add_option("--format", format_name, help(Msg::HelpFormat))
+      ->check(CLI::IsMember({"table", "csv", "json"}));
+  search_command->add_option("-o,--output", search.output_file, help(Msg::HelpOutput))
+      ->type_name("FILE");
+
+  ConfigureOptions configure;
+  CLI::App* configure_command = app.add_subcommand("configure", help(Msg::HelpConfigure));
+  configure_command->add_option("ID", configure.id, help(Msg::HelpId))->required();
+  AddSetting(*configure_command, "--name", configure.settings.name, help(Msg::HelpName));
+  AddSetting(*configure_command, "--ip", configure.settings.ip, help(Msg::HelpIp));
+  AddSetting(*configure_command, "--mask", configure.settings.mask, help(Msg::HelpMask));
+  AddSetting(*configure_command, "--gateway", configure.settings.gateway, help(Msg::HelpGateway));
+  AddSetting(*configure_command, "--ntp", configure.settings.ntp, help(Msg::HelpNtp));
+  AddSetting(*configure_command, "--interval", configure.settings.interval,
+             help(Msg::HelpInterval));
+
+  std::string reset_id;
+  CLI::App* reset_command = app.add_subcommand("reset", help(Msg::HelpReset));
+  reset_command->add_option("ID", reset_id, help(Msg::HelpId))->required();
+
+  ApplyOptions apply;
+  CLI::App* apply_command = app.add_subcommand("apply", help(Msg::HelpApply));
+  apply_command->add_option("PLAN", apply.plan_file, help(Msg::HelpPlan))->required();
+  apply_command->add_flag("--dry-run", apply.dry_run, help(Msg::HelpDryRun));
+  apply_command->add_option("--report", apply.report_file, help(Msg::HelpReport))
+      ->type_name("FILE");
+
+  try {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error, console.out, console.err);
+    return status == 0 ? kExitDone : kExitRejected;
+  }
+
+  if (verbose) {
+    std::ostream& err = console.err;
+    console.diagnostics = [&err](const std::string& line) {
+      err << TimeStamp() << ' ' << line << '\n';
+    };
+  }
+  if (search_command->parsed()) {
+    if (format_name == "table") search.format = OutputFormat::Table;
+    if (format_name == "csv") search.format = OutputFormat::Csv;
+    if (format_name == "json") search.format = OutputFormat::Json;
+    return RunSearch(console, search);
+  }
+  if (configure_command->parsed()) return RunConfigure(console, configure);
+  if (reset_command->parsed()) return RunFactoryReset(console, reset_id);
+  return RunApply(console, apply);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& arguments, Console console) {
+  try {
+    return RunChecked(arguments, console);
+  } catch (const SocketError& error) {
+    console.err << "vorlanth-cli: " << error.what() << '\n';
+    if (std::string(error.what()) == UdpServer::kPortInUseText) {
+      console.err << "vorlanth-cli: " << Text(console.language, Msg::PortInUse) << '\n';
+    } else {
+      console.err << "vorlanth-cli: " << Text(console.language, Msg::SocketFailed, error.what())
+                  << '\n';
+    }
+    return kExitSocketError;
+  } catch (const std::exception& error) {
+    console.err << "vorlanth-cli: " << error.what() << '\n';
+    return kExitSomeFailed;
+  }
+}
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,144 @@
+#include "cli/csv.h"
+
+namespace vorlanth::cli {
+namespace {
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Moves past one line break (CR LF counts as one) and counts it.
+void SkipLineBreak(std::string_view text, std::size_t& pos, int& line) {
+  if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+  ++pos;
+  ++line;
+}
+
+bool NeedsQuotes(std::string_view field) {
+  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that
+// starts none.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool ValidSequence(std::string_view text, std::size_t pos, std::size_t length) {
+  if (length == 0 || pos + length > text.size()) return false;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return false;
+  }
+  const auto second = length > 1 ? static_cast<unsigned char>(text[pos + 1]) : 0;
+  // Overlong forms, surrogates and code points past U+10FFFF.
+  if (lead == 0xE0 && second < 0xA0) return false;
+  if (lead == 0xED && second > 0x9F) return false;
+  if (lead == 0xF0 && second < 0x90) return false;
+  if (lead == 0xF4 && second > 0x8F) return false;
+  return true;
+}
+
+}  // namespace
+
+CsvDocument ReadCsv(std::string_view text) {
+  CsvDocument document;
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+
+  std::size_t pos = 0;
+  int line = 1;
+  while (pos < text.size()) {
+    CsvRecord record;
+    record.line = line;
+    for (;;) {
+      std::string field;
+      if (pos < text.size() && text[pos] == '"') {
+        const int opened_on = line;
+        ++pos;
+        for (;;) {
+          if (pos >= text.size()) {
+            document.error = CsvError{opened_on, CsvError::Problem::UnclosedQuote};
+            return document;
+          }
+          if (text[pos] == '"') {
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+              field += '"';
+              pos += 2;
+              continue;
+            }
+            ++pos;
+            break;
+          }
+          if (IsLineBreak(text[pos])) {
+            // Kept as it was written, CR LF included.
+            if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+              field += '\r';
+              ++pos;
+            }
+            field += text[pos++];
+            ++line;
+            continue;
+          }
+          field += text[pos++];
+        }
+        if (pos < text.size() && text[pos] != ',' && !IsLineBreak(text[pos])) {
+          document.error = CsvError{line, CsvError::Problem::TextAfterQuote};
+          return document;
+        }
+      } else {
+        const std::size_t end = text.find_first_of(",\r\n", pos);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        field.assign(text.substr(pos, stop - pos));
+        pos = stop;
+      }
+      record.fields.push_back(std::move(field));
+      if (pos < text.size() && text[pos] == ',') {
+        ++pos;
+        continue;
+      }
+      break;
+    }
+    if (pos < text.size()) SkipLineBreak(text, pos, line);
+    const bool empty_line = record.fields.size() == 1 && record.fields[0].empty();
+    if (!empty_line) document.records.push_back(std::move(record));
+  }
+  return document;
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    if (!NeedsQuotes(fields[i])) {
+      row += fields[i];
+      continue;
+    }
+    row += '"';
+    for (const char c : fields[i]) {
+      if (c == '"') row += '"';
+      row += c;
+    }
+    row += '"';
+  }
+  row += "\r\n";
+  return row;
+}
+
+std::optional<int> FirstLineNotUtf8(std::string_view text) {
+  int line = 1;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[pos]));
+    if (!ValidSequence(text, pos, length)) return line;
+    if (text[pos] == '\n' ||
+        (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
+      ++line;
+    }
+    pos += length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vorlanth::cli

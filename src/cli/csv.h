@@ -1,0 +1,45 @@
+// Comma-separated values as RFC 4180 has them: fields with a comma, a double
+// quote or a line break are quoted, a double quote inside is doubled.
+// Files are UTF-8; what this side writes starts with a byte-order mark and
+// ends lines with CR LF, so that spreadsheet programs show Chinese names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlanth::cli {
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+struct CsvRecord {
+  int line = 0;  // the line (1-based) the record starts on
+  std::vector<std::string> fields;
+};
+
+struct CsvError {
+  int line = 0;
+  enum class Problem { UnclosedQuote, TextAfterQuote } problem = Problem::UnclosedQuote;
+};
+
+struct CsvDocument {
+  std::vector<CsvRecord> records;
+  std::optional<CsvError> error;  // reading stopped at the first error
+};
+
+// Reads a whole file: a leading byte-order mark is skipped; lines may end in
+// CR LF, LF or CR. A quoted field runs to its closing quote, line breaks
+// included; after it only a comma or the end of the line may follow. An
+// unquoted field is taken as it stands. Lines with nothing on them are left
+// out. Never throws.
+CsvDocument ReadCsv(std::string_view text);
+
+// One record, fields quoted where needed, ended by CR LF.
+std::string CsvRow(const std::vector<std::string>& fields);
+
+// Where `text` stops being well-formed UTF-8: the line (1-based) of the
+// first bad byte, or nothing when all of it is.
+std::optional<int> FirstLineNotUtf8(std::string_view text);
+
+}  // namespace vorlanth::cli

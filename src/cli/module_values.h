@@ -1,0 +1,65 @@
+// A module's settings as texts, and the settings a plan or the configure
+// command asks for, compared with what a module reports.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/module_frame.h"
+
+namespace vorlanth::cli {
+
+// The six settings a configure request writes, in the order of the files'
+// columns.
+enum class SettingField { Name, Ip, Mask, Gateway, Ntp, Interval };
+inline constexpr std::array<SettingField, 6> kSettingFields = {
+    SettingField::Name,    SettingField::Ip,  SettingField::Mask,
+    SettingField::Gateway, SettingField::Ntp, SettingField::Interval};
+
+// The column name of a setting ("name", "ip", "mask", "gateway", "ntp",
+// "interval").
+const char* FieldName(SettingField field);
+
+// What a module reports, as the texts the files and the terminal show.
+struct ModuleValues {
+  std::string id;  // bytes 141..146
+  std::string mac;
+  std::string name;  // the whole 64-byte name field up to its first zero byte
+  std::string ip;
+  std::string mask;
+  std::string gateway;
+  std::string ntp;
+  std::string interval;
+
+  const std::string& Of(SettingField field) const;
+};
+
+ModuleValues ValuesOf(const ModuleFrame& record);
+
+// The name field's bytes up to the first zero byte (at most 64).
+std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);
+
+// Settings to be given to a module; an empty member keeps the module's own
+// value. The name is kept as GBK bytes, as it is sent.
+struct PlannedSettings {
+  std::optional<std::vector<std::uint8_t>> name;
+  std::optional<Ipv4Address> ip;
+  std::optional<Ipv4Address> mask;
+  std::optional<Ipv4Address> gateway;
+  std::optional<Ipv4Address> ntp;
+  std::optional<std::int32_t> interval;
+
+  bool Plans(SettingField field) const;
+};
+
+// The planned settings the record does not already show, in column order.
+std::vector<SettingField> Differences(const ModuleFrame& record, const PlannedSettings& planned);
+
+// What a configure request for `record` writes: the record's own settings
+// with the planned ones over them.
+ModuleSettings SettingsFor(const ModuleFrame& record, const PlannedSettings& planned);
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,44 @@
+// The outcome of each planned module and the report file that keeps them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/messages.h"
+#include "cli/module_values.h"
+
+namespace vorlanth::cli {
+
+enum class Outcome { Changed, Unchanged, NotFound, Timeout, ReplyDiffers, WouldChange };
+
+// The report's word for an outcome: "changed", "unchanged", "not found",
+// "timeout", "reply differs", "would change" (a dry run's).
+const char* OutcomeKeyword(Outcome outcome);
+// The same for the terminal, in `language`.
+std::string OutcomeText(Outcome outcome, Language language);
+
+struct ApplyTally {
+  int changed = 0;  // a dry run's "would change" counts here
+  int unchanged = 0;
+  int failed = 0;
+  void Count(Outcome outcome);
+};
+
+struct ReportRow {
+  std::string id;
+  Outcome outcome = Outcome::NotFound;
+  std::optional<ModuleValues> before;  // what the search found
+  std::optional<ModuleValues> after;   // what the module's last reply shows
+};
+
+// Header id,outcome, then name,ip,mask,gateway,ntp,interval with "_before"
+// and with "_after"; a missing side is left blank. UTF-8 with a byte-order
+// mark, CR LF line ends.
+std::string ReportCsv(const std::vector<ReportRow>& rows);
+// The same in pieces, for a report written row by row as modules are
+// handled: the byte-order mark and header, then one line per row.
+std::string ReportCsvHeader();
+std::string ReportCsvLine(const ReportRow& row);
+
+}  // namespace vorlanth::cli

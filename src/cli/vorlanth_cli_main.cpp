@@ -1,0 +1,77 @@
+// vorlanth-cli: finds the clocks' network modules from the command line and
+// sets them up, one at a time or from a plan file.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+
+namespace {
+
+using vorlanth::cli::Language;
+
+#ifdef _WIN32
+std::string Utf8Of(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// The arguments as typed, whatever the ANSI code page: from the wide
+// command line.
+std::vector<std::string> Arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8Of(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+Language UserLanguage() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
+                                                                   : Language::English;
+}
+
+bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+#else
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+Language UserLanguage() {
+  return vorlanth::cli::LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                         std::getenv("LANG"));
+}
+
+bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Names are UTF-8 all the way to the console.
+  SetConsoleOutputCP(CP_UTF8);
+  // The data on standard output goes out byte for byte: a CSV's CR LF must
+  // not become CR CR LF in `search --format csv > site.csv`.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  vorlanth::cli::Console console{std::cout, std::cerr, Language::English,  false,
+                                 false,     {},        vorlanth::kToolPort};
+  console.language = UserLanguage();
+  console.out_is_terminal = IsTerminal(stdout);
+  console.err_is_terminal = IsTerminal(stderr);
+  const int status = vorlanth::cli::RunCli(Arguments(argc, argv), console);
+  std::cout.flush();
+  return status;
+}

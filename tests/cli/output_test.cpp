@@ -1,0 +1,121 @@
+#include "cli/output.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/csv.h"
+#include "cli/module_values.h"
+#include "cli/report.h"
+#include "protocol/gbk.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// The reply of a module with the given name, as a search stores it.
+ModuleFrame RecordNamed(std::string_view name) {
+  ModuleFrame record = BuildSearchRequest();
+  record.Set(kCommandOffset, REPLY_SEARCH);
+  record.WriteBytes(kTargetMacOffset, MacAddress{0x02, 0x4D, 0x53, 0x00, 0x00, 0x01});
+  record.WriteBytes(kModuleMacOffset, MacAddress{0x06, 0x4D, 0x53, 0x00, 0x00, 0x01});
+  record.WriteBytes(kNameOffset, Utf8ToGbk(name));
+  record.WriteBytes(kIpOffset, Ipv4Address{10, 0, 0, 1});
+  record.WriteBytes(kMaskOffset, Ipv4Address{255, 255, 0, 0});
+  record.WriteBytes(kGatewayOffset, Ipv4Address{10, 0, 0, 254});
+  record.WriteBytes(kNtpServerOffset, Ipv4Address{10, 0, 0, 69});
+  record.Set(kIntervalOffset, 0x70);
+  record.Set(kIntervalOffset + 1, 0x17);
+  return record;
+}
+
+TEST(ModuleValuesTest, ShowTheWholeNameFieldSoThatALongNameReadsBackWhole) {
+  const std::string name(64, 'n');
+  const ModuleValues values = ValuesOf(RecordNamed(name));
+  EXPECT_EQ(values.id, "02:4D:53:00:00:01");
+  EXPECT_EQ(values.mac, "06:4D:53:00:00:01");
+  EXPECT_EQ(values.name, name);
+  EXPECT_EQ(values.interval, "6000");
+}
+
+TEST(ModuleValuesTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
+  const ModuleFrame record = RecordNamed("子钟1");
+  PlannedSettings planned;
+  EXPECT_THAT(Differences(record, planned), ::testing::IsEmpty());
+  planned.name = Utf8ToGbk("子钟1");
+  planned.ip = Ipv4Address{10, 0, 0, 1};
+  planned.interval = 6000;
+  EXPECT_THAT(Differences(record, planned), ::testing::IsEmpty());
+  planned.ip = Ipv4Address{10, 0, 0, 2};
+  planned.interval = 600;
+  EXPECT_THAT(Differences(record, planned),
+              ::testing::ElementsAre(SettingField::Ip, SettingField::Interval));
+
+  // The configure request keeps the module's own values where nothing is planned.
+  const ModuleValues sent = ValuesOf(BuildConfigureRequest(record, SettingsFor(record, planned)));
+  EXPECT_EQ(sent.name, "子钟1");
+  EXPECT_EQ(sent.ip, "10.0.0.2");
+  EXPECT_EQ(sent.gateway, "10.0.0.254");
+  EXPECT_EQ(sent.interval, "600");
+}
+
+TEST(OutputTest, CsvOfASearchIsForSpreadsheetsAndReadsBackAsWritten) {
+  const std::vector<ModuleValues> modules = {ValuesOf(RecordNamed("大厅, \"东\"\n二楼"))};
+  const std::string csv = ModulesCsv(modules);
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval\r\n"));
+  EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+            "02:4D:53:00:00:01,06:4D:53:00:00:01,\"大厅, \"\"东\"\"\n二楼\",10.0.0.1,"
+            "255.255.0.0,10.0.0.254,10.0.0.69,6000\r\n");
+  const CsvDocument back = ReadCsv(csv);
+  ASSERT_EQ(back.records.size(), 2u);
+  EXPECT_EQ(back.records[1].fields[2], modules[0].name);
+}
+
+TEST(OutputTest, JsonHasTheCsvColumnsAsKeysAndTheIntervalAsANumber) {
+  const auto json = nlohmann::json::parse(
+      ModulesJson({ValuesOf(RecordNamed("子钟1")), ValuesOf(RecordNamed(""))}));
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["id"], "02:4D:53:00:00:01");
+  EXPECT_EQ(json[0]["mac"], "06:4D:53:00:00:01");
+  EXPECT_EQ(json[0]["name"], "子钟1");
+  EXPECT_EQ(json[0]["ip"], "10.0.0.1");
+  EXPECT_EQ(json[0]["mask"], "255.255.0.0");
+  EXPECT_EQ(json[0]["gateway"], "10.0.0.254");
+  EXPECT_EQ(json[0]["ntp"], "10.0.0.69");
+  EXPECT_EQ(json[0]["interval"], 6000);
+  EXPECT_EQ(json[1]["name"], "");
+}
+
+TEST(OutputTest, TableAlignsChineseNamesByTheirWidthOnScreen) {
+  EXPECT_EQ(DisplayWidth("abc"), 3u);
+  EXPECT_EQ(DisplayWidth("子钟1"), 5u);
+  EXPECT_EQ(DisplayWidth("（*10ms）"), 9u);
+  EXPECT_EQ(AlignedTable({{"子钟", "x"}, {"abcdef", "y"}, {"a"}}),
+            "子钟    x\n"
+            "abcdef  y\n"
+            "a\n");
+  const std::string table = ModulesTable({ValuesOf(RecordNamed("一\n二"))}, Language::English);
+  EXPECT_THAT(table, ::testing::HasSubstr("  一 二  10.0.0.1"));
+}
+
+TEST(ReportTest, HasOneRowPerModuleWithOutcomeAndBothSides) {
+  const ModuleValues before = ValuesOf(RecordNamed("子钟1"));
+  ModuleValues after = before;
+  after.ip = "10.0.0.9";
+  const std::string report = ReportCsv({{before.id, Outcome::Changed, before, after},
+                                        {"02:4D:53:00:00:09", Outcome::NotFound, {}, {}},
+                                        {before.id, Outcome::Timeout, before, {}}});
+  EXPECT_EQ(report,
+            "\xEF\xBB\xBFid,outcome,name_before,ip_before,mask_before,gateway_before,ntp_before,"
+            "interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
+            "interval_after\r\n"
+            "02:4D:53:00:00:01,changed,子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,"
+            "子钟1,10.0.0.9,255.255.0.0,10.0.0.254,10.0.0.69,6000\r\n"
+            "02:4D:53:00:00:09,not found,,,,,,,,,,,,\r\n"
+            "02:4D:53:00:00:01,timeout,子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,"
+            ",,,,,\r\n");
+}
+
+}  // namespace
+}  // namespace vorlanth::cli

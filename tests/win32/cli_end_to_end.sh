@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# vorlanth-cli.exe end to end under Wine, next to the Linux module
+# simulator, all inside a private loopback-only network namespace made here:
+# search to a CSV file, edit it, apply it with a report, apply it again.
+#
+#   cli_end_to_end.sh PREFIX VORLANTH_CLI_EXE MODSIM
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine_private_network.sh"
+enter_wine_private_network "$@"
+
+prefix=$WINEPREFIX program=$2 modsim=$3
+wine_run=$here/../../cmake/wine-run.sh
+
+work=$(mktemp -d)
+modsim_pid=
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  [[ -n $modsim_pid ]] && kill "$modsim_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  for file in "$work"/*.err "$work"/*.csv; do
+    [[ -f $file ]] && { echo "--- $file" >&2; cat "$file" >&2; }
+  done
+  exit 1
+}
+
+# Runs the program; its exit status is kept in $status.
+cli() {
+  local name=$1
+  shift
+  status=0
+  (cd "$work" && "$wine_run" "$prefix" "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" ||
+    status=$?
+}
+
+"$modsim" --count 3 --module 'name=一号楼大厅' --module stubborn \
+  --log "$work/modsim.log" --state "$work/modsim.state" &
+modsim_pid=$!
+for _ in $(seq 100); do grep -qs '^ready ' "$work/modsim.log" && break; sleep 0.1; done
+grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
+
+cli search search --format csv -o site.csv
+((status == 0)) || fail "search exited with $status"
+[[ $(grep -c '^02:4D:53' "$work/site.csv") == 5 ]] || fail "search did not list five modules"
+grep -q '一号楼大厅' "$work/site.csv" || fail "the Chinese name is not in the CSV"
+head -c 3 "$work/site.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "no byte-order mark"
+
+# Standard output carries the same bytes as the file.
+cli stdout search --format csv
+cmp -s "$work/stdout.out" "$work/site.csv" || fail "search's standard output differs from its -o file"
+
+# The plan: module 2 renamed and moved, module 5 (which keeps its settings)
+# moved, the rest as found.
+sed -e 's/^\(02:4D:53:00:00:02,[^,]*\),子钟2,10.0.0.2,/\1,"二号, 钟",10.0.2.2,/' \
+  -e 's/^\(02:4D:53:00:00:05,[^,]*,[^,]*\),10.0.0.5,/\1,10.0.2.5,/' \
+  "$work/site.csv" >"$work/plan.csv"
+
+cli apply apply plan.csv --report report.csv
+((status == 1)) || fail "apply exited with $status, not 1 (one module fails)"
+grep -q 'changed 1, unchanged 3, failed 1' "$work/apply.err" || fail "wrong summary"
+grep -q '^02:4D:53:00:00:02,changed,子钟2,10.0.0.2,.*,"二号, 钟",10.0.2.2,' "$work/report.csv" ||
+  fail "module 2 not reported changed"
+grep -q '^02:4D:53:00:00:05,reply differs,' "$work/report.csv" || fail "module 5 not reported"
+[[ $(grep -c ',unchanged,' "$work/report.csv") == 3 ]] || fail "three modules not unchanged"
+grep -q '^module 2 .* ip=10.0.2.2 .* name=二号, 钟$' "$work/modsim.state" ||
+  fail "modsim's module 2 was not set up"
+
+cli again apply plan.csv
+grep -q 'changed 0, unchanged 4, failed 1' "$work/again.err" || fail "second run changed something"
+
+cli rejected apply nonexistent.csv
+((status == 2)) || fail "a missing plan exited with $status, not 2"
+echo "vorlanth-cli.exe: search, apply, report and a second apply as expected"
