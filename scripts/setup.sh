@@ -9,8 +9,9 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev
   iproute2 util-linux
-  xvfb xdotool x11-apps imagemagick openbox
+  xvfb xdotool x11-apps x11-utils imagemagick openbox
   librsvg2-bin icoutils
+  file dpkg-dev lintian desktop-file-utils appstream
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
 
