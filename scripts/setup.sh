@@ -11,7 +11,7 @@ packages=(
   iproute2 util-linux
   xvfb xdotool x11-apps x11-utils imagemagick openbox
   librsvg2-bin icoutils
-  file dpkg-dev lintian desktop-file-utils appstream
+  file dpkg-dev lintian desktop-file-utils appstream debootstrap
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
 
