@@ -26,16 +26,7 @@ fail() {
   exit 1
 }
 
-# Waits up to `seconds` for `command` to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/wait_for.sh"
 
 # --- on the machine: a fresh root, the package copied in ----------------------
 make_root_and_check() {
@@ -58,6 +49,7 @@ make_root_and_check() {
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   cp "$package" "$root/tmp/"
   cp "$0" "$root$inside_root"
+  cp scripts/wait_for.sh "$root/tmp/"
   # The root's mounts live in a mount namespace of their own and go with it.
   unshare -m --propagation private bash -euo pipefail -c '
     root=$1 script=$2 package=$3
