@@ -11,8 +11,9 @@ packages=(
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev
   iproute2 util-linux
-  xvfb xdotool x11-apps imagemagick openbox
+  xvfb xdotool x11-apps x11-utils imagemagick openbox
   librsvg2-bin icoutils
+  file dpkg-dev lintian desktop-file-utils appstream debootstrap
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
 

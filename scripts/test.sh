@@ -8,16 +8,18 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 jobs=$(nproc)
+# Here every warning fails the build; people's own builds only show them.
+export VORLANTH_WERROR=ON
 
 # Before anything is built: a style fault fails the run in a minute or two.
 JOBS=$jobs scripts/check-style.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_SANITIZE=ON \
-  -DVORLANTH_BUILD_BENCHMARKS=OFF
+  -DVORLANTH_BUILD_BENCHMARKS=OFF -DVORLANTH_WERROR=ON
 cmake --build build-asan
 ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "protocol/text_forms.h"
 
@@ -188,7 +190,11 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
     std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
     lines.hex = HexText(name_bytes);
     lines.name = NameText(record);
-    lines.last_pair = "$" + lines.hex.substr(lines.hex.size() - 2);
+    // Built apart and moved in: GCC 12 at -O3 sees a false overlap
+    // (-Wrestrict) when a literal is copied into the kept string in place.
+    std::string last_pair(1, '$');
+    last_pair.append(lines.hex, lines.hex.size() - 2);
+    lines.last_pair = std::move(last_pair);
     lines.built = true;
   }
   return lines;

@@ -150,7 +150,8 @@ class TargetedEndToEndTest : public EndToEndTest {
   std::string ModsimState(int n) const {
     std::string state;
     for (const char* key : {"name", "ip", "mask", "gateway", "ntp", "interval"}) {
-      state += (state.empty() ? "" : " ") + modsim->StateOf(n, key);
+      if (!state.empty()) state += ' ';
+      state += modsim->StateOf(n, key);
     }
     return state;
   }

@@ -36,16 +36,7 @@ fail() {
   exit 1
 }
 
-# Waits up to `seconds` for `command` to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$here/../../scripts/wait_for.sh"
 
 requests() { grep -sc "^request .* cmd=$1 " "$work/modsim.log" || true; }
 replies() { grep -sc "^reply .* code=$1 " "$work/modsim.log" || true; }

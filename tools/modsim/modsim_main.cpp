@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modsim/simulated_module.h"
@@ -23,7 +24,9 @@
 namespace vorlanth::modsim {
 namespace {
 
-constexpr const char* kHelp = R"(usage: modsim [options]
+// "{program}" stands for the name the program was started by: modsim in the
+// build tree, vorlanth-modsim where it is installed.
+constexpr std::string_view kHelp = R"(usage: {program} [options]
 
 Plays clock network modules on a UDP port. Every module answers a search
 (identification "CH9126_MODULE_V1.03", code 4) with a 0x84 reply carrying its
@@ -36,7 +39,7 @@ answer a search at once.
 
 Run it only inside a private network namespace, for example:
   unshare -rn sh -c 'ip link set lo up;
-    ip route add broadcast 255.255.255.255 dev lo table local; exec modsim --count 3'
+    ip route add broadcast 255.255.255.255 dev lo table local; exec {program} --count 3'
 It refuses to start while the namespace has any interface but lo, unless each
 one is named with --allow-interface.
 
@@ -92,9 +95,21 @@ struct Options {
   std::string state_path;
 };
 
+std::string program_name = "modsim";
+
 [[noreturn]] void Fail(const std::string& message, int status = 2) {
-  std::cerr << "modsim: " << message << '\n';
+  std::cerr << program_name << ": " << message << '\n';
   std::exit(status);
+}
+
+std::string HelpText() {
+  constexpr std::string_view kPlaceholder = "{program}";
+  std::string text(kHelp);
+  for (auto at = text.find(kPlaceholder); at != std::string::npos;
+       at = text.find(kPlaceholder, at + program_name.size())) {
+    text.replace(at, kPlaceholder.size(), program_name);
+  }
+  return text;
 }
 
 int ParseCount(const std::string& text, int high) {
@@ -112,7 +127,7 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help") {
-      std::cout << kHelp;
+      std::cout << HelpText();
       std::exit(0);
     }
     if (i + 1 >= argc) Fail("unknown option or missing value: " + option + " (see --help)");
@@ -292,6 +307,10 @@ struct Answer {
 
 int main(int argc, char** argv) {
   using namespace vorlanth::modsim;
+  if (argc > 0 && argv[0][0] != '\0') {
+    const std::string_view started_as = argv[0];
+    program_name = started_as.substr(started_as.find_last_of('/') + 1);
+  }
   Options options = ParseOptions(argc, argv);
   RefuseOutsidePrivateNetwork(options.allowed_interfaces);
   EventLog log(options.log_path);

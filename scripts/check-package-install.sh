@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Installs the Debian package as a technician's PC gets it, on a brand-new
+# minimal Debian 12 root (debootstrap --variant=minbase, nothing else), and
+# tries the installed programs there:
+#   - apt-get install ./vorlanth_<version>_amd64.deb pulls in what it needs;
+#   - vorlanth --version prints the package's version;
+#   - vorlanth-modsim still refuses to start on a network with interfaces;
+#   - in a private loopback-only network namespace, vorlanth-modsim plays
+#     three modules, the window runs on the offscreen platform, and under
+#     Xvfb a click on "搜索设备" makes it search and the modules answer.
+#
+#   scripts/check-package-install.sh [PACKAGE.deb]    as root; default dist/
+#
+# Needs root (debootstrap, chroot) and a Debian mirror in the apt sources.
+set -euo pipefail
+
+readonly inside_root=/tmp/check-package-install.sh
+log=/tmp/vorlanth-check.log
+
+fail() {
+  echo "FAILED: $*" >&2
+  if [[ -s $log ]]; then
+    echo "--- $log" >&2
+    cut -c1-160 "$log" | tail -n 20 >&2
+  fi
+  exit 1
+}
+
+source "$(dirname "$0")/wait_for.sh"
+
+# --- on the machine: a fresh root, the package copied in ----------------------
+make_root_and_check() {
+  cd "$(dirname "$0")/.."
+  [[ $(id -u) == 0 ]] || fail "needs root (debootstrap, chroot)"
+  command -v debootstrap >/dev/null || fail "debootstrap is missing: run scripts/setup.sh"
+  local package
+  package=$(realpath "${1:-$(ls dist/vorlanth_*_amd64.deb)}")
+  local mirror
+  mirror=$(grep -m1 -oE 'URIs: \S+' /etc/apt/sources.list.d/debian.sources 2>/dev/null | cut -d' ' -f2 || true)
+  [[ -n $mirror ]] || mirror=$(grep -m1 -oE '^deb \S+' /etc/apt/sources.list | cut -d' ' -f2)
+
+  root=$(mktemp -d "${TMPDIR:-/tmp}/vorlanth-fresh-root.XXXXXX")
+  trap 'rm -rf --one-file-system "$root"' EXIT
+  chmod 755 "$root"
+  echo "== a minimal Debian 12 root in $root (from $mirror)"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
+    fail "debootstrap failed (log: $root.debootstrap.log)"
+  rm -f "$root.debootstrap.log"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  cp "$package" "$root/tmp/"
+  cp "$0" "$root$inside_root"
+  cp scripts/wait_for.sh "$root/tmp/"
+  # The root's mounts live in a mount namespace of their own and go with it.
+  unshare -m --propagation private bash -euo pipefail -c '
+    root=$1 script=$2 package=$3
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount --rbind /sys "$root/sys"
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+      LANG=C.UTF-8 bash "$script" --in-root "/tmp/$package"
+  ' bash "$root" "$inside_root" "$(basename "$package")"
+}
+
+# --- in the fresh root ---------------------------------------------------------
+install_and_check() {
+  local package=$1
+  echo "== apt-get install ./$(basename "$package")"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/tmp/apt.log 2>&1 ||
+    { tail -n 20 /tmp/apt.log; fail "the package did not install"; }
+  grep -c '^Setting up' /tmp/apt.log | xargs printf '%s packages set up\n'
+
+  echo "== vorlanth --version"
+  local version expected
+  version=$(vorlanth --version)
+  expected="Vorlanth $(dpkg-query -W -f='${Version}' vorlanth)"
+  echo "$version"
+  [[ $version == "$expected" ]] || fail "vorlanth --version printed \"$version\", not \"$expected\""
+
+  echo "== vorlanth-modsim beside real interfaces"
+  if [[ $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | grep -vcx lo) -gt 0 ]]; then
+    local status=0
+    timeout 10 vorlanth-modsim --count 1 >/tmp/refusal.log 2>&1 || status=$?
+    cat /tmp/refusal.log
+    [[ $status == 2 ]] && grep -q 'refusing to run' /tmp/refusal.log ||
+      fail "vorlanth-modsim did not refuse to start (exit status $status)"
+  else
+    echo "skipped: this network has only lo"
+  fi
+
+  echo "== test tools: iproute2, Xvfb, xdotool, xwininfo"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    iproute2 xvfb xdotool x11-utils >/tmp/apt-tools.log 2>&1 ||
+    { tail -n 20 /tmp/apt-tools.log; fail "the test tools did not install"; }
+  # As root a network namespace needs no user namespace (which a chroot may
+  # not make).
+  exec unshare -n bash "$inside_root" --in-private-network
+}
+
+# --- in a private loopback-only network namespace of the fresh root ----------
+try_installed_programs() {
+  ip link set lo up
+  ip route add broadcast 255.255.255.255 dev lo table local
+  local interfaces
+  interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
+  [[ $interfaces == "lo " ]] || fail "this network namespace has interfaces besides lo: $interfaces"
+
+  local pids=()
+  trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+  vorlanth-modsim --count 3 --log "$log" &
+  pids+=($!)
+  wait_for 10 grep -qs '^ready ' "$log" || fail "vorlanth-modsim did not start"
+  echo "vorlanth-modsim: $(grep '^ready ' "$log")"
+
+  echo "== the window on the offscreen platform"
+  QT_QPA_PLATFORM=offscreen vorlanth >/tmp/offscreen.log 2>&1 &
+  local window=$!
+  sleep 3
+  kill -0 "$window" 2>/dev/null || { cat /tmp/offscreen.log; fail "the window ended by itself"; }
+  kill "$window"
+  wait "$window" 2>/dev/null || true
+  echo "ran for 3 s"
+
+  echo "== the window under Xvfb: a click on 搜索设备"
+  export DISPLAY=:90
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+  pids+=($!)
+  wait_for 10 test -e /tmp/.X11-unix/X90 || fail "Xvfb did not start"
+  QT_QPA_PLATFORM=xcb vorlanth >/tmp/window.log 2>&1 &
+  pids+=($!)
+  local id x y
+  id=$(timeout 30 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
+    fail "the window did not appear"
+  sleep 1
+  x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { print $4 }')
+  y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ { print $4 }')
+  # Button1: GroupBox1 at 8,5, GroupBox2 at 3,8 in it, the button at 6,10
+  # in that, 299 x 63.
+  xdotool mousemove $((x + 17 + 150)) $((y + 23 + 31)) click 1
+  searches() { (($(grep -c '^request .* cmd=0x04 ' "$log") >= 12)); }
+  answers() { (($(grep -c '^reply .* code=0x84 ' "$log") >= 3)); }
+  wait_for 15 searches || fail "the window did not send its twelve search requests"
+  wait_for 5 answers || fail "the three modules did not answer"
+  echo "$(grep -c '^request .* cmd=0x04 ' "$log") search requests," \
+    "$(grep -c '^reply .* code=0x84 ' "$log") answers"
+  echo "the installed package works"
+}
+
+case ${1:-} in
+  --in-root) install_and_check "$2" ;;
+  --in-private-network) try_installed_programs ;;
+  *) make_root_and_check "$@" ;;
+esac
