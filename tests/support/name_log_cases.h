@@ -28,8 +28,8 @@ inline Bytes Repeated(const Bytes& piece, int times) {
 
 inline std::vector<NameLogCase> NameLogCases() {
   const Bytes full = Ascii("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012");
-  Bytes full_changed_at_122 = full;
-  full_changed_at_122.back() = '3';
+  const Bytes full_changed_at_122 =
+      Ascii("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz013");
   const Bytes shi_zhong = {0xCA, 0xB1, 0xD6, 0xD3};  // 时钟
   return {
       {"full 55-byte name: byte 122 is shown, bytes behind it are not",
