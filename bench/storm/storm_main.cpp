@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,31 +85,6 @@ long StatusKb(const std::string& key) {
   return -1;
 }
 
-// The Udp RcvbufErrors counter of this network namespace.
-long UdpReceiveBufferErrors() {
-  std::ifstream snmp("/proc/net/snmp");
-  std::string names;
-  std::string values;
-  std::string line;
-  while (std::getline(snmp, line)) {
-    if (line.rfind("Udp: ", 0) != 0) continue;
-    if (names.empty()) {
-      names = line;
-    } else {
-      values = line;
-      break;
-    }
-  }
-  std::istringstream name_words(names);
-  std::istringstream value_words(values);
-  std::string name;
-  std::string value;
-  while (name_words >> name && value_words >> value) {
-    if (name == "RcvbufErrors") return std::stol(value);
-  }
-  return -1;
-}
-
 // A socket that sends the flood's junk to the window's port.
 class JunkSocket {
  public:
@@ -164,7 +138,7 @@ class Storm {
   }
 
   void Run() {
-    rcvbuf_errors_at_start_ = UdpReceiveBufferErrors();
+    rcvbuf_errors_at_start_ = UdpReceiveBufferErrors("/proc/net/snmp");
     if (options_.probe) probe_.start();
     // The probe's first gap then falls before the first click. What the UI
     // thread spends over a search's span with nothing to do but the probe
@@ -183,7 +157,7 @@ class Storm {
     probe_.stop();
     rss_kb_after_.push_back({options_.searches, StatusKb("VmRSS")});
     peak_rss_kb_ = StatusKb("VmHWM");
-    rcvbuf_errors_at_end_ = UdpReceiveBufferErrors();
+    rcvbuf_errors_at_end_ = UdpReceiveBufferErrors("/proc/net/snmp");
   }
 
   // The summary table; returns whether every search found every module and
@@ -194,7 +168,7 @@ class Storm {
   void OneSearch() {
     SearchResult result;
     search_gaps_.Clear();
-    const long errors_before = UdpReceiveBufferErrors();
+    const long errors_before = UdpReceiveBufferErrors("/proc/net/snmp");
     const CpuMs cpu_before = ThreadCpu();
     result.click_s = Seconds(Clock::now());
     recording_ = true;
@@ -217,7 +191,7 @@ class Storm {
     // while the window is idle.
     Pause();
     result.ui_cpu = ThreadCpu() - cpu_before;
-    result.rcvbuf_errors = UdpReceiveBufferErrors() - errors_before;
+    result.rcvbuf_errors = UdpReceiveBufferErrors("/proc/net/snmp") - errors_before;
     results_.push_back(result);
   }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
@@ -210,6 +212,45 @@ std::string SearchLine(int search, const SearchResult& result, const std::string
                 result.ClickToEndMs(), result.ui_cpu.Total(), result.max_gap_ms, result.p99_gap_ms,
                 result.rcvbuf_errors, result.junk_sent, memory.c_str());
   return line;
+}
+
+long UdpReceiveBufferErrors(const std::string& snmp_path) {
+  std::ifstream snmp(snmp_path);
+  std::string names;
+  std::string values;
+  std::string line;
+  while (std::getline(snmp, line)) {
+    if (line.rfind("Udp: ", 0) != 0) continue;
+    if (names.empty()) {
+      names = line;
+    } else {
+      values = line;
+      break;
+    }
+  }
+  std::istringstream name_words(names);
+  std::istringstream value_words(values);
+  std::string name;
+  std::string value;
+  while (name_words >> name && value_words >> value) {
+    if (name == "RcvbufErrors") return std::strtol(value.c_str(), nullptr, 10);
+  }
+  return -1;
+}
+
+std::vector<std::string> NetworkInterfaces(const std::string& dev_path) {
+  std::ifstream dev(dev_path);
+  std::vector<std::string> names;
+  std::string line;
+  for (int number = 0; std::getline(dev, line); ++number) {
+    // Two heading lines, then "  name: counters...".
+    const std::size_t colon = line.find(':');
+    if (number < 2 || colon == std::string::npos) continue;
+    std::istringstream words(line.substr(0, colon));
+    std::string name;
+    if (words >> name) names.push_back(name);
+  }
+  return names;
 }
 
 std::vector<double> SearchRequestTimes(const std::vector<std::string>& log_lines) {

@@ -156,6 +156,13 @@ struct StormSummary {
 // and kept nothing else, and no box was shown.
 bool Report(const StormSummary& summary);
 
+// The Udp RcvbufErrors counter in a /proc/net/snmp (of the namespace that
+// reads it); -1 when it cannot be read.
+long UdpReceiveBufferErrors(const std::string& snmp_path);
+
+// The interface names a /proc/net/dev lists; empty when it cannot be read.
+std::vector<std::string> NetworkInterfaces(const std::string& dev_path);
+
 // The times (seconds) of the search requests (byte 140 = 0x04) in a modsim
 // event log's lines "request t=... cmd=0x04 ...".
 std::vector<double> SearchRequestTimes(const std::vector<std::string>& log_lines);

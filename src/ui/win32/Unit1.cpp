@@ -275,14 +275,22 @@ void TForm1::Show(int show_command) {
 }
 
 int TForm1::RunMessageLoop() {
+  RunMessagesUntil([] { return false; });
+  return exit_code_;
+}
+
+bool TForm1::RunMessagesUntil(const std::function<bool()>& done) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Tab and the arrow keys move between the controls.
-    if (Form1 != nullptr && IsDialogMessageW(Form1, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    if (Form1 == nullptr || !IsDialogMessageW(Form1, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
   }
-  return static_cast<int>(message.wParam);
+  exit_code_ = static_cast<int>(message.wParam);
+  return false;
 }
 
 // ---- Window messages ----

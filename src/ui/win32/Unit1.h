@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -39,6 +40,13 @@ class TForm1 : private ui::FormSurface {
   // Runs the messages of the thread until the window is gone; returns the
   // program's exit code.
   int RunMessageLoop();
+  // Runs them until `done` returns true, asked after each message; returns
+  // false when the thread's loop ended (WM_QUIT) first.
+  bool RunMessagesUntil(const std::function<bool()>& done);
+
+  // Boxes are shown through `dialogs` from now on.
+  void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
+  const ui::FormLogic& Logic() const { return logic_; }
 
   // Event handlers: each hands its event to the shared window logic.
   void FormCreate() { logic_.FormCreate(); }
@@ -129,6 +137,7 @@ class TForm1 : private ui::FormSurface {
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;
   HIMAGELIST row_height_images_ = nullptr;
+  int exit_code_ = 0;
 
   TimerPort timer_port_{Form1};
   Win32Dialogs dialogs_;
