@@ -328,9 +328,9 @@ bool Report(const StormSummary& summary) {
   row("longest probe gap per search (ms)", max_gap, "%-44s %12.2f %12.2f %12.2f\n");
   row("modules found per search", found, "%-44s %12.1f %12.0f %12.0f\n");
   const GapHistogram& gaps = *summary.all_gaps;
-  std::printf("5 ms probe over all searches: %llu gaps, p99 %.1f ms, p99.9 %.1f ms, max %.1f ms\n",
-              static_cast<unsigned long long>(gaps.Count()), gaps.QuantileMs(0.99),
-              gaps.QuantileMs(0.999), gaps.MaxMs());
+  std::printf("%s over all searches: %llu gaps, p99 %.1f ms, p99.9 %.1f ms, max %.1f ms\n",
+              summary.probe_name.c_str(), static_cast<unsigned long long>(gaps.Count()),
+              gaps.QuantileMs(0.99), gaps.QuantileMs(0.999), gaps.MaxMs());
   std::printf("searches that found all %d modules: %d of %d; holding only real answers: %d of %d\n",
               options.modules, complete, searches, clean, searches);
   if (wrong_request_counts > 0) {

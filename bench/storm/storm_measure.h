@@ -146,6 +146,7 @@ struct StormSummary {
   const std::vector<SearchResult>* results = nullptr;
   std::vector<double> request_times_s;  // the search requests modsim logged, in order
   const GapHistogram* all_gaps = nullptr;
+  std::string probe_name = "5 ms probe";
   CpuMs idle_cpu;
   double idle_span_ms = 0;
   std::vector<std::string> notes;  // platform figures, one line each

@@ -184,13 +184,13 @@ class Storm {
     summary.idle_cpu = idle_cpu_;
     summary.idle_span_ms = idle_span_ms_;
     summary.notes = notes_;
-    summary.notes.push_back("probe: a WM_TIMER every " + std::to_string(kProbePeriodMs) + " ms");
+    summary.probe_name = std::to_string(kProbePeriodMs) + " ms WM_TIMER probe";
     for (const auto& [search, memory] : memory_after_) {
       summary.notes.push_back("working set after search " + std::to_string(search) + ": " +
                               std::to_string(memory.working_set) + " kB");
     }
-    summary.notes.push_back("peak working set: " +
-                            std::to_string(ProcessMemory().peak_working_set) + " kB");
+    summary.notes.push_back(
+        "peak working set: " + std::to_string(ProcessMemory().peak_working_set) + " kB");
     summary.boxes = dialogs_.shown;
     return storm::Report(summary);
   }
@@ -270,8 +270,7 @@ class Storm {
   }
 
   void PrintSearch(int search, const SearchResult& result) const {
-    const std::string memory =
-        "working set " + std::to_string(ProcessMemory().working_set) + " kB";
+    const std::string memory = "working set " + std::to_string(ProcessMemory().working_set) + " kB";
     std::printf("%s\n", SearchLine(search, result, memory).c_str());
     std::fflush(stdout);
   }
