@@ -158,11 +158,15 @@ HFONT TForm1::FontFor(const ui::LayoutFont& entry) {
   if (const auto known = fonts_.find(&entry); known != fonts_.end()) return known->second;
   // The list's font is asked for in the GB2312 character set; the others
   // take the system's default set, which is GB2312 on a Chinese Windows.
-  const BYTE charset = &entry == &ui::kListFont ? GB2312_CHARSET : DEFAULT_CHARSET;
-  HFONT font =
-      CreateFontW(-entry.pixel_height, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                  FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                  DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
+  // At the list's small size its glyphs come from the font's bitmaps, drawn
+  // in the text colour itself: smoothed outlines of strokes one pixel wide
+  // would come out light grey.
+  const bool list_font = &entry == &ui::kListFont;
+  const BYTE charset = list_font ? GB2312_CHARSET : DEFAULT_CHARSET;
+  const BYTE quality = list_font ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
+  HFONT font = CreateFontW(-entry.pixel_height, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                           FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                           DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
   fonts_.emplace(&entry, font);
   return font;
 }

@@ -11,6 +11,27 @@ namespace {
 
 // The room a cell leaves left of its text.
 constexpr int kTextInset = 2;
+// A text a little too wide for its cell has its letters drawn up to this
+// many pixels closer, so that a MAC text shows all its digits.
+constexpr int kMostTightening = 1;
+
+// Draws `text` left in `box`, vertically centred, cut at the box's edge.
+void DrawCellText(HDC context, const std::wstring& text, RECT box) {
+  box.left += kTextInset;
+  const int length = static_cast<int>(text.size());
+  SIZE extent{};
+  GetTextExtentPoint32W(context, text.c_str(), length, &extent);
+  const int room = static_cast<int>(box.right - box.left);
+  int closer = 0;
+  if (extent.cx > room && length > 1) {
+    const int gaps = length - 1;
+    closer = std::min(kMostTightening, static_cast<int>((extent.cx - room + gaps - 1) / gaps));
+  }
+  const int extra = SetTextCharacterExtra(context, -closer);
+  DrawTextW(context, text.c_str(), length, &box,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetTextCharacterExtra(context, extra);
+}
 
 ui::PointerButton ButtonOf(UINT message) {
   switch (message) {
@@ -176,7 +197,7 @@ void DeviceGrid::GiveText(NMLVDISPINFOW& request) const {
 }
 
 // The list view would end a cell text that does not fit with "..."; the
-// device list cuts it at the cell's edge instead, as a grid does.
+// device list draws its cells itself, as a grid does.
 LRESULT DeviceGrid::DrawCell(NMLVCUSTOMDRAW& draw) const {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
@@ -212,13 +233,9 @@ LRESULT DeviceGrid::DrawCell(NMLVCUSTOMDRAW& draw) const {
   }
   FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(background));
 
-  const std::wstring text = CellText(item + 1, column);
-  RECT inside = cell;
-  inside.left += kTextInset;
   SetBkMode(draw.nmcd.hdc, TRANSPARENT);
   SetTextColor(draw.nmcd.hdc, GetSysColor(text_colour));
-  DrawTextW(draw.nmcd.hdc, text.c_str(), static_cast<int>(text.size()), &inside,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawCellText(draw.nmcd.hdc, CellText(item + 1, column), cell);
   return CDRF_SKIPDEFAULT;
 }
 
@@ -267,11 +284,46 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrW(header, GWLP_USERDATA));
   if (grid == nullptr) return DefWindowProcW(header, message, wparam, lparam);
+  if (message == WM_PAINT) {
+    grid->PaintHeader();
+    return 0;
+  }
   const LRESULT result = CallWindowProcW(grid->header_proc_, header, message, wparam, lparam);
+  // The texts are centred in the whole height, so a new height moves them.
+  if (message == WM_SIZE) InvalidateRect(header, nullptr, FALSE);
   if (message == HDM_LAYOUT && result != 0) {
     reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = ui::kDeviceListRowHeight;
   }
   return result;
+}
+
+// The header control lays its texts out for the height it was made with;
+// the header row is painted here, its texts centred in its full height.
+void DeviceGrid::PaintHeader() const {
+  PAINTSTRUCT paint;
+  HDC context = BeginPaint(header_, &paint);
+  RECT client;
+  GetClientRect(header_, &client);
+  const HGDIOBJ previous =
+      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(header_, WM_GETFONT, 0, 0)));
+  SetBkMode(context, TRANSPARENT);
+  SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
+  int right = client.left;
+  const int columns = Header_GetItemCount(header_);
+  for (int column = 0; column < columns; ++column) {
+    RECT cell;
+    if (!Header_GetItemRect(header_, column, &cell)) continue;
+    cell.top = client.top;
+    cell.bottom = client.bottom;
+    DrawEdge(context, &cell, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
+    DrawCellText(context, CellText(0, column), cell);
+    right = std::max(right, static_cast<int>(cell.right));
+  }
+  // Past the last column, an empty section.
+  RECT rest{right, client.top, std::max(right, static_cast<int>(client.right)), client.bottom};
+  if (rest.right > rest.left) DrawEdge(context, &rest, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
+  SelectObject(context, previous);
+  EndPaint(header_, &paint);
 }
 
 }  // namespace vorlanth

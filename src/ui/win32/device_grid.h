@@ -78,6 +78,7 @@ class DeviceGrid {
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void GiveText(NMLVDISPINFOW& request) const;
   LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
+  void PaintHeader() const;
 
   HWND list_ = nullptr;
   HWND header_ = nullptr;
