@@ -5,8 +5,8 @@
 // leaves by the one the routing table picks. So every broadcast goes out on
 // each IPv4 adapter that is up and can broadcast (loopback aside), from the
 // same socket; only where there is no such adapter is the routed send used.
-// (The Windows build always uses the routed send, and reads on past an ICMP
-// report in a drain; udp_server_win32.cpp says why.)
+// (The Windows build reads on past an ICMP report in a drain;
+// udp_server_win32.cpp says why.)
 //
 // It has no thread of its own. The owner watches Descriptor() for
 // readability on its UI thread (a socket notifier, poll, ...) and calls
@@ -94,7 +94,17 @@ class UdpServer : public UdpLink {
   static constexpr std::size_t kAllPending = static_cast<std::size_t>(-1);
 
  private:
+  // The platform's adapters that can broadcast, read afresh; on failure the
+  // system's error text goes to `error`.
+  static std::vector<BroadcastInterface> ListInterfaces(std::string& error);
+  // Reads the list again, logging it when it changed (and the first time).
   void RefreshInterfaces();
+  // Sends one copy on each adapter of the list with `send_on`, which
+  // returns 0 or the system's error code. Throws SocketError with the text
+  // of the last error when every adapter failed; logs the failed ones when
+  // only some did.
+  void SendOnEveryInterface(const std::function<int(const BroadcastInterface&)>& send_on,
+                            const std::function<std::string(int)>& error_text);
   void Log(const std::string& line) const;
 
   std::uint16_t local_port_;
