@@ -1,13 +1,15 @@
 # Sourced by the Windows scripts. build_windows [TARGET...] installs what is
-# missing, builds the Linux module simulator (the window's end-to-end test
-# runs it beside the program) and cross-builds build-win32 for 32-bit
-# Windows: everything, or the targets given.
+# missing, builds the Linux module simulator and junk flood sender (the
+# window's end-to-end test and storm run them beside the program) and
+# cross-builds build-win32 for 32-bit Windows: everything, or the targets
+# given.
 build_windows() {
   scripts/setup.sh
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target modsim
+  cmake --build build --target modsim storm_junk_flood
   cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DVORLANTH_LINUX_MODSIM="$PWD/build/tools/modsim/modsim"
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DVORLANTH_LINUX_MODSIM="$PWD/build/tools/modsim/modsim" \
+    -DVORLANTH_LINUX_JUNK_FLOOD="$PWD/build/bench/storm/storm_junk_flood"
   if (($# > 0)); then
     cmake --build build-win32 --target "$@"
   else

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "junk_socket_posix.h"
 #include "protocol/module_frame.h"
 #include "storm_measure.h"
 #include "support/modsim_process.h"
@@ -84,30 +85,6 @@ long StatusKb(const std::string& key) {
   }
   return -1;
 }
-
-// A socket that sends the flood's junk to the window's port.
-class JunkSocket {
- public:
-  JunkSocket() {
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw std::runtime_error("cannot open the flood socket");
-    target_.sin_family = AF_INET;
-    target_.sin_port = htons(kToolPort);
-    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  }
-  ~JunkSocket() { close(fd_); }
-  JunkSocket(const JunkSocket&) = delete;
-  JunkSocket& operator=(const JunkSocket&) = delete;
-
-  void Send(std::span<const std::uint8_t> bytes) const {
-    sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target_),
-           sizeof target_);
-  }
-
- private:
-  int fd_ = -1;
-  sockaddr_in target_{};
-};
 
 // Every row is a search answer of a distinct simulated module, and the list
 // shows exactly those rows.

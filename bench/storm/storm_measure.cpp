@@ -337,7 +337,7 @@ bool Report(const StormSummary& summary) {
     std::printf("searches whose requests modsim did not see exactly 12 of: %d\n",
                 wrong_request_counts);
   }
-  if (options.flood_rate > 0) {
+  if (options.flood_rate > 0 && summary.counts_junk) {
     std::printf("junk datagrams sent: %ld (%.0f a search)\n", junk,
                 static_cast<double>(junk) / std::max(searches, 1));
   }

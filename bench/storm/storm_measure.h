@@ -147,6 +147,7 @@ struct StormSummary {
   std::vector<double> request_times_s;  // the search requests modsim logged, in order
   const GapHistogram* all_gaps = nullptr;
   std::string probe_name = "5 ms probe";
+  bool counts_junk = true;  // whether SearchResult::junk_sent is known
   CpuMs idle_cpu;
   double idle_span_ms = 0;
   std::vector<std::string> notes;  // platform figures, one line each

@@ -7,18 +7,22 @@
 #
 # VORLANTH_WIN32_BUILD (default build-win32) holds the program and the Wine
 # prefix, VORLANTH_MODSIM (default build/tools/modsim/modsim) the Linux
-# module simulator; scripts/windows_build.sh builds both.
+# module simulator, VORLANTH_JUNK_FLOOD (default
+# build/bench/storm/storm_junk_flood) the Linux flood sender that --flood
+# runs; scripts/windows_build.sh builds them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(realpath "${VORLANTH_WIN32_BUILD:-$root/build-win32}")
 modsim=$(realpath "${VORLANTH_MODSIM:-$root/build/tools/modsim/modsim}")
+junk_flood=$(realpath -m "${VORLANTH_JUNK_FLOOD:-$root/build/bench/storm/storm_junk_flood}")
 program=$build/bench/storm/vorlanth_storm_win32.exe
 
 if [[ -z ${VORLANTH_STORM_INSIDE:-} ]]; then
   [[ -x $modsim ]] || { echo "storm_win32.sh: no modsim at $modsim" >&2; exit 2; }
   [[ -f $program ]] || { echo "storm_win32.sh: no program at $program" >&2; exit 2; }
-  export VORLANTH_STORM_INSIDE=1 VORLANTH_WIN32_BUILD=$build VORLANTH_MODSIM=$modsim
+  export VORLANTH_STORM_INSIDE=1 VORLANTH_WIN32_BUILD=$build VORLANTH_MODSIM=$modsim \
+    VORLANTH_JUNK_FLOOD=$junk_flood
   exec "$root/cmake/wine-private-network.sh" "$build/wineprefix" bash "$0" "$@"
 fi
 
@@ -77,8 +81,22 @@ wait_for 10 grep -qs '^ready ' "$work/modsim.log" || {
   exit 1
 }
 
+if [[ -n $flood ]]; then
+  [[ -x $junk_flood ]] || { echo "storm_win32.sh: no flood sender at $junk_flood" >&2; exit 2; }
+  "$junk_flood" "$flood" >"$work/flood.out" 2>&1 &
+  flood_pid=$!
+  pids+=($flood_pid)
+fi
+
 # The program's clock is the system time, modsim's log CLOCK_MONOTONIC.
 offset=$(python3 -c 'import time
 print("%.6f" % (time.clock_gettime(time.CLOCK_REALTIME) - time.clock_gettime(time.CLOCK_MONOTONIC)))')
+status=0
 "$root/cmake/wine-run.sh" "$WINEPREFIX" "$program" "$@" --modsim-log "Z:$work/modsim.log" \
-  --clock-offset "$offset"
+  --clock-offset "$offset" || status=$?
+if [[ -n $flood ]]; then
+  kill -TERM "$flood_pid" 2>/dev/null || true
+  wait "$flood_pid" 2>/dev/null || true
+  cat "$work/flood.out"
+fi
+exit "$status"

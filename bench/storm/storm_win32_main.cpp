@@ -8,7 +8,10 @@
 // modsim is a Linux program, so it runs beside this one: storm_win32.sh
 // makes the private network namespace, starts Xvfb and modsim there and runs
 // this program with modsim's event log and the offset between this
-// program's clock (the system time) and the log's (CLOCK_MONOTONIC).
+// program's clock (the system time) and the log's (CLOCK_MONOTONIC). With
+// --flood, storm_win32.sh also runs storm_junk_flood there for the whole
+// run: junk sent from inside Wine would go through the same Wine server as
+// the window's own reads, which no network does.
 #include <winsock2.h>
 //
 #include <commctrl.h>
@@ -36,7 +39,7 @@ constexpr const char* kUsage =
     "  --searches N   searches in a row (default 20)\n"
     "  --modules N    simulated modules, 0..255 (default 255; 4 with --flood)\n"
     "  --rss-after N  also report the working set after search N (default 10)\n"
-    "  --flood RATE   junk datagrams per second sent to port 60000 during each search\n"
+    "  --flood RATE   junk datagrams per second sent to port 60000 all through the run\n"
     "  --no-probe     run no probe timer (for the UI thread's CPU time without it)\n"
     "  --check        exit 1 unless every search found every module and nothing else\n"
     "  --verbose      one line per search\n"
@@ -105,30 +108,6 @@ std::vector<std::string> FileLines(const std::string& path) {
   return lines;
 }
 
-// A Winsock socket that sends the flood's junk to the window's port.
-class JunkSocket {
- public:
-  JunkSocket() {
-    socket_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (socket_ == INVALID_SOCKET) throw std::runtime_error("cannot open the flood socket");
-    target_.sin_family = AF_INET;
-    target_.sin_port = htons(kToolPort);
-    target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  }
-  ~JunkSocket() { closesocket(socket_); }
-  JunkSocket(const JunkSocket&) = delete;
-  JunkSocket& operator=(const JunkSocket&) = delete;
-
-  void Send(std::span<const std::uint8_t> bytes) const {
-    sendto(socket_, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0,
-           reinterpret_cast<const sockaddr*>(&target_), sizeof target_);
-  }
-
- private:
-  SOCKET socket_ = INVALID_SOCKET;
-  sockaddr_in target_{};
-};
-
 // Every row of the table is a real answer and the list shows exactly those.
 bool HoldsOnlyRealAnswers(const TForm1& form, int modules) {
   const DeviceTable& table = form.Logic().Table();
@@ -144,11 +123,6 @@ class Storm {
     form_.UseDialogs(dialogs_);
     form_.Show(SW_SHOWNORMAL);
     MakeProbeWindow(instance);
-    if (options.flood_rate > 0) {
-      junk_ = std::make_unique<JunkSocket>();
-      flood_ = std::make_unique<JunkFlood>(
-          options.flood_rate, [this](std::span<const std::uint8_t> bytes) { junk_->Send(bytes); });
-    }
   }
   ~Storm() {
     if (probe_window_ != nullptr) DestroyWindow(probe_window_);
@@ -185,6 +159,8 @@ class Storm {
     summary.idle_span_ms = idle_span_ms_;
     summary.notes = notes_;
     summary.probe_name = std::to_string(kProbePeriodMs) + " ms WM_TIMER probe";
+    // storm_junk_flood counts what it sent.
+    summary.counts_junk = false;
     for (const auto& [search, memory] : memory_after_) {
       summary.notes.push_back("working set after search " + std::to_string(search) + ": " +
                               std::to_string(memory.working_set) + " kB");
@@ -239,7 +215,6 @@ class Storm {
     result.click_s = ModsimSeconds();
     recording_ = true;
     SendMessageW(form_.Button1, BM_CLICK, 0, 0);
-    if (flood_) flood_->Start(std::chrono::seconds(3));
     // The window's logic goes back to idle on the tick that ends the search.
     const auto& controller = form_.Logic().Controller();
     if (controller.Mode() != ExchangeMode::Idle) {
@@ -247,10 +222,6 @@ class Storm {
     }
     result.end_s = ModsimSeconds();
     recording_ = false;
-    if (flood_) {
-      flood_->Stop();
-      result.junk_sent = flood_->Sent();
-    }
     result.found = form_.Logic().Table().DeviceCount();
     result.only_real_rows = HoldsOnlyRealAnswers(form_, options_.modules);
     result.max_gap_ms = search_gaps_.MaxMs();
@@ -279,8 +250,6 @@ class Storm {
   testing::ScriptedDialogs dialogs_;
   TForm1 form_;
   HWND probe_window_ = nullptr;
-  std::unique_ptr<JunkSocket> junk_;
-  std::unique_ptr<JunkFlood> flood_;
   bool recording_ = false;
   double last_probe_ms_ = 0;
   GapHistogram search_gaps_;

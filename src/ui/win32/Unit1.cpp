@@ -11,9 +11,12 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TForm1";
 constexpr UINT_PTR kTimer1 = 1;
-// Datagrams taken between two looks at the window's messages and the
-// timer, so a burst or a flood is read in bounded turns.
-constexpr std::size_t kDatagramsPerTurn = ui::FormLogic::kDatagramsPerWakeUp;
+// The socket is read in slices between two looks at the window's messages
+// and the timer, until a turn's time is used up: under Wine a read is a
+// round trip to the Wine server and costs up to a millisecond on a busy
+// machine, so a count alone would not bound a turn.
+constexpr std::size_t kDatagramsPerSlice = 8;
+constexpr auto kReadingTurn = std::chrono::milliseconds(8);
 // Control ids stay clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
@@ -324,7 +327,12 @@ bool TForm1::ReadDatagramBatch() {
   // Clears the event; each read sets it again while datagrams are left.
   WSANETWORKEVENTS events{};
   WSAEnumNetworkEvents(static_cast<SOCKET>(IdUDPServer1.Descriptor()), socket_event_, &events);
-  Guarded([this] { logic_.IdUDPServer1Readable(IdUDPServer1); });
+  const auto turn_end = TimerPort::Clock::now() + kReadingTurn;
+  Guarded([&] {
+    while (IdUDPServer1.DrainPendingDatagrams(kDatagramsPerSlice) == kDatagramsPerSlice &&
+           TimerPort::Clock::now() < turn_end) {
+    }
+  });
   return true;
 }
 
