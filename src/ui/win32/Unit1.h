@@ -10,9 +10,10 @@
 // the ticks would wait for the whole burst, and so would the repaints and
 // the operator's input. So the loop waits on the messages, on the socket's
 // event (WSAEventSelect) and on the next tick's due time at once, and takes
-// turns: every waiting message, then a tick that is due, then one bounded
-// batch of datagrams. A WM_TIMER of Timer1's period keeps the ticks and the
-// reading going while a message box runs a loop of its own.
+// turns: every waiting message, then a tick that is due, then one turn of
+// reading, bounded in time. While an exchange runs, a WM_TIMER of Timer1's
+// period keeps the ticks and the reading going when a message box runs a
+// loop of its own.
 #pragma once
 
 #include <winsock2.h>
