@@ -95,6 +95,7 @@ void DeviceGrid::SetRowCount(int rows) {
   const std::size_t wanted = static_cast<std::size_t>(std::max(rows, 1));
   if (wanted == rows_.size()) return;
   rows_.resize(wanted);
+  fewest_items_ = std::min(fewest_items_, static_cast<int>(wanted) - 1);
   MarkChanged(-1);
 }
 
@@ -114,6 +115,13 @@ void DeviceGrid::Flush() {
   if (list_ == nullptr || !changed_) return;
   changed_ = false;
   const int items = RowCount() - 1;
+  // Rows that went and came back since the last Flush come back as new
+  // rows, unselected, as if the list view had seen them go.
+  if (fewest_items_ < std::min(items, items_shown_)) {
+    ListView_SetItemCountEx(list_, fewest_items_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    items_shown_ = fewest_items_;
+  }
+  fewest_items_ = items;
   if (items != items_shown_) {
     const bool first_rows = items_shown_ == 0;
     // Only the rows that come or go are repainted.

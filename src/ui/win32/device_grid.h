@@ -90,6 +90,7 @@ class DeviceGrid {
 
   std::vector<Row> rows_ = std::vector<Row>(1);  // the header row first
   int items_shown_ = 0;                          // the item count the list view has
+  int fewest_items_ = 0;                         // the fewest items there were since the last Flush
   int first_changed_ = -1;                       // the span of items to redraw, -1 when none
   int last_changed_ = -1;
   bool changed_ = false;  // since the last Flush
