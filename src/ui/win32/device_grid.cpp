@@ -116,10 +116,14 @@ void DeviceGrid::Flush() {
   changed_ = false;
   const int items = RowCount() - 1;
   // Rows that went and came back since the last Flush come back as new
-  // rows, unselected, as if the list view had seen them go.
+  // rows, neither selected nor focused, as if the list view had seen them
+  // go; setting its count twice would lay it out twice.
   if (fewest_items_ < std::min(items, items_shown_)) {
-    ListView_SetItemCountEx(list_, fewest_items_, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    items_shown_ = fewest_items_;
+    const int selected = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+    if (selected >= fewest_items_) ListView_SetItemState(list_, selected, 0, LVIS_SELECTED);
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (focused >= fewest_items_) ListView_SetItemState(list_, focused, 0, LVIS_FOCUSED);
+    if (fewest_items_ == 0) items_shown_ = 0;
   }
   fewest_items_ = items;
   if (items != items_shown_) {
