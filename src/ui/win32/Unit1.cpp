@@ -17,6 +17,7 @@ constexpr UINT_PTR kTimer1 = 1;
 // machine, so a count alone would not bound a turn.
 constexpr std::size_t kDatagramsPerSlice = 8;
 constexpr auto kReadingTurn = std::chrono::milliseconds(8);
+constexpr int kMessagesPerTurn = 64;
 // Control ids stay clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
@@ -273,7 +274,9 @@ int TForm1::RunMessageLoop() {
 bool TForm1::RunMessagesUntil(const std::function<bool()>& done) {
   for (;;) {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // A stream of messages must not keep the socket waiting either.
+    for (int taken = 0;
+         taken < kMessagesPerTurn && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken) {
       if (message.message == WM_QUIT) {
         exit_code_ = static_cast<int>(message.wParam);
         return false;
