@@ -1,15 +1,17 @@
 # Sourced by the Windows scripts. build_windows [TARGET...] installs what is
-# missing, builds the Linux module simulator (the window's end-to-end test
-# runs it beside the program) and cross-builds build-win32 for 32-bit
-# Windows: everything, or the targets given. VORLANTH_WERROR=ON (as
-# scripts/test.sh sets it) makes every warning an error.
+# missing, builds the Linux module simulator and junk flood sender (the
+# window's end-to-end test and storm run them beside the program) and
+# cross-builds build-win32 for 32-bit Windows: everything, or the targets
+# given. VORLANTH_WERROR=ON (as scripts/test.sh sets it) makes every warning
+# an error.
 build_windows() {
   scripts/setup.sh
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target modsim
+  cmake --build build --target modsim storm_junk_flood
   cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DVORLANTH_LINUX_MODSIM="$PWD/build/tools/modsim/modsim" \
-    -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}"
+    -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" \
+    -DVORLANTH_LINUX_JUNK_FLOOD="$PWD/build/bench/storm/storm_junk_flood"
   if (($# > 0)); then
     cmake --build build-win32 --target "$@"
   else

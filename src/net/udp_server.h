@@ -5,8 +5,8 @@
 // leaves by the one the routing table picks. So every broadcast goes out on
 // each IPv4 adapter that is up and can broadcast (loopback aside), from the
 // same socket; only where there is no such adapter is the routed send used.
-// (The Windows build always uses the routed send, and reads on past an ICMP
-// report in a drain; udp_server_win32.cpp says why.)
+// (The Windows build reads on past an ICMP report in a drain;
+// udp_server_win32.cpp says why.)
 //
 // It has no thread of its own. The owner watches Descriptor() for
 // readability on its UI thread (a socket notifier, poll, ...) and calls
@@ -99,7 +99,17 @@ class UdpServer : public UdpLink, public DatagramSource {
   std::size_t DroppedHandlerFailures() const { return dropped_handler_failures_; }
 
  private:
+  // The platform's adapters that can broadcast, read afresh; on failure the
+  // system's error text goes to `error`.
+  static std::vector<BroadcastInterface> ListInterfaces(std::string& error);
+  // Reads the list again, logging it when it changed (and the first time).
   void RefreshInterfaces();
+  // Sends one copy on each adapter of the list with `send_on`, which
+  // returns 0 or the system's error code. Throws SocketError with the text
+  // of the last error when every adapter failed; logs the failed ones when
+  // only some did.
+  void SendOnEveryInterface(const std::function<int(const BroadcastInterface&)>& send_on,
+                            const std::function<std::string(int)>& error_text);
   void Log(const std::string& line) const;
   // Gives one received datagram to the handler, keeping its failure in.
   void HandOver(std::span<const std::uint8_t> datagram);

@@ -46,13 +46,6 @@ int EnlargeReceiveBuffer(int fd, int wanted) {
   return granted;
 }
 
-std::string AddressText(std::uint32_t address) {
-  in_addr network{htonl(address)};
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &network, text, sizeof text);
-  return text;
-}
-
 // The IPv4 adapters that are up and can broadcast, loopback aside, once each
 // (an adapter with several addresses is listed with its first).
 std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(std::string& error) {
@@ -119,23 +112,8 @@ UdpServer::~UdpServer() {
   if (IsOpen()) close(AsFd(descriptor_));
 }
 
-void UdpServer::RefreshInterfaces() {
-  std::string error;
-  auto found = ListBroadcastInterfaces(error);
-  if (!error.empty()) Log("读取网卡列表失败：" + error);
-  if (interfaces_logged_ && found == interfaces_) return;
-  interfaces_ = std::move(found);
-  interfaces_logged_ = true;
-  if (interfaces_.empty()) {
-    Log("广播网卡：无，按路由表发送");
-    return;
-  }
-  std::string line = "广播网卡：";
-  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
-    if (i != 0) line += "、";
-    line += interfaces_[i].name + "（" + AddressText(interfaces_[i].address) + "）";
-  }
-  Log(line);
+std::vector<UdpServer::BroadcastInterface> UdpServer::ListInterfaces(std::string& error) {
+  return ListBroadcastInterfaces(error);
 }
 
 void UdpServer::Open() {
@@ -172,25 +150,23 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   const sockaddr_in destination = Ipv4SocketAddress(INADDR_BROADCAST, port);
 
   SetBroadcastPermission(fd, true);
-  if (interfaces_.empty()) {
-    const ssize_t sent =
-        sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
-               sizeof destination);
-    if (sent < 0) ThrowSystemError(errno);
-  } else {
-    bool sent_somewhere = false;
-    int last_error = 0;
-    std::string failed;
-    for (const auto& interface : interfaces_) {
-      if (SendOnInterface(fd, interface, bytes, destination)) {
-        sent_somewhere = true;
-        continue;
-      }
-      last_error = errno;
-      failed += (failed.empty() ? "" : "、") + interface.name + "（" + ErrorText(last_error) + "）";
+  // Permission goes off again whether or not the send succeeded.
+  try {
+    if (interfaces_.empty()) {
+      const ssize_t sent =
+          sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+                 sizeof destination);
+      if (sent < 0) ThrowSystemError(errno);
+    } else {
+      SendOnEveryInterface(
+          [&](const BroadcastInterface& interface) {
+            return SendOnInterface(fd, interface, bytes, destination) ? 0 : errno;
+          },
+          ErrorText);
     }
-    if (!sent_somewhere) ThrowSystemError(last_error);
-    if (!failed.empty()) Log("部分网卡广播失败：" + failed);
+  } catch (...) {
+    SetBroadcastPermission(fd, false);
+    throw;
   }
   SetBroadcastPermission(fd, false);
 }

@@ -5,10 +5,11 @@
 // the opened handler) and then calls DrainPendingDatagrams() from its
 // message loop, so every datagram is handled on the UI thread.
 //
-// Broadcasts take the routed way only: the adapter list stays empty. Sending
-// one copy per adapter would need WSASendMsg with IP_PKTINFO, which Wine
-// (where this build is tested) takes but ignores, sending every copy by the
-// default route; untested there, it is left out.
+// Since Windows Vista a datagram to 255.255.255.255 leaves by one adapter
+// only, so each broadcast is sent once per adapter (win32_adapters.h picks
+// them) with WSASendMsg and an IN_PKTINFO naming the adapter. Wine, where
+// this build is tested, takes the control block but sends every copy by the
+// routed way.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "net/udp_server.h"
+#include "net/win32_adapters.h"
 
 namespace vorlanth {
 
@@ -95,10 +97,11 @@ UdpServer::~UdpServer() {
   if (IsOpen()) closesocket(AsSocket(descriptor_));
 }
 
-void UdpServer::RefreshInterfaces() {
-  if (interfaces_logged_) return;
-  interfaces_logged_ = true;
-  Log("广播网卡：按路由表发送");
+std::vector<UdpServer::BroadcastInterface> UdpServer::ListInterfaces(std::string& error) {
+  int code = 0;
+  auto found = win32::ListBroadcastInterfaces(code);
+  if (code != 0) error = ErrorText(code);
+  return found;
 }
 
 void UdpServer::Open() {
@@ -149,10 +152,24 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   const sockaddr_in destination = Ipv4SocketAddress(INADDR_BROADCAST, port);
 
   SetBroadcastPermission(socket, true);
-  const int sent =
-      sendto(socket, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0,
-             reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
-  if (sent == SOCKET_ERROR) ThrowSystemError(WSAGetLastError());
+  // Permission goes off again whether or not the send succeeded.
+  try {
+    if (interfaces_.empty()) {
+      const int sent = sendto(socket, reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), 0,
+                              reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+      if (sent == SOCKET_ERROR) ThrowSystemError(WSAGetLastError());
+    } else {
+      SendOnEveryInterface(
+          [&](const BroadcastInterface& adapter) {
+            return win32::SendOnInterface(socket, adapter, bytes, destination);
+          },
+          ErrorText);
+    }
+  } catch (...) {
+    SetBroadcastPermission(socket, false);
+    throw;
+  }
   SetBroadcastPermission(socket, false);
 }
 

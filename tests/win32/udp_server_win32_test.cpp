@@ -138,7 +138,7 @@ TEST_F(UdpServerOpen, BindsAllAddressesOnTheToolPortOnceAndTellsTheOwner) {
   EXPECT_GT(server.ReceiveBufferBytes(), 0);
   EXPECT_THAT(log,
               ElementsAre("接收缓冲区：" + std::to_string(server.ReceiveBufferBytes()) + " 字节",
-                          "广播网卡：按路由表发送"));
+                          "广播网卡：无，按路由表发送"));
   EXPECT_THAT(server.BroadcastInterfaces(), ::testing::IsEmpty());
   EXPECT_EQ(SocketOption(server.Descriptor(), SO_BROADCAST), 0);
 }

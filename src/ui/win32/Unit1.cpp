@@ -1,7 +1,5 @@
 #include "ui/win32/Unit1.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -14,8 +12,13 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TForm1";
 constexpr UINT_PTR kTimer1 = 1;
-constexpr UINT kSocketMessage = WM_APP + 1;
-constexpr UINT_PTR kDeviceListSubclass = 1;
+// The socket is read in slices between two looks at the window's messages
+// and the timer, until a turn's time is used up: under Wine a read is a
+// round trip to the Wine server and costs up to a millisecond on a busy
+// machine, so a count alone would not bound a turn.
+constexpr std::size_t kDatagramsPerSlice = 8;
+constexpr auto kReadingTurn = std::chrono::milliseconds(8);
+constexpr int kMessagesPerTurn = 64;
 // Control ids stay clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
@@ -72,10 +75,7 @@ ControlClass ClassFor(const ui::ControlEntry& entry) {
                                  WS_VISIBLE),
               0};
     case ui::ControlKind::DeviceList:
-      return {WC_LISTVIEWW,
-              LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_TABSTOP |
-                  WS_VISIBLE,
-              WS_EX_CLIENTEDGE};
+      return {WC_LISTVIEWW, DeviceGrid::kListStyle | WS_TABSTOP | WS_VISIBLE, WS_EX_CLIENTEDGE};
     case ui::ControlKind::HiddenLog:
       // Never made visible.
       return {L"EDIT", ES_MULTILINE | ES_READONLY, WS_EX_CLIENTEDGE};
@@ -96,26 +96,12 @@ SIZE TextSize(HWND control, HFONT font, const std::wstring& text) {
   return {box.right, box.bottom};
 }
 
-ui::PointerButton ButtonOf(UINT message) {
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return ui::PointerButton::Left;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      return ui::PointerButton::Right;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      return ui::PointerButton::Middle;
-    default:
-      return ui::PointerButton::Other;
-  }
-}
-
 }  // namespace
 
 void TForm1::TimerPort::Start() {
   if (running_) return;
+  next_tick_ = Clock::now() + std::chrono::milliseconds(ExchangeController::kTimerPeriodMs);
+  // For the loops of message boxes, which know nothing of the due time.
   SetTimer(window_, kTimer1, ExchangeController::kTimerPeriodMs, nullptr);
   running_ = true;
 }
@@ -126,12 +112,30 @@ void TForm1::TimerPort::Stop() {
   running_ = false;
 }
 
+bool TForm1::TimerPort::TakeDueTick(Clock::time_point now) {
+  if (!running_ || now < next_tick_) return false;
+  const auto period = std::chrono::milliseconds(ExchangeController::kTimerPeriodMs);
+  next_tick_ += period;
+  if (next_tick_ <= now) next_tick_ = now + period;
+  return true;
+}
+
+DWORD TForm1::TimerPort::MsToNextTick(Clock::time_point now) const {
+  if (!running_) return INFINITE;
+  if (now >= next_tick_) return 0;
+  // Rounded up: waking before the due time would only wait again.
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick_ - now);
+  return static_cast<DWORD>(wait.count());
+}
+
 TForm1::TForm1(HINSTANCE instance)
     : dialogs_(nullptr), logic_(*this, dialogs_, IdUDPServer1, timer_port_) {
   CreateForm(instance);
   dialogs_.SetOwner(Form1);
   CreateControls(instance);
-  SetUpDeviceList();
+  device_grid_.Attach(StringGrid1, [this](ui::PointerButton button, int row, int column) {
+    StringGrid1MouseDown(button, row, column);
+  });
   SetTabOrder();
   WireEvents();
   FormCreate();
@@ -141,7 +145,7 @@ TForm1::~TForm1() {
   timer_port_.Stop();
   if (Form1 != nullptr) DestroyWindow(Form1);
   for (const auto& [entry, font] : fonts_) DeleteObject(font);
-  if (row_height_images_ != nullptr) ImageList_Destroy(row_height_images_);
+  if (socket_event_ != WSA_INVALID_EVENT) WSACloseEvent(socket_event_);
 }
 
 void TForm1::CreateForm(HINSTANCE instance) {
@@ -170,11 +174,15 @@ HFONT TForm1::FontFor(const ui::LayoutFont& entry) {
   if (const auto known = fonts_.find(&entry); known != fonts_.end()) return known->second;
   // The list's font is asked for in the GB2312 character set; the others
   // take the system's default set, which is GB2312 on a Chinese Windows.
-  const BYTE charset = &entry == &ui::kListFont ? GB2312_CHARSET : DEFAULT_CHARSET;
-  HFONT font =
-      CreateFontW(-entry.pixel_height, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                  FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                  DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
+  // At the list's small size its glyphs come from the font's bitmaps, drawn
+  // in the text colour itself: smoothed outlines of strokes one pixel wide
+  // would come out light grey.
+  const bool list_font = &entry == &ui::kListFont;
+  const BYTE charset = list_font ? GB2312_CHARSET : DEFAULT_CHARSET;
+  const BYTE quality = list_font ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
+  HFONT font = CreateFontW(-entry.pixel_height, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                           FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                           DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
   fonts_.emplace(&entry, font);
   return font;
 }
@@ -237,21 +245,6 @@ HWND TForm1::ControlNamed(std::string_view name) const {
   return found->second;
 }
 
-void TForm1::SetUpDeviceList() {
-  ListView_SetExtendedListViewStyle(StringGrid1, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  // A list view's rows are as high as its small images: an empty image list
-  // of the layout's row height sets them.
-  row_height_images_ = ImageList_Create(1, ui::kDeviceListRowHeight, ILC_COLOR, 0, 1);
-  ListView_SetImageList(StringGrid1, row_height_images_, LVSIL_SMALL);
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_WIDTH | LVCF_FMT;
-    entry.fmt = LVCFMT_LEFT;
-    entry.cx = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
-    ListView_InsertColumn(StringGrid1, column, &entry);
-  }
-}
-
 void TForm1::SetTabOrder() {
   // Tab moves through the window's children in their z-order.
   HWND previous = HWND_TOP;
@@ -271,10 +264,9 @@ void TForm1::SetTabOrder() {
 }
 
 void TForm1::WireEvents() {
-  // Buttons, the timer and the socket report to WindowProc; the device
-  // list's presses come through its subclass.
-  SetWindowSubclass(StringGrid1, DeviceListProc, kDeviceListSubclass,
-                    reinterpret_cast<DWORD_PTR>(this));
+  // Buttons and the message boxes' timer report to WindowProc; the device
+  // list's presses come through the device grid, the socket through the
+  // message loop.
   IdUDPServer1.SetDatagramHandler(
       [this](std::span<const std::uint8_t> datagram) { IdUDPServer1UDPRead(datagram); });
   IdUDPServer1.SetLogSink([this](const std::string& line) { logic_.AddLogLine(line); });
@@ -287,14 +279,76 @@ void TForm1::Show(int show_command) {
 }
 
 int TForm1::RunMessageLoop() {
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab and the arrow keys move between the controls.
-    if (Form1 != nullptr && IsDialogMessageW(Form1, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  RunMessagesUntil([] { return false; });
+  return exit_code_;
+}
+
+bool TForm1::RunMessagesUntil(const std::function<bool()>& done) {
+  for (;;) {
+    MSG message;
+    // A stream of messages must not keep the socket waiting either.
+    for (int taken = 0;
+         taken < kMessagesPerTurn && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken) {
+      if (message.message == WM_QUIT) {
+        exit_code_ = static_cast<int>(message.wParam);
+        return false;
+      }
+      // Tab and the arrow keys move between the controls.
+      if (Form1 == nullptr || !IsDialogMessageW(Form1, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      RunDueTick();
+      if (done()) return true;
+    }
+    RunDueTick();
+    // More may be queued behind a batch: the messages come first again.
+    const bool read = ReadDatagramBatch();
+    if (!read || device_grid_.FlushIsOverdue(TimerPort::Clock::now())) device_grid_.Flush();
+    if (done()) return true;
+    if (read) continue;
+    const DWORD wait = timer_port_.MsToNextTick(TimerPort::Clock::now());
+    const bool watching = socket_event_ != WSA_INVALID_EVENT;
+    MsgWaitForMultipleObjectsEx(watching ? 1 : 0, watching ? &socket_event_ : nullptr, wait,
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
-  return static_cast<int>(message.wParam);
+}
+
+template <typename Work>
+void TForm1::Guarded(Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    logic_.ShowErrorBox(error.what());
+  } catch (...) {
+    logic_.ShowErrorBox(kUnknownErrorText);
+  }
+}
+
+void TForm1::Timer1Timer() {
+  if (in_tick_) return;
+  in_tick_ = true;
+  Guarded([this] { logic_.Timer1Timer(); });
+  in_tick_ = false;
+}
+
+void TForm1::RunDueTick() {
+  if (timer_port_.TakeDueTick(TimerPort::Clock::now())) Timer1Timer();
+}
+
+bool TForm1::ReadDatagramBatch() {
+  if (socket_event_ == WSA_INVALID_EVENT || !IdUDPServer1.IsOpen()) return false;
+  if (WaitForSingleObject(socket_event_, 0) != WAIT_OBJECT_0) return false;
+  // Clears the event; each read sets it again while datagrams are left.
+  WSANETWORKEVENTS events{};
+  WSAEnumNetworkEvents(static_cast<SOCKET>(IdUDPServer1.Descriptor()), socket_event_, &events);
+  const auto turn_end = TimerPort::Clock::now() + kReadingTurn;
+  Guarded([&] {
+    while (IdUDPServer1.DrainPendingDatagrams(kDatagramsPerSlice) == kDatagramsPerSlice &&
+           TimerPort::Clock::now() < turn_end) {
+    }
+  });
+  return true;
 }
 
 // ---- Window messages ----
@@ -324,19 +378,22 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (HIWORD(wparam) == BN_CLICKED) OnCommand(LOWORD(wparam));
       return 0;
     case WM_TIMER:
-      if (wparam == kTimer1) Timer1Timer();
-      return 0;
-    case kSocketMessage:
-      if (WSAGETSELECTEVENT(lparam) == FD_READ) logic_.IdUDPServer1Readable(IdUDPServer1);
+      // The loop runs the ticks and the reads on time; this one only
+      // matters inside a message box's loop.
+      if (wparam == kTimer1) {
+        RunDueTick();
+        ReadDatagramBatch();
+        device_grid_.Flush();
+      }
       return 0;
     case WM_DRAWITEM:
       DrawRedButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
       return TRUE;
     case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (header->hwndFrom == StringGrid1 && header->code == NM_CUSTOMDRAW) {
-        return DrawDeviceCell(*reinterpret_cast<NMLVCUSTOMDRAW*>(lparam));
-      }
+      bool handled = false;
+      const LRESULT result =
+          device_grid_.OnNotify(*reinterpret_cast<const NMHDR*>(lparam), handled);
+      if (handled) return result;
       break;
     }
     case WM_DESTROY:
@@ -385,113 +442,12 @@ void TForm1::DrawRedButton(const DRAWITEMSTRUCT& item) const {
   }
 }
 
-// The list view would end a cell text that does not fit with "...";
-// the device list cuts it at the cell's edge instead, as a grid does, so a
-// MAC text a pixel too wide still shows all its digits but the last.
-LRESULT TForm1::DrawDeviceCell(NMLVCUSTOMDRAW& draw) const {
-  switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-      return CDRF_NOTIFYSUBITEMDRAW;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-      break;
-    default:
-      return CDRF_DODEFAULT;
-  }
-  const int item = static_cast<int>(draw.nmcd.dwItemSpec);
-  const int column = draw.iSubItem;
-  RECT cell;
-  if (!ListView_GetSubItemRect(StringGrid1, item, column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS,
-                               &cell)) {
-    return CDRF_DODEFAULT;
-  }
-  const bool highlighted = ListView_GetItemState(StringGrid1, item, LVIS_SELECTED) != 0;
-  const bool focused = GetFocus() == StringGrid1;
-  int background = COLOR_WINDOW;
-  int text_colour = COLOR_WINDOWTEXT;
-  if (highlighted) {
-    background = focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
-    text_colour = focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
-  }
-  FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(background));
-
-  wchar_t text[128] = L"";
-  ListView_GetItemText(StringGrid1, item, column, text, static_cast<int>(std::size(text)));
-  RECT inside = cell;
-  inside.left += 2;
-  SetBkMode(draw.nmcd.hdc, TRANSPARENT);
-  SetTextColor(draw.nmcd.hdc, GetSysColor(text_colour));
-  DrawTextW(draw.nmcd.hdc, text, -1, &inside, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  return CDRF_SKIPDEFAULT;
-}
-
-LRESULT CALLBACK TForm1::DeviceListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
-                                        UINT_PTR, DWORD_PTR form) {
-  try {
-    return reinterpret_cast<TForm1*>(form)->HandleDeviceListMessage(list, message, wparam, lparam);
-  } catch (const std::exception& error) {
-    reinterpret_cast<TForm1*>(form)->logic_.ShowErrorBox(error.what());
-  } catch (...) {
-    reinterpret_cast<TForm1*>(form)->logic_.ShowErrorBox(kUnknownErrorText);
-  }
-  return 0;
-}
-
-LRESULT TForm1::HandleDeviceListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-  const ui::PointerButton button = ButtonOf(message);
-  if (button == ui::PointerButton::Other) return DefSubclassProc(list, message, wparam, lparam);
-
-  // The cell under the pointer, in the list's own coordinates: the header
-  // is row 0 (it is a control of its own, so presses here are never on it).
-  LVHITTESTINFO hit{};
-  hit.pt = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-  const int item = ListView_SubItemHitTest(list, &hit);
-  const bool on_cell = item >= 0 && (hit.flags & LVHT_ONITEM) != 0;
-  const int row = on_cell ? item + 1 : -1;
-  const int column = on_cell ? hit.iSubItem : -1;
-
-  // Only a left press moves the list's highlight; any other press is kept
-  // from the list, so it changes nothing.
-  LRESULT result = 0;
-  if (button == ui::PointerButton::Left) result = DefSubclassProc(list, message, wparam, lparam);
-  StringGrid1MouseDown(button, row, column);
-  return result;
-}
-
 // ---- What the shared window logic draws ----
 
-void TForm1::SetDeviceListRows(int rows) {
-  // The header row is the list's header control; the items are the rows
-  // below it.
-  const int items = std::max(rows - 1, 0);
-  int have = ListView_GetItemCount(StringGrid1);
-  const bool first_rows = have == 0;
-  while (have > items) ListView_DeleteItem(StringGrid1, --have);
-  for (; have < items; ++have) {
-    LVITEMW entry{};
-    entry.mask = LVIF_TEXT;
-    entry.iItem = have;
-    entry.pszText = const_cast<wchar_t*>(L"");
-    ListView_InsertItem(StringGrid1, &entry);
-  }
-  // At start the first data row is the current one, though nothing is selected.
-  if (first_rows && items > 0) {
-    ListView_SetItemState(StringGrid1, 0, LVIS_SELECTED | LVIS_FOCUSED,
-                          LVIS_SELECTED | LVIS_FOCUSED);
-  }
-}
+void TForm1::SetDeviceListRows(int rows) { device_grid_.SetRowCount(rows); }
 
 void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
-  std::wstring cell = Widen(text);
-  if (row == 0) {
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT;
-    entry.pszText = cell.data();
-    ListView_SetColumn(StringGrid1, column, &entry);
-    return;
-  }
-  ListView_SetItemText(StringGrid1, row - 1, column, cell.data());
+  device_grid_.SetCellText(row, column, text);
 }
 
 void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
@@ -513,8 +469,9 @@ void TForm1::SetStatusLine(const std::string& text) { SetWindowTextW(Label9, Wid
 void TForm1::CloseForm() { DestroyWindow(Form1); }
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
-  // Winsock posts kSocketMessage to the window whenever datagrams wait.
-  WSAAsyncSelect(static_cast<SOCKET>(socket), Form1, kSocketMessage, FD_READ);
+  // Winsock sets the event whenever datagrams wait; the loop waits on it.
+  if (socket_event_ == WSA_INVALID_EVENT) socket_event_ = WSACreateEvent();
+  WSAEventSelect(static_cast<SOCKET>(socket), socket_event_, FD_READ);
 }
 
 }  // namespace vorlanth

@@ -2,9 +2,18 @@
 // piece of state for the whole run (the device table, the exchange
 // controller, the retransmission timer and the UDP component), draws the
 // controls of the layout and wires their events to the plain units, which
-// make every decision. Timer ticks (WM_TIMER) and "datagrams waiting"
-// (WSAAsyncSelect) arrive as messages to the window, so everything runs on
-// the UI thread, one message at a time.
+// make every decision. Everything runs on the UI thread.
+//
+// Its message loop also runs Timer1 and the socket. A WM_TIMER comes only
+// when no other message waits, and a message per "datagrams waiting" would
+// be one more such message for every read: under a LAN answering at once
+// the ticks would wait for the whole burst, and so would the repaints and
+// the operator's input. So the loop waits on the messages, on the socket's
+// event (WSAEventSelect) and on the next tick's due time at once, and takes
+// turns: every waiting message, then a tick that is due, then one turn of
+// reading, bounded in time. While an exchange runs, a WM_TIMER of Timer1's
+// period keeps the ticks and the reading going when a message box runs a
+// loop of its own.
 #pragma once
 
 #include <winsock2.h>
@@ -12,7 +21,9 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -21,6 +32,7 @@
 
 #include "net/udp_server.h"
 #include "ui/form_logic.h"
+#include "ui/win32/device_grid.h"
 #include "ui/win32/win32_dialogs.h"
 #include "ui/window_layout.h"
 
@@ -39,6 +51,13 @@ class TForm1 : private ui::FormSurface {
   // Runs the messages of the thread until the window is gone; returns the
   // program's exit code.
   int RunMessageLoop();
+  // Runs them until `done` returns true, asked after each message; returns
+  // false when the thread's loop ended (WM_QUIT) first.
+  bool RunMessagesUntil(const std::function<bool()>& done);
+
+  // Boxes are shown through `dialogs` from now on.
+  void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
+  const ui::FormLogic& Logic() const { return logic_; }
 
   // Event handlers: each hands its event to the shared window logic.
   void FormCreate() { logic_.FormCreate(); }
@@ -49,7 +68,7 @@ class TForm1 : private ui::FormSurface {
   void StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
     logic_.StringGrid1MouseDown(button, row, column);
   }
-  void Timer1Timer() { logic_.Timer1Timer(); }
+  void Timer1Timer();
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
     logic_.IdUDPServer1UDPRead(datagram);
   }
@@ -87,23 +106,38 @@ class TForm1 : private ui::FormSurface {
   UdpServer IdUDPServer1;
 
  private:
-  // The retransmission timer port over the window's timer Timer1.
+  // The retransmission timer port over the window's timer Timer1: ticks
+  // are due every period from Start on; the loop runs those that are due.
   class TimerPort : public RetransmitTimer {
    public:
+    using Clock = std::chrono::steady_clock;
     explicit TimerPort(const HWND& window) : window_(window) {}
     void Start() override;
     void Stop() override;
+    // Whether a tick is due at `now`; if so, the next one is scheduled a
+    // period later (a period from `now` when the loop fell behind).
+    bool TakeDueTick(Clock::time_point now);
+    // Milliseconds until the next tick, INFINITE while stopped.
+    DWORD MsToNextTick(Clock::time_point now) const;
 
    private:
     const HWND& window_;
     bool running_ = false;
+    Clock::time_point next_tick_{};
   };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  static LRESULT CALLBACK DeviceListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
-                                         UINT_PTR id, DWORD_PTR form);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT HandleDeviceListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
+  // Runs `work`, keeping any exception from the system's code: its text
+  // goes to the error box.
+  template <typename Work>
+  void Guarded(Work&& work);
+  // Runs Timer1Timer when a tick is due (never inside itself, as from a box
+  // it shows).
+  void RunDueTick();
+  // Reads one batch of datagrams if the socket has any; returns whether
+  // it had.
+  bool ReadDatagramBatch();
 
   // ui::FormSurface.
   void SetDeviceListRows(int rows) override;
@@ -115,20 +149,21 @@ class TForm1 : private ui::FormSurface {
 
   void CreateForm(HINSTANCE instance);
   void CreateControls(HINSTANCE instance);
-  void SetUpDeviceList();
   HWND ControlNamed(std::string_view name) const;
   void SetTabOrder();
   void WireEvents();
   HFONT FontFor(const ui::LayoutFont& entry);
   void DrawRedButton(const DRAWITEMSTRUCT& item) const;
-  LRESULT DrawDeviceCell(NMLVCUSTOMDRAW& draw) const;
   void OnCommand(int id);
   void WatchSocket(UdpServer::NativeSocket socket);
 
   std::map<std::string_view, HWND, std::less<>> controls_;
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;
-  HIMAGELIST row_height_images_ = nullptr;
+  DeviceGrid device_grid_;
+  WSAEVENT socket_event_ = WSA_INVALID_EVENT;
+  bool in_tick_ = false;
+  int exit_code_ = 0;
 
   TimerPort timer_port_{Form1};
   Win32Dialogs dialogs_;

@@ -1,0 +1,100 @@
+// The device list StringGrid1 as a Win32 list view: the header control is
+// row 0, the list's items are rows 1 and on. The list holds no texts of its
+// own (a virtual list, LVS_OWNERDATA): the cells live here and the list asks
+// for those it draws.
+//
+// A changed item count makes the list view lay itself out again, move its
+// header and redraw its scroll bar, each time, at once; under Wine that
+// costs milliseconds, and a LAN of new modules changes the count once per
+// module. So rows and cells change here at once (CellText always tells what
+// the list shows), but the list view learns of them in Flush(), which the
+// window's loop calls once the datagrams waiting are read (or every
+// kFlushInterval while they keep coming): one new count and one invalidated
+// span of rows for however many changes.
+//
+// The list and its header are subclassed the classic way (their window
+// procedure replaced): comctl32's SetWindowSubclass looks its data up as a
+// window property on every message, which under Wine is a round trip to
+// the Wine server, and the list's own drawing sends it many messages.
+#pragma once
+
+#include <windows.h>
+//
+#include <commctrl.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/row_selection.h"
+#include "ui/window_layout.h"
+
+namespace vorlanth {
+
+class DeviceGrid {
+ public:
+  // Presses on the list: row 0 is the header, -1 (and column -1) nowhere.
+  using MouseDownHandler = std::function<void(ui::PointerButton button, int row, int column)>;
+  // The window styles the list must be made with.
+  static constexpr DWORD kListStyle =
+      LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+
+  DeviceGrid() = default;
+  ~DeviceGrid();
+  DeviceGrid(const DeviceGrid&) = delete;
+  DeviceGrid& operator=(const DeviceGrid&) = delete;
+
+  // Takes over `list`, a list view made with kListStyle: its columns, row
+  // and header heights, and its presses, which go to `mouse_down`.
+  void Attach(HWND list, MouseDownHandler mouse_down);
+
+  // Rows, the header row included.
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  void SetRowCount(int rows);
+  // Rows and columns outside the list are ignored.
+  void SetCellText(int row, int column, std::string_view utf8);
+  std::wstring CellText(int row, int column) const;
+  // Hands the changes since the last Flush to the list view.
+  void Flush();
+  // Whether changes have waited for a Flush for kFlushInterval or longer.
+  bool FlushIsOverdue(std::chrono::steady_clock::time_point now) const;
+  static constexpr std::chrono::milliseconds kFlushInterval{100};
+
+  // The list's notifications to its parent (WM_NOTIFY): the texts it asks
+  // for and its custom drawing. Sets `handled` when the notification was
+  // the list's, with the result to return.
+  LRESULT OnNotify(const NMHDR& header, bool& handled);
+
+ private:
+  using Row = std::array<std::wstring, ui::kDeviceListColumns>;
+
+  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT CallList(UINT message, WPARAM wparam, LPARAM lparam) const;
+  void InvalidateChangedRows() const;
+  LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void GiveText(NMLVDISPINFOW& request) const;
+  LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
+  void PaintHeader() const;
+
+  HWND list_ = nullptr;
+  HWND header_ = nullptr;
+  HIMAGELIST row_height_images_ = nullptr;
+  WNDPROC list_proc_ = nullptr;  // the list view's and the header's own
+  WNDPROC header_proc_ = nullptr;
+  MouseDownHandler mouse_down_;
+  void MarkChanged(int item);
+
+  std::vector<Row> rows_ = std::vector<Row>(1);  // the header row first
+  int items_shown_ = 0;                          // the item count the list view has
+  int fewest_items_ = 0;                         // the fewest items there were since the last Flush
+  int first_changed_ = -1;                       // the span of items to redraw, -1 when none
+  int last_changed_ = -1;
+  bool changed_ = false;  // since the last Flush
+  std::chrono::steady_clock::time_point changed_since_{};
+};
+
+}  // namespace vorlanth
