@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +23,7 @@ volatile std::sig_atomic_t stop = 0;
 
 void Stop(int) { stop = 1; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunFlood(int argc, char** argv) {
   using namespace vorlanth::storm;
   char* end = nullptr;
   const long rate = argc == 2 ? std::strtol(argv[1], &end, 10) : 0;
@@ -46,4 +45,15 @@ int main(int argc, char** argv) {
   flood.Stop();
   std::printf("junk datagrams sent: %ld\n", flood.Sent());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return RunFlood(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "storm_junk_flood: %s\n", error.what());
+    return 1;
+  }
 }

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -247,7 +248,9 @@ bool Storm::Report(const std::vector<testing::ModsimRequest>& requests) const {
 }  // namespace
 }  // namespace vorlanth::storm
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunStorm(int argc, char** argv) {
   vorlanth::testing::EnterPrivateNetwork(argc, argv);
   const vorlanth::storm::Options options =
       vorlanth::storm::ParseOptions({"vorlanth_storm", vorlanth::storm::kUsage}, argc, argv);
@@ -263,4 +266,15 @@ int main(int argc, char** argv) {
   storm.Run();
   const bool all_found = storm.Report(modsim.Requests());
   return options.check && !all_found ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return RunStorm(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vorlanth_storm: %s\n", error.what());
+    return 1;
+  }
 }
