@@ -79,6 +79,12 @@ void UdpServer::RefreshInterfaces() {
   Log(line);
 }
 
+void UdpServer::RefreshInterfacesIfAsked() {
+  if (!interfaces_asked_) return;
+  interfaces_asked_ = false;
+  RefreshInterfaces();
+}
+
 void UdpServer::SendOnEveryInterface(const std::function<int(const BroadcastInterface&)>& send_on,
                                      const std::function<std::string(int)>& error_text) {
   bool sent_somewhere = false;

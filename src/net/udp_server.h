@@ -64,11 +64,15 @@ class UdpServer : public UdpLink, public DatagramSource {
   // Binds the socket if it is not bound yet (no address reuse). Throws
   // SocketError with kPortInUseText when the port is taken, with the
   // system's error text otherwise; a later call tries again. Every call,
-  // on an open socket too, reads the list of adapters afresh, so one plugged
-  // in since the last exchange is used by the next.
+  // on an open socket too, has the next Broadcast read the list of adapters
+  // afresh, so one plugged in since the last exchange is used by the next.
+  // The list is read at that send, not here: reading it can take several
+  // milliseconds, and the exchange's timer, started between the two, must
+  // not wait for it.
   void Open() override;
-  // One datagram to 255.255.255.255:port on each adapter of the list (or
-  // routed, when the list is empty), broadcast permission switched on for
+  // One datagram to 255.255.255.255:port on each adapter of the list (read
+  // first when an Open has come since the last read; routed, when the list
+  // is empty), broadcast permission switched on for
   // this send only. Throws SocketError with the system's error text of the
   // last failure when the send failed on every adapter; failures on some of
   // them are only logged.
@@ -79,7 +83,7 @@ class UdpServer : public UdpLink, public DatagramSource {
   NativeSocket Descriptor() const;
   // Receive buffer size the kernel granted, in bytes (0 while not open).
   int ReceiveBufferBytes() const;
-  // The adapters the last Open() found.
+  // The adapters the last read of the list found.
   const std::vector<BroadcastInterface>& BroadcastInterfaces() const { return interfaces_; }
 
   // Reads the datagrams waiting on the socket, at most `limit` of them, and
@@ -104,6 +108,8 @@ class UdpServer : public UdpLink, public DatagramSource {
   static std::vector<BroadcastInterface> ListInterfaces(std::string& error);
   // Reads the list again, logging it when it changed (and the first time).
   void RefreshInterfaces();
+  // Reads the list when an Open() has asked for it since the last read.
+  void RefreshInterfacesIfAsked();
   // Sends one copy on each adapter of the list with `send_on`, which
   // returns 0 or the system's error code. Throws SocketError with the text
   // of the last error when every adapter failed; logs the failed ones when
@@ -121,6 +127,7 @@ class UdpServer : public UdpLink, public DatagramSource {
   std::vector<std::uint8_t> receive_buffer_;  // reused by the next drain
   std::vector<BroadcastInterface> interfaces_;
   bool interfaces_logged_ = false;
+  bool interfaces_asked_ = false;
   std::size_t dropped_handler_failures_ = 0;
   DatagramHandler datagram_handler_;
   LogSink log_sink_;

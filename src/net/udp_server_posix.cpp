@@ -118,7 +118,7 @@ std::vector<UdpServer::BroadcastInterface> UdpServer::ListInterfaces(std::string
 
 void UdpServer::Open() {
   if (IsOpen()) {
-    RefreshInterfaces();
+    interfaces_asked_ = true;
     return;
   }
 
@@ -140,12 +140,13 @@ void UdpServer::Open() {
   descriptor_ = fd;
   receive_buffer_bytes_ = granted;
   Log("接收缓冲区：" + std::to_string(granted) + " 字节");
-  RefreshInterfaces();
+  interfaces_asked_ = true;
   if (opened_handler_) opened_handler_(descriptor_);
 }
 
 void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
   if (!IsOpen()) ThrowSystemError(EBADF);
+  RefreshInterfacesIfAsked();
   const int fd = AsFd(descriptor_);
   const sockaddr_in destination = Ipv4SocketAddress(INADDR_BROADCAST, port);
 

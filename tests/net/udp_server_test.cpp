@@ -113,13 +113,18 @@ TEST(UdpServerOpenTest, BindsAllAddressesOnceAndReportsTheReceiveBuffer) {
 
   const int granted = SocketOption(fd, SOL_SOCKET, SO_RCVBUF);
   EXPECT_EQ(server.ReceiveBufferBytes(), granted);
-  // Loopback is the only adapter here, so broadcasts take the routed way.
-  EXPECT_THAT(log, ElementsAre("接收缓冲区：" + std::to_string(granted) + " 字节",
-                               "广播网卡：无，按路由表发送"));
-  EXPECT_THAT(server.BroadcastInterfaces(), IsEmpty());
+  const std::string buffer_line = "接收缓冲区：" + std::to_string(granted) + " 字节";
+  EXPECT_THAT(log, ElementsAre(buffer_line)) << "the adapters are read at the first send";
   EXPECT_THAT(opened, ElementsAre(server.Descriptor()));
 
+  // Loopback is the only adapter here, so broadcasts take the routed way.
+  const Bytes request = Pattern(kFrameLength, 1);
+  server.Broadcast(request, kTestPort);
+  EXPECT_THAT(log, ElementsAre(buffer_line, "广播网卡：无，按路由表发送"));
+  EXPECT_THAT(server.BroadcastInterfaces(), IsEmpty());
+
   server.Open();
+  server.Broadcast(request, kTestPort);
   EXPECT_EQ(server.Descriptor(), fd);
   EXPECT_EQ(log.size(), 2u) << "opening an open component changed something";
   EXPECT_EQ(opened.size(), 1u);

@@ -136,9 +136,16 @@ TEST_F(UdpServerOpen, BindsAllAddressesOnTheToolPortOnceAndTellsTheOwner) {
   EXPECT_EQ(ntohs(bound.sin_port), kToolTestPort);
   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_ANY));
   EXPECT_GT(server.ReceiveBufferBytes(), 0);
-  EXPECT_THAT(log,
-              ElementsAre("接收缓冲区：" + std::to_string(server.ReceiveBufferBytes()) + " 字节",
-                          "广播网卡：无，按路由表发送"));
+  const std::string buffer_line =
+      "接收缓冲区：" + std::to_string(server.ReceiveBufferBytes()) + " 字节";
+  EXPECT_THAT(log, ElementsAre(buffer_line)) << "the adapters are read at the first send";
+  EXPECT_EQ(SocketOption(server.Descriptor(), SO_BROADCAST), 0);
+
+  const Bytes request(kFrameLength, 0x5A);
+  server.Broadcast(request, kToolTestPort);
+  server.Open();
+  server.Broadcast(request, kToolTestPort);
+  EXPECT_THAT(log, ElementsAre(buffer_line, "广播网卡：无，按路由表发送"));
   EXPECT_THAT(server.BroadcastInterfaces(), ::testing::IsEmpty());
   EXPECT_EQ(SocketOption(server.Descriptor(), SO_BROADCAST), 0);
 }
