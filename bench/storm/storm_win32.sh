@@ -55,15 +55,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$root/scripts/wait_for.sh"
 
 # The display's lock file is in the shared /tmp: take a number nobody holds.
 display=120

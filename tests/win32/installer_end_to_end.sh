@@ -45,16 +45,7 @@ fail() {
   exit 1
 }
 
-# Waits up to `seconds` for `command` to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+source "$here/../../scripts/wait_for.sh"
 
 drive_c=$prefix/drive_c
 install_dir="$drive_c/Program Files/Vorlanth"
