@@ -42,6 +42,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
 
   CLI::App app(help(Msg::HelpProgram), "vorlanth-cli");
   app.footer(help(Msg::HelpExitCodes));
+  app.set_version_flag("--version", std::string("vorlanth-cli ") + VORLANTH_VERSION);
   app.require_subcommand(1);
   app.fallthrough();
   bool verbose = false;

@@ -491,6 +491,7 @@ TEST_F(CliEndToEndTest, UsageErrorsAndHelpNeedNoSocket) {
   } cases[] = {
       {"help", {"--help"}, kExitDone, "Exit status: 0 all done, 1 some module failed"},
       {"help of a command", {"apply", "--help"}, kExitDone, "--dry-run"},
+      {"version", {"--version"}, kExitDone, "vorlanth-cli " VORLANTH_TEST_VERSION},
       {"no command", {}, kExitRejected, "A subcommand is required"},
       {"unknown format", {"search", "--format", "xml"}, kExitRejected, "--format"},
       {"expect not a number", {"search", "--expect", "many"}, kExitRejected, "--expect"},
