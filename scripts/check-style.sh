@@ -15,8 +15,14 @@ jobs=${JOBS:-$(nproc)}
 ours="^$PWD/(src|tests|bench|tools|fuzz)/"
 
 check_format() {
-  local unformatted
-  unformatted=$(git ls-files -z -- '*.cpp' '*.h' |
+  local files unformatted
+  # Called as a condition, where a failing command would not stop the
+  # function: a missing git must not look like a tree without C++ files.
+  if ! files=$(git ls-files -- '*.cpp' '*.h') || [[ -z $files ]]; then
+    echo "check-style: could not list the tracked C++ files with git" >&2
+    return 1
+  fi
+  unformatted=$(tr '\n' '\0' <<<"$files" |
     xargs -0 -P "$jobs" -I{} sh -c \
       'clang-format-14 --dry-run -Werror "$1" >/dev/null 2>&1 || echo "$1"' _ {} | sort)
   if [[ -n $unformatted ]]; then
