@@ -19,13 +19,14 @@
 
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"
+#include "ui/form_handlers.h"
 #include "ui/form_logic.h"
 #include "ui/qt/device_grid.h"
 #include "ui/qt/qt_dialogs.h"
 
 namespace vorlanth {
 
-class TForm1 : public QWidget, private ui::FormSurface {
+class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::FormSurface {
  public:
   // Exchanges go through the window's own UDP component, IdUDPServer1.
   explicit TForm1(QWidget* parent = nullptr);
@@ -38,20 +39,6 @@ class TForm1 : public QWidget, private ui::FormSurface {
 
   // Boxes are shown through `dialogs` from now on instead of message boxes.
   void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
-
-  // Event handlers: each hands its event to the shared window logic.
-  void FormCreate() { logic_.FormCreate(); }
-  void Button1Click() { logic_.Button1Click(); }
-  void Button2Click() { logic_.Button2Click(); }
-  void Button3Click() { logic_.Button3Click(); }
-  void Button4Click() { logic_.Button4Click(); }
-  void StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
-    logic_.StringGrid1MouseDown(button, row, column);
-  }
-  void Timer1Timer() { logic_.Timer1Timer(); }
-  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
-    logic_.IdUDPServer1UDPRead(datagram);
-  }
 
   // The view operations the exchange controller reports through.
   ExchangeView& View() { return logic_; }
@@ -133,6 +120,7 @@ class TForm1 : public QWidget, private ui::FormSurface {
   QHash<QString, QWidget*> controls_;
   TimerPort timer_port_{Timer1};
   QtDialogs message_boxes_{this};
+  friend class ui::FormHandlers<TForm1>;
   ui::FormLogic logic_;
   bool outer_size_fitted_ = false;
 };

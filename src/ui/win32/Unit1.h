@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "net/udp_server.h"
+#include "ui/form_handlers.h"
 #include "ui/form_logic.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/win32_dialogs.h"
@@ -38,7 +39,7 @@
 
 namespace vorlanth {
 
-class TForm1 : private ui::FormSurface {
+class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
  public:
   // Makes the window and its controls (not shown yet) and runs FormCreate.
   explicit TForm1(HINSTANCE instance);
@@ -59,19 +60,8 @@ class TForm1 : private ui::FormSurface {
   void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
   const ui::FormLogic& Logic() const { return logic_; }
 
-  // Event handlers: each hands its event to the shared window logic.
-  void FormCreate() { logic_.FormCreate(); }
-  void Button1Click() { logic_.Button1Click(); }
-  void Button2Click() { logic_.Button2Click(); }
-  void Button3Click() { logic_.Button3Click(); }
-  void Button4Click() { logic_.Button4Click(); }
-  void StringGrid1MouseDown(ui::PointerButton button, int row, int column) {
-    logic_.StringGrid1MouseDown(button, row, column);
-  }
+  // The tick, never run inside itself (a box it shows runs ticks too).
   void Timer1Timer();
-  void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
-    logic_.IdUDPServer1UDPRead(datagram);
-  }
 
   // The controls, named as in the layout.
   HWND Form1 = nullptr;
@@ -167,6 +157,7 @@ class TForm1 : private ui::FormSurface {
 
   TimerPort timer_port_{Form1};
   Win32Dialogs dialogs_;
+  friend class ui::FormHandlers<TForm1>;
   ui::FormLogic logic_;
 };
 
