@@ -3,10 +3,11 @@
 # minimal Debian 12 root (debootstrap --variant=minbase, nothing else), and
 # tries the installed programs there:
 #   - apt-get install ./vorlanth_<version>_amd64.deb pulls in what it needs;
-#   - vorlanth --version prints the package's version;
+#   - vorlanth --version and vorlanth-cli --version print the package's version;
 #   - vorlanth-modsim still refuses to start on a network with interfaces;
 #   - in a private loopback-only network namespace, vorlanth-modsim plays
-#     three modules, the window runs on the offscreen platform, and under
+#     three modules, the window runs on the offscreen platform,
+#     vorlanth-cli search lists the three, and under
 #     Xvfb a click on "搜索设备" makes it search and the modules answer.
 #
 #   scripts/check-package-install.sh [PACKAGE.deb]    as root; default dist/
@@ -77,6 +78,12 @@ install_and_check() {
   echo "$version"
   [[ $version == "$expected" ]] || fail "vorlanth --version printed \"$version\", not \"$expected\""
 
+  echo "== vorlanth-cli --version"
+  version=$(vorlanth-cli --version)
+  echo "$version"
+  [[ $version == "vorlanth-cli ${expected#Vorlanth }" ]] ||
+    fail "vorlanth-cli --version printed \"$version\""
+
   echo "== vorlanth-modsim beside real interfaces"
   if [[ $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | grep -vcx lo) -gt 0 ]]; then
     local status=0
@@ -121,6 +128,12 @@ try_installed_programs() {
   wait "$window" 2>/dev/null || true
   echo "ran for 3 s"
 
+  echo "== vorlanth-cli search"
+  local found
+  found=$(vorlanth-cli search --format csv --expect 3) || fail "vorlanth-cli search failed"
+  (($(grep -c '^02:4D:53:' <<<"$found") == 3)) || fail "vorlanth-cli did not list the three modules: $found"
+  echo "vorlanth-cli listed the three modules"
+
   echo "== the window under Xvfb: a click on 搜索设备"
   export DISPLAY=:90
   Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
@@ -137,12 +150,17 @@ try_installed_programs() {
   # Button1: GroupBox1 at 8,5, GroupBox2 at 3,8 in it, the button at 6,10
   # in that, 299 x 63.
   xdotool mousemove $((x + 17 + 150)) $((y + 23 + 31)) click 1
-  searches() { (($(grep -c '^request .* cmd=0x04 ' "$log") >= 12)); }
-  answers() { (($(grep -c '^reply .* code=0x84 ' "$log") >= 3)); }
+  # What came before the click (the command line's search) is not the window's.
+  local requests_before answers_before
+  requests_before=$(grep -c '^request .* cmd=0x04 ' "$log" || true)
+  answers_before=$(grep -c '^reply .* code=0x84 ' "$log" || true)
+  window_requests() { echo $(($(grep -c '^request .* cmd=0x04 ' "$log") - requests_before)); }
+  window_answers() { echo $(($(grep -c '^reply .* code=0x84 ' "$log") - answers_before)); }
+  searches() { (($(window_requests) >= 12)); }
+  answers() { (($(window_answers) >= 3)); }
   wait_for 15 searches || fail "the window did not send its twelve search requests"
   wait_for 5 answers || fail "the three modules did not answer"
-  echo "$(grep -c '^request .* cmd=0x04 ' "$log") search requests," \
-    "$(grep -c '^reply .* code=0x84 ' "$log") answers"
+  echo "$(window_requests) search requests, $(window_answers) answers"
   echo "the installed package works"
 }
 
