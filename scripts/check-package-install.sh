@@ -158,7 +158,8 @@ try_installed_programs() {
   window_answers() { echo $(($(grep -c '^reply .* code=0x84 ' "$log") - answers_before)); }
   searches() { (($(window_requests) >= 12)); }
   answers() { (($(window_answers) >= 3)); }
-  wait_for 15 searches || fail "the window did not send its twelve search requests"
+  wait_for 15 searches ||
+    fail "the window did not send its twelve search requests ($(window_requests) after the click)"
   wait_for 5 answers || fail "the three modules did not answer"
   echo "$(window_requests) search requests, $(window_answers) answers"
   echo "the installed package works"
