@@ -134,6 +134,11 @@ try_installed_programs() {
   (($(grep -c '^02:4D:53:' <<<"$found") == 3)) || fail "vorlanth-cli did not list the three modules: $found"
   echo "vorlanth-cli listed the three modules"
 
+  # What the command line's search left in the log is not the window's.
+  local requests_before answers_before
+  requests_before=$(grep -c '^request .* cmd=0x04 ' "$log" || true)
+  answers_before=$(grep -c '^reply .* code=0x84 ' "$log" || true)
+
   echo "== the window under Xvfb: a click on 搜索设备"
   export DISPLAY=:90
   Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
@@ -150,10 +155,6 @@ try_installed_programs() {
   # Button1: GroupBox1 at 8,5, GroupBox2 at 3,8 in it, the button at 6,10
   # in that, 299 x 63.
   xdotool mousemove $((x + 17 + 150)) $((y + 23 + 31)) click 1
-  # What came before the click (the command line's search) is not the window's.
-  local requests_before answers_before
-  requests_before=$(grep -c '^request .* cmd=0x04 ' "$log" || true)
-  answers_before=$(grep -c '^reply .* code=0x84 ' "$log" || true)
   window_requests() { echo $(($(grep -c '^request .* cmd=0x04 ' "$log") - requests_before)); }
   window_answers() { echo $(($(grep -c '^reply .* code=0x84 ' "$log") - answers_before)); }
   searches() { (($(window_requests) >= 12)); }
