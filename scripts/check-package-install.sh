@@ -112,7 +112,8 @@ try_installed_programs() {
   interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
   [[ $interfaces == "lo " ]] || fail "this network namespace has interfaces besides lo: $interfaces"
 
-  local pids=()
+  # Global, not local: the trap runs at exit, after this function has returned.
+  pids=()
   trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
   vorlanth-modsim --count 3 --log "$log" &
   pids+=($!)
