@@ -13,15 +13,7 @@ enter_wine_private_network "$@"
 prefix=$WINEPREFIX program=$2 modsim=$3
 wine_run=$here/../../cmake/wine-run.sh
 
-work=$(mktemp -d)
-modsim_pid=
-cleanup() {
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  [[ -n $modsim_pid ]] && kill "$modsim_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_wine_test_work
 
 fail() {
   echo "FAILED: $*" >&2
@@ -42,7 +34,7 @@ cli() {
 
 "$modsim" --count 3 --module 'name=一号楼大厅' --module stubborn \
   --log "$work/modsim.log" --state "$work/modsim.state" &
-modsim_pid=$!
+pids+=($!)
 for _ in $(seq 100); do grep -qs '^ready ' "$work/modsim.log" && break; sleep 0.1; done
 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
 

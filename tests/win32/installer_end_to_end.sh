@@ -13,16 +13,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-if [[ -z ${VORLANTH_INSTALLER_TEST_INSIDE:-} ]]; then
-  export VORLANTH_INSTALLER_TEST_INSIDE=1
-  exec "$here/../../cmake/wine-private-network.sh" "$1" bash "$0" "$@"
-fi
-
-interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
-if [[ $interfaces != "lo " ]]; then
-  echo "refusing to run: this network namespace has interfaces besides lo: $interfaces" >&2
-  exit 1
-fi
+source "$here/wine_private_network.sh"
+enter_wine_private_network "$@"
 
 prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5
 wine_run=$here/../../cmake/wine-run.sh
@@ -30,15 +22,7 @@ wine_run=$here/../../cmake/wine-run.sh
 # the prefix.
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_wine_test_work
 
 fail() {
   echo "FAILED: $*" >&2

@@ -19,15 +19,7 @@ screenshot=
 if [[ ${4:-} == --screenshot ]]; then screenshot=$5; fi
 wine_run=$here/../../cmake/wine-run.sh
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_wine_test_work
 
 fail() {
   echo "FAILED: $*" >&2

@@ -18,3 +18,19 @@ enter_wine_private_network() {
     exit 1
   fi
 }
+
+# start_wine_test_work makes the folder $work for the test's files and has
+# the script's exit end the Wine server of $WINEPREFIX and every process the
+# test lists in the array pids, then remove $work.
+start_wine_test_work() {
+  work=$(mktemp -d)
+  pids=()
+  trap stop_wine_test_work EXIT
+}
+
+stop_wine_test_work() {
+  wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
