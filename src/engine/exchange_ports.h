@@ -48,6 +48,14 @@ class UdpLink {
   virtual void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) = 0;
 };
 
+// Where a received datagram came from: the sender's IPv4 address (host byte
+// order) and UDP port.
+struct DatagramOrigin {
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+  friend bool operator==(const DatagramOrigin&, const DatagramOrigin&) = default;
+};
+
 // The socket's receiving side, as the window logic takes what has arrived.
 class DatagramSource {
  public:

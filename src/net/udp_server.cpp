@@ -3,6 +3,7 @@
 #include "net/udp_server.h"
 
 #include <exception>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,15 @@ std::string AddressText(std::uint32_t address) {
 UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
 
 void UdpServer::SetDatagramHandler(DatagramHandler handler) {
+  if (!handler) {
+    datagram_handler_ = nullptr;
+    return;
+  }
+  datagram_handler_ = [handler = std::move(handler)](std::span<const std::uint8_t> datagram,
+                                                     const DatagramOrigin&) { handler(datagram); };
+}
+
+void UdpServer::SetDatagramHandler(OriginDatagramHandler handler) {
   datagram_handler_ = std::move(handler);
 }
 
@@ -26,16 +36,50 @@ void UdpServer::SetLogSink(LogSink sink) { log_sink_ = std::move(sink); }
 
 void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std::move(handler); }
 
-void UdpServer::Log(const std::string& line) const {
-  if (log_sink_) log_sink_(line);
+void UdpServer::Log(Note note, const std::string& first, const std::string& second) const {
+  if (!log_sink_) return;
+  struct Texts {
+    const char* chinese;
+    const char* english;
+  };
+  static constexpr Texts kTexts[] = {
+      {"接收缓冲区：{1} 字节", "receive buffer: {1} bytes"},
+      {"广播网卡：无，按路由表发送", "broadcast adapters: none, sending by the routing table"},
+      {"广播网卡：{1}", "broadcast adapters: {1}"},
+      {"读取网卡列表失败：{1}", "cannot read the list of adapters: {1}"},
+      {"部分网卡广播失败：{1}", "the broadcast failed on some adapters: {1}"},
+      {"接收出错：{1}", "receive error: {1}"},
+      {"接收数据处理出错（第 {1} 次）：{2}", "a received datagram was dropped (failure {1}): {2}"},
+      {"独占端口设置失败：{1}", "cannot make the port exclusive: {1}"},
+  };
+  static_assert(std::size(kTexts) == static_cast<std::size_t>(Note::ExclusivePortFailed) + 1);
+  const Texts& texts = kTexts[static_cast<std::size_t>(note)];
+  std::string line = log_language_ == LogLanguage::Chinese ? texts.chinese : texts.english;
+  for (const auto& [placeholder, value] : {std::pair{"{1}", &first}, std::pair{"{2}", &second}}) {
+    if (const auto at = line.find(placeholder); at != std::string::npos) {
+      line.replace(at, 3, *value);
+    }
+  }
+  log_sink_(line);
 }
 
-void UdpServer::HandOver(std::span<const std::uint8_t> datagram) {
+std::string UdpServer::ListText(
+    const std::vector<std::pair<std::string, std::string>>& items) const {
+  const bool chinese = log_language_ == LogLanguage::Chinese;
+  std::string text;
+  for (const auto& [name, detail] : items) {
+    if (!text.empty()) text += chinese ? "、" : ", ";
+    text += name + (chinese ? "（" : " (") + detail + (chinese ? "）" : ")");
+  }
+  return text;
+}
+
+void UdpServer::HandOver(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
   if (!datagram_handler_) return;
   // A datagram the handler could not take must not stop the reception of
   // the others, nor go without a trace.
   try {
-    datagram_handler_(datagram);
+    datagram_handler_(datagram, origin);
   } catch (const std::exception& error) {
     DropFailedDatagram(error.what());
   } catch (...) {
@@ -48,7 +92,7 @@ void UdpServer::DropFailedDatagram(const std::string& text) {
   // Called from the handler's catch blocks: a log sink that fails too must
   // not end the drain; the count still tells.
   try {
-    Log("接收数据处理出错（第 " + std::to_string(dropped_handler_failures_) + " 次）：" + text);
+    Log(Note::HandlerFailed, std::to_string(dropped_handler_failures_), text);
   } catch (...) {
   }
 }
@@ -63,20 +107,18 @@ int UdpServer::ReceiveBufferBytes() const { return receive_buffer_bytes_; }
 void UdpServer::RefreshInterfaces() {
   std::string error;
   auto found = ListInterfaces(error);
-  if (!error.empty()) Log("读取网卡列表失败：" + error);
+  if (!error.empty()) Log(Note::AdapterListFailed, error);
   if (interfaces_logged_ && found == interfaces_) return;
   interfaces_ = std::move(found);
   interfaces_logged_ = true;
   if (interfaces_.empty()) {
-    Log("广播网卡：无，按路由表发送");
+    Log(Note::NoAdapters);
     return;
   }
-  std::string line = "广播网卡：";
-  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
-    if (i != 0) line += "、";
-    line += interfaces_[i].name + "（" + AddressText(interfaces_[i].address) + "）";
-  }
-  Log(line);
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const auto& adapter : interfaces_)
+    items.emplace_back(adapter.name, AddressText(adapter.address));
+  Log(Note::Adapters, ListText(items));
 }
 
 void UdpServer::RefreshInterfacesIfAsked() {
@@ -89,7 +131,7 @@ void UdpServer::SendOnEveryInterface(const std::function<int(const BroadcastInte
                                      const std::function<std::string(int)>& error_text) {
   bool sent_somewhere = false;
   int last_error = 0;
-  std::string failed;
+  std::vector<std::pair<std::string, std::string>> failed;
   for (const auto& adapter : interfaces_) {
     const int error = send_on(adapter);
     if (error == 0) {
@@ -97,10 +139,10 @@ void UdpServer::SendOnEveryInterface(const std::function<int(const BroadcastInte
       continue;
     }
     last_error = error;
-    failed += (failed.empty() ? "" : "、") + adapter.name + "（" + error_text(error) + "）";
+    failed.emplace_back(adapter.name, error_text(error));
   }
   if (!sent_somewhere) throw SocketError(error_text(last_error));
-  if (!failed.empty()) Log("部分网卡广播失败：" + failed);
+  if (!failed.empty()) Log(Note::SomeAdaptersFailed, ListText(failed));
 }
 
 }  // namespace vorlanth

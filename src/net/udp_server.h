@@ -37,7 +37,13 @@ class UdpServer : public UdpLink, public DatagramSource {
       "Could not bind socket. Address and port are already in use.";
 
   using DatagramHandler = std::function<void(std::span<const std::uint8_t>)>;
+  // The same, told where each datagram came from.
+  using OriginDatagramHandler =
+      std::function<void(std::span<const std::uint8_t>, const DatagramOrigin&)>;
   using LogSink = std::function<void(const std::string&)>;
+  // The language of the component's own log lines; the window's hidden log
+  // has them in Chinese.
+  enum class LogLanguage { Chinese, English };
   // A socket handle wide enough for both a POSIX descriptor and a Winsock
   // SOCKET; -1 (INVALID_SOCKET) while not open.
   using NativeSocket = std::intptr_t;
@@ -58,7 +64,9 @@ class UdpServer : public UdpLink, public DatagramSource {
   UdpServer& operator=(const UdpServer&) = delete;
 
   void SetDatagramHandler(DatagramHandler handler);
+  void SetDatagramHandler(OriginDatagramHandler handler);
   void SetLogSink(LogSink sink);
+  void SetLogLanguage(LogLanguage language) { log_language_ = language; }
   void SetOpenedHandler(OpenedHandler handler);
 
   // Binds the socket if it is not bound yet (no address reuse). Throws
@@ -116,9 +124,23 @@ class UdpServer : public UdpLink, public DatagramSource {
   // only some did.
   void SendOnEveryInterface(const std::function<int(const BroadcastInterface&)>& send_on,
                             const std::function<std::string(int)>& error_text);
-  void Log(const std::string& line) const;
+  // The component's own log lines; {1} and {2} in their texts stand for
+  // `first` and `second`.
+  enum class Note {
+    ReceiveBuffer,
+    NoAdapters,
+    Adapters,
+    AdapterListFailed,
+    SomeAdaptersFailed,
+    ReceiveFailed,
+    HandlerFailed,
+    ExclusivePortFailed,
+  };
+  void Log(Note note, const std::string& first = {}, const std::string& second = {}) const;
+  // "name（detail）" items joined as the log's language joins them.
+  std::string ListText(const std::vector<std::pair<std::string, std::string>>& items) const;
   // Gives one received datagram to the handler, keeping its failure in.
-  void HandOver(std::span<const std::uint8_t> datagram);
+  void HandOver(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin);
   void DropFailedDatagram(const std::string& text);
 
   std::uint16_t local_port_;
@@ -129,8 +151,9 @@ class UdpServer : public UdpLink, public DatagramSource {
   bool interfaces_logged_ = false;
   bool interfaces_asked_ = false;
   std::size_t dropped_handler_failures_ = 0;
-  DatagramHandler datagram_handler_;
+  OriginDatagramHandler datagram_handler_;
   LogSink log_sink_;
+  LogLanguage log_language_ = LogLanguage::Chinese;
   OpenedHandler opened_handler_;
 };
 

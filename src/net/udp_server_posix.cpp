@@ -139,7 +139,7 @@ void UdpServer::Open() {
 
   descriptor_ = fd;
   receive_buffer_bytes_ = granted;
-  Log("接收缓冲区：" + std::to_string(granted) + " 字节");
+  Log(Note::ReceiveBuffer, std::to_string(granted));
   interfaces_asked_ = true;
   if (opened_handler_) opened_handler_(descriptor_);
 }
@@ -182,20 +182,24 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
   buffer.resize(kBufferSize);
   std::size_t taken = 0;
   while (taken < limit) {
-    // MSG_TRUNC makes recv report a longer datagram's full length; it is cut
+    // MSG_TRUNC makes recvfrom report a longer datagram's full length; it is cut
     // to the buffer.
-    const ssize_t received = recv(fd, buffer.data(), buffer.size(), MSG_TRUNC);
+    sockaddr_in sender{};
+    socklen_t sender_length = sizeof sender;
+    const ssize_t received = recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC,
+                                      reinterpret_cast<sockaddr*>(&sender), &sender_length);
     if (received < 0) {
       const int error = errno;
       if (error == EINTR) continue;
       // Any other error (an ICMP report such as ECONNREFUSED) is consumed by
       // this recv; the datagrams behind it are read on the next drain.
-      if (error != EAGAIN && error != EWOULDBLOCK) Log("接收出错：" + ErrorText(error));
+      if (error != EAGAIN && error != EWOULDBLOCK) Log(Note::ReceiveFailed, ErrorText(error));
       break;
     }
     ++taken;
     const std::size_t length = std::min(static_cast<std::size_t>(received), buffer.size());
-    HandOver(std::span<const std::uint8_t>(buffer.data(), length));
+    HandOver(std::span<const std::uint8_t>(buffer.data(), length),
+             {ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)});
   }
   receive_buffer_ = std::move(buffer);
   return taken;

@@ -1,9 +1,9 @@
 // The UDP component over Winsock (32-bit Windows).
 //
 // The socket is non-blocking. The window learns that datagrams are waiting
-// by asking Winsock to post it a message (WSAAsyncSelect with FD_READ, from
-// the opened handler) and then calls DrainPendingDatagrams() from its
-// message loop, so every datagram is handled on the UI thread.
+// from an event Winsock sets (WSAEventSelect with FD_READ, from the opened
+// handler) and then calls DrainPendingDatagrams() from its message loop, so
+// every datagram is handled on the UI thread.
 //
 // Since Windows Vista a datagram to 255.255.255.255 leaves by one adapter
 // only, so each broadcast is sent once per adapter (win32_adapters.h picks
@@ -126,7 +126,7 @@ void UdpServer::Open() {
   const BOOL exclusive = TRUE;
   if (setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
                  sizeof exclusive) != 0) {
-    Log("独占端口设置失败：" + ErrorText(WSAGetLastError()));
+    Log(Note::ExclusivePortFailed, ErrorText(WSAGetLastError()));
   }
 
   const int granted = EnlargeReceiveBuffer(socket, kWantedReceiveBuffer);
@@ -141,7 +141,7 @@ void UdpServer::Open() {
 
   descriptor_ = static_cast<NativeSocket>(socket);
   receive_buffer_bytes_ = granted;
-  Log("接收缓冲区：" + std::to_string(granted) + " 字节");
+  Log(Note::ReceiveBuffer, std::to_string(granted));
   interfaces_asked_ = true;
   if (opened_handler_) opened_handler_(descriptor_);
 }
@@ -183,8 +183,11 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
   buffer.resize(kBufferSize);
   std::size_t taken = 0;
   while (taken < limit) {
+    sockaddr_in sender{};
+    int sender_length = sizeof sender;
     int received =
-        recv(socket, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0);
+        recvfrom(socket, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0,
+                 reinterpret_cast<sockaddr*>(&sender), &sender_length);
     if (received == SOCKET_ERROR) {
       const int error = WSAGetLastError();
       if (error == WSAEMSGSIZE) {
@@ -197,12 +200,13 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
         // behind it are read now.
         continue;
       } else {
-        if (error != WSAEWOULDBLOCK) Log("接收出错：" + ErrorText(error));
+        if (error != WSAEWOULDBLOCK) Log(Note::ReceiveFailed, ErrorText(error));
         break;
       }
     }
     ++taken;
-    HandOver(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)));
+    HandOver(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)),
+             {ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)});
   }
   receive_buffer_ = std::move(buffer);
   return taken;

@@ -245,6 +245,38 @@ TEST_F(UdpServerDrainTest, HandsOverEveryPendingDatagramInOrderCuttingLongOnes) 
   EXPECT_EQ(server.DrainPendingDatagrams(), 0u) << "a drain with nothing pending";
 }
 
+TEST_F(UdpServerDrainTest, AHandlerThatAsksIsToldEachDatagramsSender) {
+  PeerSocket second_peer(kTestPort + 7);
+  std::vector<DatagramOrigin> origins;
+  server.SetDatagramHandler([&](std::span<const std::uint8_t>, const DatagramOrigin& origin) {
+    origins.push_back(origin);
+  });
+  peer.SendTo(kTestPort, Pattern(10, 1));
+  second_peer.SendTo(kTestPort, Pattern(10, 2));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 2u);
+  ASSERT_EQ(origins.size(), 2u);
+  EXPECT_EQ(origins[0].address, INADDR_LOOPBACK);
+  EXPECT_NE(origins[0].port, 0);
+  EXPECT_EQ(origins[1], (DatagramOrigin{INADDR_LOOPBACK, kTestPort + 7}));
+}
+
+TEST(UdpServerLogTest, TheComponentsOwnLinesComeInTheLanguageAskedFor) {
+  UdpServer server(kTestPort);
+  std::vector<std::string> log;
+  server.SetLogSink([&](const std::string& line) { log.push_back(line); });
+  server.SetLogLanguage(UdpServer::LogLanguage::English);
+  server.SetDatagramHandler([](std::span<const std::uint8_t>) { throw std::runtime_error("no"); });
+  server.Open();
+  server.Broadcast(Pattern(kFrameLength, 1), kTestPort + 1);
+  PeerSocket peer;
+  peer.SendTo(kTestPort, Pattern(10, 1));
+  server.DrainPendingDatagrams();
+  const int granted = server.ReceiveBufferBytes();
+  EXPECT_THAT(log, ElementsAre("receive buffer: " + std::to_string(granted) + " bytes",
+                               "broadcast adapters: none, sending by the routing table",
+                               "a received datagram was dropped (failure 1): no"));
+}
+
 TEST_F(UdpServerDrainTest, AnExceptionFromTheHandlerIsLoggedCountedAndReadingGoesOn) {
   std::vector<std::string> log;
   server.SetLogSink([&](const std::string& line) { log.push_back(line); });
