@@ -153,20 +153,33 @@ void ExchangeController::OnTick() {
   if (first_failure) throw *first_failure;
 }
 
-void ExchangeController::OnDatagram(std::span<const std::uint8_t> datagram) {
+void ExchangeController::OnDatagram(std::span<const std::uint8_t> datagram,
+                                    const DatagramOrigin& origin) {
   if (mode_ == ExchangeMode::Idle) return;
   // Only a frame's worth of a longer datagram is read, tested and stored.
   const auto taken = datagram.first(std::min(datagram.size(), kFrameLength));
   const ModuleFrame frame = ModuleFrame::FromDatagram(taken);
 
-  if (mode_ == ExchangeMode::Search) SearchIntake(frame, taken);
-  if (mode_ == ExchangeMode::Configure) TargetedIntake(kConfigureTexts, frame, taken);
-  if (mode_ == ExchangeMode::FactoryReset) TargetedIntake(kFactoryResetTexts, frame, taken);
+  if (mode_ == ExchangeMode::Search) SearchIntake(frame, taken, origin);
+  if (mode_ == ExchangeMode::Configure) TargetedIntake(kConfigureTexts, frame, taken, origin);
+  if (mode_ == ExchangeMode::FactoryReset) {
+    TargetedIntake(kFactoryResetTexts, frame, taken, origin);
+  }
+}
+
+void ExchangeController::Abandon() {
+  if (mode_ != ExchangeMode::Idle) EndExchange();
+}
+
+void ExchangeController::TellEnd(ExchangeEnd end) {
+  if (observer_ != nullptr) observer_->OnExchangeEnded(end);
 }
 
 void ExchangeController::SearchIntake(const ModuleFrame& frame,
-                                      std::span<const std::uint8_t> datagram) {
+                                      std::span<const std::uint8_t> datagram,
+                                      const DatagramOrigin& origin) {
   if (ReplyCode(frame) == REPLY_SEARCH) {
+    if (observer_ != nullptr) observer_->OnSearchAnswer(datagram, origin);
     if (table_.FindByTargetMac(frame) != 0) return;
     if (!table_.Append(datagram)) {
       if (!table_full_reported_) {
@@ -216,21 +229,24 @@ void ExchangeController::EndSearch() {
   if (found == 0) {
     view_.AddLogLine(kSearchFailedLog);
     view_.SetStatusText(kSearchFailedStatus);
-    return;
+  } else {
+    view_.SetStatusText(kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
+    table_.Select(1);
+    view_.FillSettings(1);
   }
-  view_.SetStatusText(kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
-  table_.Select(1);
-  view_.FillSettings(1);
+  TellEnd(ExchangeEnd::SearchComplete);
 }
 
 void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
                                         const ModuleFrame& frame,
-                                        std::span<const std::uint8_t> datagram) {
+                                        std::span<const std::uint8_t> datagram,
+                                        const DatagramOrigin& origin) {
   if (ReplyCode(frame) != texts.reply_code) return;
   view_.AddLogLine(texts.reply_log + std::to_string(target_row_));
   // Matched against the module the request addressed, even if the operator
   // has clicked another row since.
   if (TargetMac(frame) != TargetMac(table_.Row(target_row_))) return;
+  if (observer_ != nullptr && !observer_->AcceptReply(datagram, origin)) return;
 
   EndExchange();
   view_.AddLogLine(texts.stopped_log);
@@ -239,12 +255,14 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
   if (table_.SelectedRow() == target_row_) view_.FillSettings(target_row_);
   view_.AddLogLine(texts.success);
   view_.SetStatusText(texts.success);
+  TellEnd(ExchangeEnd::Answered);
 }
 
 void ExchangeController::TargetedTimeout(const TargetedExchangeTexts& texts) {
   EndExchange();
   view_.AddLogLine(texts.timeout_log);
   view_.SetStatusText(texts.timeout_status);
+  TellEnd(ExchangeEnd::TimedOut);
 }
 
 }  // namespace vorlanth

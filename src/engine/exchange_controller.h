@@ -35,6 +35,10 @@ class ExchangeController {
 
   ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link, RetransmitTimer& timer);
 
+  // Tells `observer` (or nobody, for nullptr) of each search answer and
+  // exchange end, and lets it turn a matching reply down.
+  void SetObserver(ExchangeObserver* observer) { observer_ = observer; }
+
   // Each start operation replaces whatever exchange was running. Each throws
   // SocketError when the socket cannot be opened (nothing is sent, the mode
   // is unchanged) or when the first send fails (the new exchange stays in
@@ -47,8 +51,12 @@ class ExchangeController {
   // One retransmission. Throws SocketError for the first failed send of an
   // exchange, after the tick has been counted; later failures are only logged.
   void OnTick();
-  // One received datagram, of any length.
-  void OnDatagram(std::span<const std::uint8_t> datagram);
+  // One received datagram, of any length; `origin` is only passed on to the
+  // observer.
+  void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin = {});
+  // Ends the running exchange without an outcome: the timer stops and the
+  // mode goes idle; nothing is shown, logged or observed.
+  void Abandon();
 
   ExchangeMode Mode() const { return mode_; }
   std::int32_t TickCount() const { return tick_count_; }
@@ -66,12 +74,14 @@ class ExchangeController {
   void SendFirst();
   void HandleSendFailure(const SocketError& error);
 
-  void SearchIntake(const ModuleFrame& frame, std::span<const std::uint8_t> datagram);
+  void SearchIntake(const ModuleFrame& frame, std::span<const std::uint8_t> datagram,
+                    const DatagramOrigin& origin);
   void RewriteDeviceList();
   void EndSearch();
 
   void TargetedIntake(const TargetedExchangeTexts& texts, const ModuleFrame& frame,
-                      std::span<const std::uint8_t> datagram);
+                      std::span<const std::uint8_t> datagram, const DatagramOrigin& origin);
+  void TellEnd(ExchangeEnd end);
   void TargetedTimeout(const TargetedExchangeTexts& texts);
 
   // The three log lines of a record depend only on its 55 shown name bytes;
@@ -90,6 +100,7 @@ class ExchangeController {
   ExchangeView& view_;
   UdpLink& link_;
   RetransmitTimer& timer_;
+  ExchangeObserver* observer_ = nullptr;
 
   ExchangeMode mode_ = ExchangeMode::Idle;
   std::int32_t tick_count_ = 0;

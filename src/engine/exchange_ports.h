@@ -67,6 +67,32 @@ class DatagramSource {
   virtual std::size_t DrainPendingDatagrams(std::size_t limit) = 0;
 };
 
+// How an exchange ended on its own (a start operation that replaces it, or
+// an abandoned one, reports nothing).
+enum class ExchangeEnd {
+  SearchComplete,  // the eleventh tick of a search
+  Answered,        // the addressed module's reply was taken
+  TimedOut,        // the eleventh tick of a configure or factory reset
+};
+
+// What a program that drives exchanges on its own learns of them, beyond
+// what the window shows: every search answer as it came, and the end of each
+// exchange. The window has none.
+class ExchangeObserver {
+ public:
+  virtual ~ExchangeObserver() = default;
+  // Each datagram with the search answer code that reaches a running search,
+  // repeats and answers beyond the table's room included, as received (at
+  // most a frame's length of it), with its sender.
+  virtual void OnSearchAnswer(std::span<const std::uint8_t> answer,
+                              const DatagramOrigin& origin) = 0;
+  // A reply that carries the right code and the addressed module's bytes
+  // 141..146. True takes it and ends the exchange; false lets the exchange
+  // go on as if it had not come.
+  virtual bool AcceptReply(std::span<const std::uint8_t> reply, const DatagramOrigin& origin) = 0;
+  virtual void OnExchangeEnded(ExchangeEnd end) = 0;
+};
+
 // The 200 ms retransmission timer. Starting a running timer leaves its
 // period and phase unchanged.
 class RetransmitTimer {
