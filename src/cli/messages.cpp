@@ -13,111 +13,182 @@ struct Translation {
   const char* chinese;
 };
 
-// In the order of Msg. In a pattern, {1} to {3} stand for the arguments and
-// {0} for the Chinese text, with which the English one of a check quotes the
-// window's own words.
-const Translation kTranslations[] = {
-    {"wrong IP address ({0})", ui::kIpRejected},                                  // BadIp
-    {"wrong subnet mask ({0})", ui::kMaskRejected},                               // BadMask
-    {"wrong default gateway ({0})", ui::kGatewayRejected},                        // BadGateway
-    {"wrong NTP server address ({0})", ui::kNtpServerRejected},                   // BadNtp
-    {"wrong polling interval, 0 to 65535 ({0})", ui::kIntervalRejected},          // BadInterval
-    {"the name takes more than 64 bytes in GBK", "模块名超过64字节（GBK编码）"},  // NameTooLong
-    {"the name has a character that GBK cannot hold", "模块名含有GBK无法表示的字符"},  // NameNotGbk
-    {"not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)",
-     "不是模块ID（六组十六进制数，如 02:4D:53:00:00:01）"},               // BadId
-    {"the first line must be the header {1}", "第一行必须是表头 {1}"},    // BadHeader
-    {"{1} fields where the header has {2}", "有{1}个字段，表头有{2}个"},  // FieldCount
-    {"module {1} is planned twice (first on line {2})",
-     "模块{1}重复出现（首次在第{2}行）"},  // DuplicateId
-    {"IP address {1} is planned for two modules (first on line {2})",
-     "IP地址{1}被规划给两个模块（首次在第{2}行）"},                       // DuplicateIp
-    {"a quoted field has no closing quote", "带引号的字段缺少结束引号"},  // UnclosedQuote
-    {"text follows a closing quote", "结束引号后还有文字"},               // TextAfterQuote
-    {"not UTF-8 text (save the file as \"CSV UTF-8\")",
-     "不是UTF-8文本（请另存为“CSV UTF-8”）"},                                      // NotUtf8
-    {"cannot read {1}: {2}", "无法读取{1}：{2}"},                                  // CannotRead
-    {"cannot write {1}: {2}", "无法写入{1}：{2}"},                                 // CannotWrite
-    {"{1} line(s) rejected; nothing was sent", "{1}行被拒绝，未发送任何请求"},     // PlanRejected
-    {"{1}: the plan lists no module", "{1}：计划中没有模块"},                      // EmptyPlan
-    {"no module answered", "超时，搜索设备失败"},                                  // NoModule
-    {"{1} module(s) found", "检索完成，共检测设备{1}个。"},                        // FoundCount
-    {"{1} of the {2} expected modules answered", "预期{2}个模块，只有{1}个应答"},  // FoundFewer
-    {"did not answer the search", "未应答搜索"},                                   // NotFound
-    {"did not answer the configure request",
-     "修改设备配置失败，请检查设备及网络。"},  // ConfigureTimeout
-    {"did not answer the factory-reset request",
-     "恢复出厂设置失败，请检查设备及网络。"},  // ResetTimeout
-    {"answered, but its reply shows other values ({1})",
-     "已应答，但反馈的数值不符（{1}）"},            // ReplyDiffers
-    {"configured", "修改配置成功！"},               // Configured
-    {"factory settings restored", "初始化成功！"},  // ResetDone
-    {"nothing to change: give at least one of --name, --ip, --mask, --gateway, --ntp, "
-     "--interval",
-     "没有要修改的参数：请至少给出 --name、--ip、--mask、--gateway、--ntp、--interval "
-     "之一"},                                                                       // NothingToSet
-    {"changed {1}, unchanged {2}, failed {3}", "已修改{1}，无需修改{2}，失败{3}"},  // Summary
-    {"dry run, nothing sent but the search: would change {1}, unchanged {2}, failed {3}",
-     "试运行，除搜索外未发送任何请求：将修改{1}，无需修改{2}，失败{3}"},  // DryRunSummary
-    {"another copy of the window or of vorlanth-cli holds UDP port 60000",
-     "另一个窗口程序或 vorlanth-cli 正占用 UDP 端口 60000"},  // PortInUse
-    {"socket error: {1}", "网络错误：{1}"},                   // SocketFailed
-    {"changed", "已修改"},                                    // OutcomeChanged
-    {"unchanged", "无需修改"},                                // OutcomeUnchanged
-    {"not found", "未找到"},                                  // OutcomeNotFound
-    {"timeout", "超时"},                                      // OutcomeTimeout
-    {"reply differs", "反馈不符"},                            // OutcomeReplyDiffers
-    {"would change", "将修改"},                               // OutcomeWouldChange
-    {"before", "修改前"},                                     // Before
-    {"after", "修改后"},                                      // After
-    {"reported", "反馈"},                                     // Reported
-    {"ID", "模块ID"},                                         // ColumnId
-    {"MAC", "模块MAC地址"},                                   // ColumnMac
-    {"Name", "模块名"},                                       // ColumnName
-    {"IP", "模块IP"},                                         // ColumnIp
-    {"Mask", "子网掩码"},                                     // ColumnMask
-    {"Gateway", "默认网关"},                                  // ColumnGateway
-    {"NTP server", "NTP服务器"},                              // ColumnNtp
-    {"Interval (*10ms)", "轮训间隔（*10ms）"},                // ColumnInterval
-    {"Finds the clocks' network modules on the LAN and sets them up.",
-     "搜索局域网内子钟的网络模块并进行配置。"},  // HelpProgram
-    {"Exit status: 0 all done, 1 some module failed, 2 bad usage or rejected input "
-     "(nothing sent), 3 socket error.",
-     "退出状态：0 全部完成，1 有模块失败，2 用法错误或输入被拒绝（未发送），3 "
-     "网络错误。"},  // HelpExitCodes
-    {"print the exchange's diagnostic lines with time stamps on standard error",
-     "在标准错误输出上打印带时间戳的通信诊断信息"},  // HelpVerbose
-    {"search once and print every module that answered",
-     "搜索一次并列出所有应答的模块"},  // HelpSearch
-    {"end the search as soon as N distinct modules have answered",
-     "一旦有N个不同的模块应答即结束搜索"},  // HelpExpect
-    {"table (default on a terminal), csv or json",
-     "table（终端上的默认值）、csv 或 json"},                                // HelpFormat
-    {"write to FILE instead of standard output", "写入FILE而不是标准输出"},  // HelpOutput
-    {"change the given settings of one module; prints its settings before and after",
-     "修改一个模块的指定参数，并显示修改前后的参数"},  // HelpConfigure
-    {"the module's ID, such as 02:4D:53:00:00:01", "模块ID，如 02:4D:53:00:00:01"},  // HelpId
-    {"module name", "模块名"},                                                       // HelpName
-    {"IP address", "IP地址"},                                                        // HelpIp
-    {"subnet mask", "子网掩码"},                                                     // HelpMask
-    {"default gateway", "默认网关"},                                                 // HelpGateway
-    {"NTP server address", "NTP服务器地址"},                                         // HelpNtp
-    {"polling interval, unit 10 ms (0 to 65535)",
-     "轮训间隔，单位10ms（0至65535）"},  // HelpInterval
-    {"restore one module's factory settings; prints what it reports afterwards",
-     "将一个模块恢复出厂设置，并显示其反馈的参数"},  // HelpReset
-    {"set up every module of a plan (columns id,mac,name,ip,mask,gateway,ntp,interval; a "
-     "blank cell keeps the module's value)",
-     "按计划配置其中的每个模块（列 "
-     "id,mac,name,ip,mask,gateway,ntp,interval；空白单元格保留模块原值）"},  // HelpApply
-    {"the plan, a CSV file", "计划文件（CSV）"},                             // HelpPlan
-    {"check the plan and search, show what would change, send no configure request",
-     "检查计划并搜索，显示将修改的内容，不发送配置请求"},  // HelpDryRun
-    {"write one row per planned module: id, outcome, settings before and after",
-     "为每个计划中的模块写一行：ID、结果、修改前后的参数"},  // HelpReport
-};
-
-static_assert(std::size(kTranslations) == static_cast<std::size_t>(Msg::HelpReport) + 1);
+// Keyed by Msg, so that a missing text is a compiler warning (-Wswitch)
+// and no reordering can pair a message with another's text. In a pattern,
+// {1} to {3} stand for the arguments and {0} for the Chinese text, with
+// which the English one of a check quotes the window's own words.
+Translation TranslationOf(Msg message) {
+  switch (message) {
+    case Msg::BadIp:
+      return {"wrong IP address ({0})", ui::kIpRejected};
+    case Msg::BadMask:
+      return {"wrong subnet mask ({0})", ui::kMaskRejected};
+    case Msg::BadGateway:
+      return {"wrong default gateway ({0})", ui::kGatewayRejected};
+    case Msg::BadNtp:
+      return {"wrong NTP server address ({0})", ui::kNtpServerRejected};
+    case Msg::BadInterval:
+      return {"wrong polling interval, 0 to 65535 ({0})", ui::kIntervalRejected};
+    case Msg::NameTooLong:
+      return {"the name takes more than 64 bytes in GBK", "模块名超过64字节（GBK编码）"};
+    case Msg::NameNotGbk:
+      return {"the name has a character that GBK cannot hold", "模块名含有GBK无法表示的字符"};
+    case Msg::BadId:
+      return {"not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)",
+              "不是模块ID（六组十六进制数，如 02:4D:53:00:00:01）"};
+    case Msg::BadHeader:
+      return {"the first line must be the header {1}", "第一行必须是表头 {1}"};
+    case Msg::FieldCount:
+      return {"{1} fields where the header has {2}", "有{1}个字段，表头有{2}个"};
+    case Msg::DuplicateId:
+      return {"module {1} is planned twice (first on line {2})",
+              "模块{1}重复出现（首次在第{2}行）"};
+    case Msg::DuplicateIp:
+      return {"IP address {1} is planned for two modules (first on line {2})",
+              "IP地址{1}被规划给两个模块（首次在第{2}行）"};
+    case Msg::UnclosedQuote:
+      return {"a quoted field has no closing quote", "带引号的字段缺少结束引号"};
+    case Msg::TextAfterQuote:
+      return {"text follows a closing quote", "结束引号后还有文字"};
+    case Msg::NotUtf8:
+      return {"not UTF-8 text (save the file as \"CSV UTF-8\")",
+              "不是UTF-8文本（请另存为“CSV UTF-8”）"};
+    case Msg::CannotRead:
+      return {"cannot read {1}: {2}", "无法读取{1}：{2}"};
+    case Msg::CannotWrite:
+      return {"cannot write {1}: {2}", "无法写入{1}：{2}"};
+    case Msg::PlanRejected:
+      return {"{1} line(s) rejected; nothing was sent", "{1}行被拒绝，未发送任何请求"};
+    case Msg::EmptyPlan:
+      return {"{1}: the plan lists no module", "{1}：计划中没有模块"};
+    case Msg::NoModule:
+      return {"no module answered", "超时，搜索设备失败"};
+    case Msg::FoundCount:
+      return {"{1} module(s) found", "检索完成，共检测设备{1}个。"};
+    case Msg::FoundFewer:
+      return {"{1} of the {2} expected modules answered", "预期{2}个模块，只有{1}个应答"};
+    case Msg::NotFound:
+      return {"did not answer the search", "未应答搜索"};
+    case Msg::ConfigureTimeout:
+      return {"did not answer the configure request", "修改设备配置失败，请检查设备及网络。"};
+    case Msg::ResetTimeout:
+      return {"did not answer the factory-reset request", "恢复出厂设置失败，请检查设备及网络。"};
+    case Msg::ReplyDiffers:
+      return {"answered, but its reply shows other values ({1})",
+              "已应答，但反馈的数值不符（{1}）"};
+    case Msg::Configured:
+      return {"configured", "修改配置成功！"};
+    case Msg::ResetDone:
+      return {"factory settings restored", "初始化成功！"};
+    case Msg::NothingToSet:
+      return {
+          "nothing to change: give at least one of --name, --ip, --mask, --gateway, --ntp, "
+          "--interval",
+          "没有要修改的参数：请至少给出 --name、--ip、--mask、--gateway、--ntp、--interval "
+          "之一"};
+    case Msg::Summary:
+      return {"changed {1}, unchanged {2}, failed {3}", "已修改{1}，无需修改{2}，失败{3}"};
+    case Msg::DryRunSummary:
+      return {"dry run, nothing sent but the search: would change {1}, unchanged {2}, failed {3}",
+              "试运行，除搜索外未发送任何请求：将修改{1}，无需修改{2}，失败{3}"};
+    case Msg::PortInUse:
+      return {"another copy of the window or of vorlanth-cli holds UDP port 60000",
+              "另一个窗口程序或 vorlanth-cli 正占用 UDP 端口 60000"};
+    case Msg::SocketFailed:
+      return {"socket error: {1}", "网络错误：{1}"};
+    case Msg::OutcomeChanged:
+      return {"changed", "已修改"};
+    case Msg::OutcomeUnchanged:
+      return {"unchanged", "无需修改"};
+    case Msg::OutcomeNotFound:
+      return {"not found", "未找到"};
+    case Msg::OutcomeTimeout:
+      return {"timeout", "超时"};
+    case Msg::OutcomeReplyDiffers:
+      return {"reply differs", "反馈不符"};
+    case Msg::OutcomeWouldChange:
+      return {"would change", "将修改"};
+    case Msg::Before:
+      return {"before", "修改前"};
+    case Msg::After:
+      return {"after", "修改后"};
+    case Msg::Reported:
+      return {"reported", "反馈"};
+    case Msg::ColumnId:
+      return {"ID", "模块ID"};
+    case Msg::ColumnMac:
+      return {"MAC", "模块MAC地址"};
+    case Msg::ColumnName:
+      return {"Name", "模块名"};
+    case Msg::ColumnIp:
+      return {"IP", "模块IP"};
+    case Msg::ColumnMask:
+      return {"Mask", "子网掩码"};
+    case Msg::ColumnGateway:
+      return {"Gateway", "默认网关"};
+    case Msg::ColumnNtp:
+      return {"NTP server", "NTP服务器"};
+    case Msg::ColumnInterval:
+      return {"Interval (*10ms)", "轮训间隔（*10ms）"};
+    case Msg::HelpProgram:
+      return {"Finds the clocks' network modules on the LAN and sets them up.",
+              "搜索局域网内子钟的网络模块并进行配置。"};
+    case Msg::HelpExitCodes:
+      return {
+          "Exit status: 0 all done, 1 some module failed, 2 bad usage or rejected input "
+          "(nothing sent), 3 socket error.",
+          "退出状态：0 全部完成，1 有模块失败，2 用法错误或输入被拒绝（未发送），3 "
+          "网络错误。"};
+    case Msg::HelpVerbose:
+      return {"print the exchange's diagnostic lines with time stamps on standard error",
+              "在标准错误输出上打印带时间戳的通信诊断信息"};
+    case Msg::HelpSearch:
+      return {"search once and print every module that answered", "搜索一次并列出所有应答的模块"};
+    case Msg::HelpExpect:
+      return {"end the search as soon as N distinct modules have answered",
+              "一旦有N个不同的模块应答即结束搜索"};
+    case Msg::HelpFormat:
+      return {"table (default on a terminal), csv or json", "table（终端上的默认值）、csv 或 json"};
+    case Msg::HelpOutput:
+      return {"write to FILE instead of standard output", "写入FILE而不是标准输出"};
+    case Msg::HelpConfigure:
+      return {"change the given settings of one module; prints its settings before and after",
+              "修改一个模块的指定参数，并显示修改前后的参数"};
+    case Msg::HelpId:
+      return {"the module's ID, such as 02:4D:53:00:00:01", "模块ID，如 02:4D:53:00:00:01"};
+    case Msg::HelpName:
+      return {"module name", "模块名"};
+    case Msg::HelpIp:
+      return {"IP address", "IP地址"};
+    case Msg::HelpMask:
+      return {"subnet mask", "子网掩码"};
+    case Msg::HelpGateway:
+      return {"default gateway", "默认网关"};
+    case Msg::HelpNtp:
+      return {"NTP server address", "NTP服务器地址"};
+    case Msg::HelpInterval:
+      return {"polling interval, unit 10 ms (0 to 65535)", "轮训间隔，单位10ms（0至65535）"};
+    case Msg::HelpReset:
+      return {"restore one module's factory settings; prints what it reports afterwards",
+              "将一个模块恢复出厂设置，并显示其反馈的参数"};
+    case Msg::HelpApply:
+      return {
+          "set up every module of a plan (columns id,mac,name,ip,mask,gateway,ntp,interval; a "
+          "blank cell keeps the module's value)",
+          "按计划配置其中的每个模块（列 "
+          "id,mac,name,ip,mask,gateway,ntp,interval；空白单元格保留模块原值）"};
+    case Msg::HelpPlan:
+      return {"the plan, a CSV file", "计划文件（CSV）"};
+    case Msg::HelpDryRun:
+      return {"check the plan and search, show what would change, send no configure request",
+              "检查计划并搜索，显示将修改的内容，不发送配置请求"};
+    case Msg::HelpReport:
+      return {"write one row per planned module: id, outcome, settings before and after",
+              "为每个计划中的模块写一行：ID、结果、修改前后的参数"};
+  }
+  // Only a number cast to Msg from outside the enum comes here.
+  return {"", ""};
+}
 
 }  // namespace
 
@@ -131,7 +202,7 @@ Language LanguageOfLocale(const char* lc_all, const char* lc_messages, const cha
 
 std::string Text(Language language, Msg message, std::string_view arg1, std::string_view arg2,
                  std::string_view arg3) {
-  const Translation& translation = kTranslations[static_cast<std::size_t>(message)];
+  const Translation translation = TranslationOf(message);
   const std::string_view pattern =
       language == Language::Chinese ? translation.chinese : translation.english;
   const std::array<std::string_view, 3> args = {arg1, arg2, arg3};
