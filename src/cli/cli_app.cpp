@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "cli/command_support.h"
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"
 
@@ -29,6 +30,13 @@ std::string TimeStamp() {
   return text.str();
 }
 
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+  if (name == "table") return OutputFormat::Table;
+  if (name == "csv") return OutputFormat::Csv;
+  if (name == "json") return OutputFormat::Json;
+  return std::nullopt;
+}
+
 // An option whose value is kept only when it was given.
 void AddSetting(CLI::App& command, const std::string& name, std::optional<std::string>& value,
                 const std::string& help) {
@@ -41,7 +49,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   const auto help = [language](Msg message) { return Text(language, message); };
 
   CLI::App app(help(Msg::HelpProgram), "vorlanth-cli");
-  app.footer(help(Msg::HelpExitCodes));
+  app.footer(help(Msg::HelpExitCodes) + "\n" + help(Msg::HelpOutcomes));
   app.set_version_flag("--version", std::string("vorlanth-cli ") + VORLANTH_VERSION);
   app.require_subcommand(1);
   app.fallthrough();
@@ -64,6 +72,8 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   ConfigureOptions configure;
   CLI::App* configure_command = app.add_subcommand("configure", help(Msg::HelpConfigure));
   configure_command->add_option("ID", configure.id, help(Msg::HelpId))->required();
+  bool configure_unverified = false;
+  configure_command->add_flag("--no-verify", configure_unverified, help(Msg::HelpNoVerify));
   AddSetting(*configure_command, "--name", configure.settings.name, help(Msg::HelpName));
   AddSetting(*configure_command, "--ip", configure.settings.ip, help(Msg::HelpIp));
   AddSetting(*configure_command, "--mask", configure.settings.mask, help(Msg::HelpMask));
@@ -82,6 +92,18 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   apply_command->add_flag("--dry-run", apply.dry_run, help(Msg::HelpDryRun));
   apply_command->add_option("--report", apply.report_file, help(Msg::HelpReport))
       ->type_name("FILE");
+  bool apply_unverified = false;
+  apply_command->add_flag("--no-verify", apply_unverified, help(Msg::HelpNoVerify));
+  apply_command->add_option("--jobs", apply.jobs, help(Msg::HelpJobs))
+      ->type_name("N")
+      ->check(CLI::Range(1, 256));
+
+  CheckOptions check;
+  std::string check_format;
+  CLI::App* check_command = app.add_subcommand("check", help(Msg::HelpCheck));
+  check_command->add_option("PLAN", check.plan_file, help(Msg::HelpCheckPlan));
+  check_command->add_option("--format", check_format, help(Msg::HelpFormat))
+      ->check(CLI::IsMember({"table", "csv", "json"}));
 
   try {
     // CLI11 takes the arguments last first.
@@ -93,19 +115,24 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   }
 
   if (verbose) {
-    std::ostream& err = console.err;
-    console.diagnostics = [&err](const std::string& line) {
-      err << TimeStamp() << ' ' << line << '\n';
+    console.diagnostics = [&console](const std::string& line) {
+      console.Say(TimeStamp() + ' ' + line);
     };
   }
   if (search_command->parsed()) {
-    if (format_name == "table") search.format = OutputFormat::Table;
-    if (format_name == "csv") search.format = OutputFormat::Csv;
-    if (format_name == "json") search.format = OutputFormat::Json;
+    search.format = FormatNamed(format_name);
     return RunSearch(console, search);
   }
-  if (configure_command->parsed()) return RunConfigure(console, configure);
+  if (configure_command->parsed()) {
+    configure.verify = !configure_unverified;
+    return RunConfigure(console, configure);
+  }
   if (reset_command->parsed()) return RunFactoryReset(console, reset_id);
+  if (check_command->parsed()) {
+    check.format = FormatNamed(check_format);
+    return RunCheck(console, check);
+  }
+  apply.verify = !apply_unverified;
   return RunApply(console, apply);
 }
 
@@ -115,16 +142,15 @@ int RunCli(const std::vector<std::string>& arguments, Console console) {
   try {
     return RunChecked(arguments, console);
   } catch (const SocketError& error) {
-    console.err << "vorlanth-cli: " << error.what() << '\n';
+    SayError(console, error.what());
     if (std::string(error.what()) == UdpServer::kPortInUseText) {
-      console.err << "vorlanth-cli: " << Text(console.language, Msg::PortInUse) << '\n';
+      SayError(console, Text(console.language, Msg::PortInUse));
     } else {
-      console.err << "vorlanth-cli: " << Text(console.language, Msg::SocketFailed, error.what())
-                  << '\n';
+      SayError(console, Text(console.language, Msg::SocketFailed, error.what()));
     }
     return kExitSocketError;
   } catch (const std::exception& error) {
-    console.err << "vorlanth-cli: " << error.what() << '\n';
+    SayError(console, error.what());
     return kExitSomeFailed;
   }
 }

@@ -1,7 +1,8 @@
-// The four commands of vorlanth-cli, from checked options to exit status.
-// Data goes to `out`, everything else to `err`.
+// The commands of vorlanth-cli, from checked options to exit status. Data
+// goes to `out`, everything else to `err`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,11 +15,16 @@
 
 namespace vorlanth::cli {
 
-// Exit statuses, for scripts to branch on.
+// Exit statuses, for scripts to branch on; a run stopped by a signal exits
+// with 128 and the signal's number (130 for Ctrl-C, 143 for SIGTERM).
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitRejected = 2;
 inline constexpr int kExitSocketError = 3;
+inline constexpr int kExitSignalBase = 128;
+
+// How many module exchanges run at a time unless --jobs says otherwise.
+inline constexpr int kDefaultJobs = 16;
 
 // Where a command reports, and how.
 struct Console {
@@ -31,6 +37,17 @@ struct Console {
   std::function<void(const std::string&)> diagnostics;
   // The local port the exchanges use; only tests change it.
   std::uint16_t local_port = kToolPort;
+  // Holds the number of the signal that asked the run to stop, or 0; may be
+  // null.
+  const std::atomic<int>* interrupt = nullptr;
+
+  // One line on `err`, after clearing the status line.
+  void Say(const std::string& line);
+  // The one-line status shown in place while a command works, only when
+  // `err` is a terminal; an empty text clears it.
+  void Status(const std::string& text);
+
+  std::size_t status_width = 0;  // of the status line now shown
 };
 
 enum class OutputFormat { Table, Csv, Json };
@@ -43,8 +60,9 @@ struct SearchOptions {
 int RunSearch(Console& console, const SearchOptions& options);
 
 struct ConfigureOptions {
-  std::string id;
+  std::string id;  // the module's ID or module MAC
   SettingTexts settings;
+  bool verify = true;
 };
 int RunConfigure(Console& console, const ConfigureOptions& options);
 
@@ -53,8 +71,16 @@ int RunFactoryReset(Console& console, const std::string& id);
 struct ApplyOptions {
   std::string plan_file;
   bool dry_run = false;
+  bool verify = true;
+  int jobs = kDefaultJobs;
   std::string report_file;  // empty: no report
 };
 int RunApply(Console& console, const ApplyOptions& options);
+
+struct CheckOptions {
+  std::string plan_file;  // empty: the live site alone
+  std::optional<OutputFormat> format;
+};
+int RunCheck(Console& console, const CheckOptions& options);
 
 }  // namespace vorlanth::cli

@@ -64,17 +64,71 @@ std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record) {
   return {field.begin(), end};
 }
 
-ModuleValues ValuesOf(const ModuleFrame& record) {
-  return {
-      ModuleIdText(TargetMac(record)),
-      ModuleMacText(record),
-      GbkToUtf8(NameFieldBytes(record)),
-      IpText(record),
-      MaskText(record),
-      GatewayText(record),
-      NtpServerText(record),
-      IntervalText(record),
-  };
+namespace {
+
+// Whether an answer of `length` bytes carries the field at [offset, offset + size).
+bool Carries(std::size_t length, std::size_t offset, std::size_t size) {
+  return length >= offset + size;
+}
+
+std::string AddressValue(const std::optional<Ipv4Address>& address) {
+  if (!address) return {};
+  std::string text;
+  for (const std::uint8_t byte : *address) text += (text.empty() ? "" : ".") + std::to_string(byte);
+  return text;
+}
+
+std::string FieldText(const ShownSettings& shown, SettingField field) {
+  switch (field) {
+    case SettingField::Name:
+      return shown.name ? GbkToUtf8(*shown.name) : std::string();
+    case SettingField::Ip:
+      return AddressValue(shown.ip);
+    case SettingField::Mask:
+      return AddressValue(shown.mask);
+    case SettingField::Gateway:
+      return AddressValue(shown.gateway);
+    case SettingField::Ntp:
+      return AddressValue(shown.ntp);
+    case SettingField::Interval:
+      break;
+  }
+  return shown.interval ? std::to_string(*shown.interval) : std::string();
+}
+
+}  // namespace
+
+ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length) {
+  const ShownSettings shown = SettingsShown(record, length);
+  ModuleValues values;
+  if (Carries(length, kTargetMacOffset, kMacLength)) values.id = ModuleIdText(TargetMac(record));
+  if (Carries(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
+  values.name = FieldText(shown, SettingField::Name);
+  values.ip = FieldText(shown, SettingField::Ip);
+  values.mask = FieldText(shown, SettingField::Mask);
+  values.gateway = FieldText(shown, SettingField::Gateway);
+  values.ntp = FieldText(shown, SettingField::Ntp);
+  values.interval = FieldText(shown, SettingField::Interval);
+  return values;
+}
+
+ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length) {
+  ShownSettings shown;
+  if (Carries(length, kNameOffset, kNameLength)) shown.name = NameFieldBytes(record);
+  const struct {
+    std::optional<Ipv4Address>& field;
+    std::size_t offset;
+  } addresses[] = {{shown.ip, kIpOffset},
+                   {shown.mask, kMaskOffset},
+                   {shown.gateway, kGatewayOffset},
+                   {shown.ntp, kNtpServerOffset}};
+  for (const auto& address : addresses) {
+    if (Carries(length, address.offset, kAddressLength)) {
+      address.field = AddressAt(record, address.offset);
+    }
+  }
+  if (Carries(length, kIntervalOffset, 2)) shown.interval = IntervalOf(record);
+  return shown;
 }
 
 bool PlannedSettings::Plans(SettingField field) const {
@@ -107,6 +161,28 @@ std::vector<SettingField> Differences(const ModuleFrame& record, const PlannedSe
   differs(planned.ntp, AddressAt(record, kNtpServerOffset), SettingField::Ntp);
   differs(planned.interval, IntervalOf(record), SettingField::Interval);
   return differences;
+}
+
+std::vector<Mismatch> Mismatches(const ModuleFrame& before, const PlannedSettings& planned,
+                                 const ModuleFrame& after, std::size_t length) {
+  const ModuleSettings wanted_settings = SettingsFor(before, planned);
+  const ShownSettings wanted{wanted_settings.name,    wanted_settings.ip,
+                             wanted_settings.mask,    wanted_settings.gateway,
+                             wanted_settings.ntpServer, wanted_settings.interval & 0xFFFF};
+  const ShownSettings shown = SettingsShown(after, length);
+  std::vector<Mismatch> mismatches;
+  const auto compare = [&](const auto& want, const auto& have, SettingField field) {
+    if (want == have) return;
+    mismatches.push_back(
+        {field, planned.Plans(field), FieldText(wanted, field), FieldText(shown, field)});
+  };
+  compare(wanted.name, shown.name, SettingField::Name);
+  compare(wanted.ip, shown.ip, SettingField::Ip);
+  compare(wanted.mask, shown.mask, SettingField::Mask);
+  compare(wanted.gateway, shown.gateway, SettingField::Gateway);
+  compare(wanted.ntp, shown.ntp, SettingField::Ntp);
+  compare(wanted.interval, shown.interval, SettingField::Interval);
+  return mismatches;
 }
 
 ModuleSettings SettingsFor(const ModuleFrame& record, const PlannedSettings& planned) {

@@ -23,7 +23,8 @@ inline constexpr std::array<SettingField, 6> kSettingFields = {
 // "interval").
 const char* FieldName(SettingField field);
 
-// What a module reports, as the texts the files and the terminal show.
+// What a module reports, as the texts the files and the terminal show; a
+// field its answer stopped short of is empty.
 struct ModuleValues {
   std::string id;  // bytes 141..146
   std::string mac;
@@ -37,10 +38,26 @@ struct ModuleValues {
   const std::string& Of(SettingField field) const;
 };
 
-ModuleValues ValuesOf(const ModuleFrame& record);
+// The values of an answer that had `length` bytes (the rest of `record`
+// zero).
+ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLength);
 
 // The name field's bytes up to the first zero byte (at most 64).
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);
+
+// The six settings as an answer of `length` bytes shows them; nothing for a
+// field it stopped short of.
+struct ShownSettings {
+  std::optional<std::vector<std::uint8_t>> name;
+  std::optional<Ipv4Address> ip;
+  std::optional<Ipv4Address> mask;
+  std::optional<Ipv4Address> gateway;
+  std::optional<Ipv4Address> ntp;
+  std::optional<std::int32_t> interval;
+
+  friend bool operator==(const ShownSettings&, const ShownSettings&) = default;
+};
+ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length = kFrameLength);
 
 // Settings to be given to a module; an empty member keeps the module's own
 // value. The name is kept as GBK bytes, as it is sent.
@@ -57,6 +74,20 @@ struct PlannedSettings {
 
 // The planned settings the record does not already show, in column order.
 std::vector<SettingField> Differences(const ModuleFrame& record, const PlannedSettings& planned);
+
+// A setting a module reports otherwise than a configure should have left it.
+struct Mismatch {
+  SettingField field;
+  bool planned = false;  // false: a setting that was to stay as it was
+  std::string wanted;
+  std::string reported;  // empty when the answer did not carry it
+};
+
+// Compares what `after` shows (an answer of `length` bytes) with what a
+// configure of `before` with `planned` should leave: the planned settings,
+// and every other as `before` showed it.
+std::vector<Mismatch> Mismatches(const ModuleFrame& before, const PlannedSettings& planned,
+                                 const ModuleFrame& after, std::size_t length);
 
 // What a configure request for `record` writes: the record's own settings
 // with the planned ones over them.

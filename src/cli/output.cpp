@@ -80,30 +80,68 @@ std::string AlignedTable(const std::vector<std::vector<std::string>>& rows) {
   return table;
 }
 
-std::string ModulesTable(const std::vector<ModuleValues>& modules, Language language) {
+namespace {
+
+// The problem cell of a module's CSV row: stable words, for scripts.
+std::string ProblemKeywords(const ListedModule& module) {
+  std::string text;
+  if (module.answer_length < kFrameLength) text = "incomplete";
+  if (module.sharing_id > 1) text += std::string(text.empty() ? "" : "; ") + "shared id";
+  return text;
+}
+
+std::string ProblemText(const ListedModule& module, Language language) {
+  std::string text;
+  if (module.answer_length < kFrameLength) {
+    text = Text(language, Msg::ProblemIncomplete, std::to_string(module.answer_length));
+  }
+  if (module.sharing_id > 1) {
+    text += std::string(text.empty() ? "" : "; ") +
+            Text(language, Msg::ProblemSharedId, std::to_string(module.sharing_id), module.sender);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ModulesTable(const std::vector<ListedModule>& modules, Language language) {
+  const bool problems = std::any_of(modules.begin(), modules.end(), [](const ListedModule& m) {
+    return !ProblemKeywords(m).empty();
+  });
   std::vector<std::vector<std::string>> rows;
   rows.push_back({Text(language, Msg::ColumnId), Text(language, Msg::ColumnMac),
                   Label(SettingField::Name, language), Label(SettingField::Ip, language),
                   Label(SettingField::Mask, language), Label(SettingField::Gateway, language),
                   Label(SettingField::Ntp, language), Label(SettingField::Interval, language)});
-  for (const ModuleValues& module : modules) {
-    auto fields = CsvFields(module);
+  if (problems) rows.back().push_back(Text(language, Msg::ColumnProblem));
+  for (const ListedModule& module : modules) {
+    auto fields = CsvFields(module.values);
     fields[2] = OnOneLine(fields[2]);
+    if (problems) fields.push_back(ProblemText(module, language));
     rows.push_back(std::move(fields));
   }
   return AlignedTable(rows);
 }
 
-std::string ModulesCsv(const std::vector<ModuleValues>& modules) {
-  std::string csv(kUtf8ByteOrderMark);
-  csv += CsvRow({kPlanColumns.begin(), kPlanColumns.end()});
-  for (const ModuleValues& module : modules) csv += CsvRow(CsvFields(module));
+std::string ModulesCsv(const std::vector<ListedModule>& modules, bool byte_order_mark) {
+  std::string csv(byte_order_mark ? kUtf8ByteOrderMark : "");
+  std::vector<std::string> header(kPlanColumns.begin(), kPlanColumns.end());
+  header.emplace_back(kProblemColumn);
+  csv += CsvRow(header);
+  for (const ListedModule& module : modules) {
+    auto fields = CsvFields(module.values);
+    fields.push_back(ProblemKeywords(module));
+    csv += CsvRow(fields);
+  }
   return csv;
 }
 
-std::string ModulesJson(const std::vector<ModuleValues>& modules) {
+std::string ModulesJson(const std::vector<ListedModule>& modules) {
   auto list = nlohmann::ordered_json::array();
-  for (const ModuleValues& module : modules) {
+  for (const ListedModule& listed : modules) {
+    const ModuleValues& module = listed.values;
+    nlohmann::ordered_json interval = nullptr;
+    if (!module.interval.empty()) interval = std::stoi(module.interval);
     list.push_back({{"id", module.id},
                     {"mac", module.mac},
                     {"name", module.name},
@@ -111,7 +149,11 @@ std::string ModulesJson(const std::vector<ModuleValues>& modules) {
                     {"mask", module.mask},
                     {"gateway", module.gateway},
                     {"ntp", module.ntp},
-                    {"interval", std::stoi(module.interval)}});
+                    {"interval", interval},
+                    {"complete", listed.answer_length >= kFrameLength},
+                    {"answer_length", listed.answer_length},
+                    {"shared_id", listed.sharing_id > 1},
+                    {"sender", listed.sender}});
   }
   return list.dump(2) + "\n";
 }
@@ -146,6 +188,19 @@ std::string ChangeText(const ModuleValues& before, const ModuleValues& after,
     if (!text.empty()) text += "; ";
     text += std::string(FieldName(field)) + " " + OnOneLine(before.Of(field)) + " -> " +
             OnOneLine(after.Of(field));
+  }
+  return text;
+}
+
+std::string MismatchText(const std::vector<Mismatch>& mismatches, Language language) {
+  std::string text;
+  for (const Mismatch& mismatch : mismatches) {
+    if (!text.empty()) text += "; ";
+    const std::string reported = mismatch.reported.empty()
+                                     ? Text(language, Msg::ReportedNothing)
+                                     : OnOneLine(mismatch.reported);
+    text += Text(language, mismatch.planned ? Msg::MismatchPlanned : Msg::MismatchKept,
+                 FieldName(mismatch.field), OnOneLine(mismatch.wanted), reported);
   }
   return text;
 }

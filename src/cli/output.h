@@ -19,13 +19,26 @@ std::size_t DisplayWidth(std::string_view text);
 // column is not padded.
 std::string AlignedTable(const std::vector<std::vector<std::string>>& rows);
 
-// The modules, one row each, under a header in `language`.
-std::string ModulesTable(const std::vector<ModuleValues>& modules, Language language);
-// A UTF-8 file with a byte-order mark and CR LF line ends, header
-// id,mac,name,ip,mask,gateway,ntp,interval.
-std::string ModulesCsv(const std::vector<ModuleValues>& modules);
-// An array of objects with the keys of the CSV header; interval a number.
-std::string ModulesJson(const std::vector<ModuleValues>& modules);
+// A module as a search lists it: its values (empty where its answer
+// stopped short), and what sets it apart.
+struct ListedModule {
+  ModuleValues values;
+  std::size_t answer_length = 368;  // bytes its answer had, at most a frame
+  std::size_t sharing_id = 1;       // modules answering under its ID, itself included
+  std::string sender;               // the address its answer came from
+};
+
+// The modules, one row each, under a header in `language`; a column of
+// problems (a short answer, a shared ID) when any module has one.
+std::string ModulesTable(const std::vector<ListedModule>& modules, Language language);
+// UTF-8 with CR LF line ends, header id,mac,name,ip,mask,gateway,ntp,
+// interval,problem; the problem cell is empty, "incomplete" or "shared id"
+// (or both, joined by "; "). A byte-order mark first when `byte_order_mark`.
+std::string ModulesCsv(const std::vector<ListedModule>& modules, bool byte_order_mark);
+// An array of objects with the keys of the CSV header but problem; interval
+// a number (null when unknown), and "complete", "answer_length",
+// "shared_id" and "sender".
+std::string ModulesJson(const std::vector<ListedModule>& modules);
 
 // One module's settings side by side under the given column titles; an
 // empty `after` leaves that column out.
@@ -37,5 +50,7 @@ std::string SettingsList(const ModuleValues& values, Language language);
 // "ip 10.0.0.1 -> 10.0.0.2; interval 6000 -> 600".
 std::string ChangeText(const ModuleValues& before, const ModuleValues& after,
                        const std::vector<SettingField>& fields);
+// "ip planned 10.0.0.3, the module reports 10.2.0.3; ...".
+std::string MismatchText(const std::vector<Mismatch>& mismatches, Language language);
 
 }  // namespace vorlanth::cli

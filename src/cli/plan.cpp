@@ -155,7 +155,7 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
         continue;
       }
     }
-    plan.entries.push_back({record.line, *id, check.planned});
+    plan.entries.push_back({record.line, *id, std::nullopt, check.planned});
   }
   if (document.error) {
     const Msg message = document.error->problem == CsvError::Problem::UnclosedQuote

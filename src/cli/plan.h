@@ -19,6 +19,9 @@ inline constexpr std::array<const char*, 8> kPlanColumns = {"id",   "mac",     "
                                                             "mask", "gateway", "ntp",  "interval"};
 // `search` may add this column; a plan may carry it, and it is ignored.
 inline constexpr const char* kAdapterColumn = "adapter";
+// `search` writes what sets a module apart here; a plan may carry it, and
+// it is ignored.
+inline constexpr const char* kProblemColumn = "problem";
 
 // The six settings as typed; a missing text keeps the module's value.
 struct SettingTexts {
@@ -49,7 +52,8 @@ SettingsCheckResult CheckSettingTexts(const SettingTexts& texts);
 
 struct PlanEntry {
   int line = 0;
-  MacAddress id{};
+  std::optional<MacAddress> id;
+  std::optional<MacAddress> mac;
   PlannedSettings planned;
 };
 

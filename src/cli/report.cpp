@@ -16,6 +16,14 @@ const char* OutcomeKeyword(Outcome outcome) {
       return "timeout";
     case Outcome::ReplyDiffers:
       return "reply differs";
+    case Outcome::NotConfirmed:
+      return "not confirmed";
+    case Outcome::Incomplete:
+      return "incomplete";
+    case Outcome::Ambiguous:
+      return "ambiguous";
+    case Outcome::Interrupted:
+      return "interrupted";
     case Outcome::WouldChange:
       return "would change";
   }
@@ -23,10 +31,29 @@ const char* OutcomeKeyword(Outcome outcome) {
 }
 
 std::string OutcomeText(Outcome outcome, Language language) {
-  static constexpr Msg kTexts[] = {Msg::OutcomeChanged,      Msg::OutcomeUnchanged,
-                                   Msg::OutcomeNotFound,     Msg::OutcomeTimeout,
-                                   Msg::OutcomeReplyDiffers, Msg::OutcomeWouldChange};
-  return Text(language, kTexts[static_cast<std::size_t>(outcome)]);
+  switch (outcome) {
+    case Outcome::Changed:
+      return Text(language, Msg::OutcomeChanged);
+    case Outcome::Unchanged:
+      return Text(language, Msg::OutcomeUnchanged);
+    case Outcome::NotFound:
+      return Text(language, Msg::OutcomeNotFound);
+    case Outcome::Timeout:
+      return Text(language, Msg::OutcomeTimeout);
+    case Outcome::ReplyDiffers:
+      return Text(language, Msg::OutcomeReplyDiffers);
+    case Outcome::NotConfirmed:
+      return Text(language, Msg::OutcomeNotConfirmed);
+    case Outcome::Incomplete:
+      return Text(language, Msg::OutcomeIncomplete);
+    case Outcome::Ambiguous:
+      return Text(language, Msg::OutcomeAmbiguous);
+    case Outcome::Interrupted:
+      return Text(language, Msg::OutcomeInterrupted);
+    case Outcome::WouldChange:
+      break;
+  }
+  return Text(language, Msg::OutcomeWouldChange);
 }
 
 void ApplyTally::Count(Outcome outcome) {
@@ -41,6 +68,10 @@ void ApplyTally::Count(Outcome outcome) {
     case Outcome::NotFound:
     case Outcome::Timeout:
     case Outcome::ReplyDiffers:
+    case Outcome::NotConfirmed:
+    case Outcome::Incomplete:
+    case Outcome::Ambiguous:
+    case Outcome::Interrupted:
       ++failed;
       break;
   }

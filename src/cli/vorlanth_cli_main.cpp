@@ -8,6 +8,8 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,6 +21,12 @@
 namespace {
 
 using vorlanth::cli::Language;
+
+// The signal that asked the run to stop: the exchanges in flight are then
+// recorded as interrupted and the report put in place before the program
+// ends.
+std::atomic<int> stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 #ifdef _WIN32
 std::string Utf8Of(const wchar_t* text) {
@@ -45,6 +53,13 @@ Language UserLanguage() {
 }
 
 bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  stop_signal = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
+  return TRUE;
+}
+
+void CatchStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 #else
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
@@ -54,6 +69,17 @@ Language UserLanguage() {
 }
 
 bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+extern "C" void OnStopSignal(int signal) { stop_signal = signal; }
+
+// Without SA_RESTART, so that the wait for datagrams ends at once.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 #endif
 
 }  // namespace
@@ -69,6 +95,8 @@ int main(int argc, char** argv) {
   vorlanth::cli::Console console{std::cout, std::cerr, Language::English,  false,
                                  false,     {},        vorlanth::kToolPort};
   console.language = UserLanguage();
+  console.interrupt = &stop_signal;
+  CatchStopSignals();
   console.out_is_terminal = IsTerminal(stdout);
   console.err_is_terminal = IsTerminal(stderr);
   const int status = vorlanth::cli::RunCli(Arguments(argc, argv), console);

@@ -101,11 +101,19 @@ ModuleFrame BuildConfigureRequest(const ModuleFrame& record, const ModuleSetting
 
 std::uint8_t ReplyCode(const ModuleFrame& frame) { return frame.At(kCommandOffset); }
 
-MacAddress TargetMac(const ModuleFrame& frame) {
+namespace {
+
+MacAddress MacAt(const ModuleFrame& frame, std::size_t offset) {
   MacAddress mac;
-  const auto bytes = frame.ReadBytes(kTargetMacOffset, kMacLength);
+  const auto bytes = frame.ReadBytes(offset, kMacLength);
   std::copy(bytes.begin(), bytes.end(), mac.begin());
   return mac;
 }
+
+}  // namespace
+
+MacAddress TargetMac(const ModuleFrame& frame) { return MacAt(frame, kTargetMacOffset); }
+
+MacAddress ModuleMac(const ModuleFrame& frame) { return MacAt(frame, kModuleMacOffset); }
 
 }  // namespace vorlanth

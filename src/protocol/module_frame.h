@@ -140,5 +140,7 @@ ModuleFrame BuildConfigureRequest(const ModuleFrame& record, const ModuleSetting
 
 std::uint8_t ReplyCode(const ModuleFrame& frame);
 MacAddress TargetMac(const ModuleFrame& frame);
+// The module's hardware address (165..170), which only the operator sees.
+MacAddress ModuleMac(const ModuleFrame& frame);
 
 }  // namespace vorlanth

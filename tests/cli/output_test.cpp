@@ -13,6 +13,9 @@
 namespace vorlanth::cli {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 // The reply of a module with the given name, as a search stores it.
 ModuleFrame RecordNamed(std::string_view name) {
   ModuleFrame record = BuildSearchRequest();
@@ -59,21 +62,53 @@ TEST(ModuleValuesTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
   EXPECT_EQ(sent.interval, "600");
 }
 
+ListedModule Listed(const ModuleFrame& record, std::size_t length = kFrameLength,
+                    std::size_t sharing = 1) {
+  return {ValuesOf(record, length), length, sharing, "10.0.0.1:50000"};
+}
+
 TEST(OutputTest, CsvOfASearchIsForSpreadsheetsAndReadsBackAsWritten) {
-  const std::vector<ModuleValues> modules = {ValuesOf(RecordNamed("大厅, \"东\"\n二楼"))};
-  const std::string csv = ModulesCsv(modules);
-  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval\r\n"));
+  const std::vector<ListedModule> modules = {Listed(RecordNamed("大厅, \"东\"\n二楼"))};
+  const std::string csv = ModulesCsv(modules, true);
+  EXPECT_TRUE(
+      csv.starts_with("\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"));
   EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
             "02:4D:53:00:00:01,06:4D:53:00:00:01,\"大厅, \"\"东\"\"\n二楼\",10.0.0.1,"
-            "255.255.0.0,10.0.0.254,10.0.0.69,6000\r\n");
+            "255.255.0.0,10.0.0.254,10.0.0.69,6000,\r\n");
   const CsvDocument back = ReadCsv(csv);
   ASSERT_EQ(back.records.size(), 2u);
-  EXPECT_EQ(back.records[1].fields[2], modules[0].name);
+  EXPECT_EQ(back.records[1].fields[2], modules[0].values.name);
+  EXPECT_TRUE(ModulesCsv(modules, false).starts_with("id,")) << "no mark for a pipe";
+}
+
+TEST(OutputTest, AModuleWithAProblemShowsOnlyWhatItSentAndIsMarked) {
+  const std::vector<ListedModule> modules = {Listed(RecordNamed("子钟1"), 200),
+                                             Listed(RecordNamed("子钟2"), kFrameLength, 2),
+                                             Listed(RecordNamed("子钟3"), 150, 2)};
+  const std::string csv = ModulesCsv(modules, false);
+  EXPECT_THAT(csv, HasSubstr("\r\n02:4D:53:00:00:01,06:4D:53:00:00:01,子钟1,10.0.0.1,255.255.0.0,"
+                             "10.0.0.254,,,incomplete\r\n"));
+  EXPECT_THAT(csv, HasSubstr(",6000,shared id\r\n"));
+  EXPECT_THAT(csv, HasSubstr("\r\n02:4D:53:00:00:01,,子钟3,,,,,,incomplete; shared id\r\n"));
+
+  const auto json = nlohmann::json::parse(ModulesJson(modules));
+  EXPECT_TRUE(json[0]["interval"].is_null());
+  EXPECT_EQ(json[0]["complete"], false);
+  EXPECT_EQ(json[0]["answer_length"], 200);
+  EXPECT_EQ(json[1]["shared_id"], true);
+  EXPECT_EQ(json[1]["sender"], "10.0.0.1:50000");
+
+  const std::string table = ModulesTable(modules, Language::English);
+  EXPECT_THAT(table, HasSubstr("  Problem\n"));
+  EXPECT_THAT(table, HasSubstr("incomplete answer (200 of 368 bytes)\n"));
+  EXPECT_THAT(table, HasSubstr("2 modules share this ID; this one answers from 10.0.0.1:50000\n"));
+  EXPECT_THAT(ModulesTable({Listed(RecordNamed("x"))}, Language::English),
+              Not(HasSubstr("Problem")));
 }
 
 TEST(OutputTest, JsonHasTheCsvColumnsAsKeysAndTheIntervalAsANumber) {
   const auto json = nlohmann::json::parse(
-      ModulesJson({ValuesOf(RecordNamed("子钟1")), ValuesOf(RecordNamed(""))}));
+      ModulesJson({Listed(RecordNamed("子钟1")), Listed(RecordNamed(""))}));
   ASSERT_TRUE(json.is_array());
   ASSERT_EQ(json.size(), 2u);
   EXPECT_EQ(json[0]["id"], "02:4D:53:00:00:01");
@@ -95,7 +130,7 @@ TEST(OutputTest, TableAlignsChineseNamesByTheirWidthOnScreen) {
             "子钟    x\n"
             "abcdef  y\n"
             "a\n");
-  const std::string table = ModulesTable({ValuesOf(RecordNamed("一\n二"))}, Language::English);
+  const std::string table = ModulesTable({Listed(RecordNamed("一\n二"))}, Language::English);
   EXPECT_THAT(table, ::testing::HasSubstr("  一 二  10.0.0.1"));
 }
 

@@ -1,8 +1,8 @@
 #include <winsock2.h>
 
-#include "cli/socket_loop.h"
+#include "net/socket_loop.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::milliseconds timeout) {
   fd_set readable;
@@ -14,4 +14,4 @@ bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::milliseconds time
   return select(0, &readable, nullptr, nullptr, &wait) > 0;
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

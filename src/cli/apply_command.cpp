@@ -1,0 +1,350 @@
+// vorlanth-cli apply: every module of a plan file, checked before anything
+// is sent, configured concurrently, confirmed by a search, reported.
+#include <map>
+#include <set>
+
+#include "cli/command_support.h"
+#include "cli/file_io.h"
+#include "cli/module_id.h"
+#include "cli/module_values.h"
+#include "cli/report.h"
+#include "cli/targeted_exchanges.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// One plan line on its way through the run.
+struct PlannedLine {
+  const PlanEntry* entry = nullptr;
+  Resolution resolution;
+  ReportRow row;
+  std::string detail;
+  std::optional<std::size_t> job;  // its exchange, when it is configured
+};
+
+std::string EntryName(const PlanEntry& entry) {
+  return ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
+}
+
+// Ends the search early once every line's module has answered whole and
+// already shows what the line plans: then nothing is sent, nothing is to be
+// checked or confirmed, and no second module with the same ID can matter.
+class NothingToChangeTest {
+ public:
+  explicit NothingToChangeTest(const Plan& plan) {
+    for (const PlanEntry& entry : plan.entries) {
+      pending_.insert(&entry);
+      if (entry.id) by_id_.emplace(*entry.id, &entry);
+      if (!entry.id && entry.mac) by_mac_.emplace(*entry.mac, &entry);
+    }
+  }
+
+  bool operator()(const FoundSite& site) {
+    const FoundModule& newest = site.Modules().back();
+    Settle(by_id_.equal_range(newest.Id()), newest);
+    if (newest.HasModuleMac()) Settle(by_mac_.equal_range(newest.ModuleMac()), newest);
+    return !must_search_on_ && pending_.empty();
+  }
+
+ private:
+  using Index = std::multimap<MacAddress, const PlanEntry*>;
+  void Settle(std::pair<Index::iterator, Index::iterator> entries, const FoundModule& module) {
+    for (auto it = entries.first; it != entries.second; ++it) {
+      if (!pending_.contains(it->second)) {
+        // A second module for a line: which is meant must be sorted out.
+        must_search_on_ = true;
+        continue;
+      }
+      pending_.erase(it->second);
+      if (!module.Complete() || !Differences(module.answer, it->second->planned).empty()) {
+        must_search_on_ = true;
+      }
+    }
+  }
+
+  std::set<const PlanEntry*> pending_;
+  Index by_id_;
+  Index by_mac_;
+  bool must_search_on_ = false;
+};
+
+class ApplyRun {
+ public:
+  ApplyRun(Console& console, const ApplyOptions& options)
+      : console_(console), options_(options), language_(console.language) {}
+
+  int Run();
+
+ private:
+  bool ReadAndCheckPlan();
+  bool OpenReport();
+  // Finds each line's module; false when two lines name one module.
+  bool ResolveLines();
+  // The checks of what the plan would cause; false when they refuse it.
+  bool AuditChanges();
+  // Writes the lines settled so far that are not yet written, in plan
+  // order, and says them; false when the report could not take them.
+  bool Settle(const std::vector<PlannedLine*>& lines);
+  void RunExchanges();
+  void JudgeExchanges();
+  int Finish();
+
+  std::string Located(int line) const {
+    return options_.plan_file + ":" + std::to_string(line) + ": ";
+  }
+
+  Console& console_;
+  const ApplyOptions& options_;
+  const Language language_;
+  Plan plan_;
+  ReplacingFile report_;
+  std::unique_ptr<Session> session_;
+  FoundSite site_;
+  std::vector<PlannedLine> lines_;
+  std::vector<TargetedJob> jobs_;
+  std::vector<PlannedLine*> job_lines_;
+  std::vector<JobResult> results_;
+  std::optional<FoundSite> verification_;
+  ApplyTally tally_;
+  std::size_t not_started_ = 0;
+  std::optional<SocketError> socket_error_;
+  bool report_failed_ = false;
+};
+
+bool ApplyRun::ReadAndCheckPlan() {
+  auto plan = ReadCheckedPlan(console_, options_.plan_file);
+  if (!plan) return false;
+  plan_ = std::move(*plan);
+  return true;
+}
+
+bool ApplyRun::OpenReport() {
+  if (options_.report_file.empty()) return true;
+  if (SameFile(options_.report_file, options_.plan_file)) {
+    SayError(console_, Text(language_, Msg::ReportIsPlan, options_.report_file));
+    return false;
+  }
+  // Opened, and its header written, before anything is sent: a run whose
+  // report cannot be written would change modules without a record.
+  std::string error;
+  if (!report_.Open(options_.report_file, error) || !report_.Write(ReportCsvHeader(), error)) {
+    SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
+    return false;
+  }
+  return true;
+}
+
+bool ApplyRun::ResolveLines() {
+  lines_.reserve(plan_.entries.size());
+  std::map<const FoundModule*, int> line_of;
+  bool unique = true;
+  for (const PlanEntry& entry : plan_.entries) {
+    PlannedLine& line = lines_.emplace_back();
+    line.entry = &entry;
+    line.resolution = Resolve(site_, entry.id, entry.id ? std::nullopt : entry.mac);
+    line.row.id = EntryName(entry);
+    const FoundModule* module = line.resolution.module;
+    if (module == nullptr) {
+      line.row.outcome = line.resolution.state == Resolution::State::Ambiguous
+                             ? Outcome::Ambiguous
+                             : Outcome::NotFound;
+      if (line.row.outcome == Outcome::Ambiguous) {
+        line.detail = Text(language_, Msg::AmbiguousId,
+                           std::to_string(line.resolution.sharing.size()),
+                           SharingText(line.resolution.sharing, language_));
+      }
+      continue;
+    }
+    line.row.id = ModuleIdText(module->Id());
+    line.row.before = ValuesOf(module->answer, module->length);
+    if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
+      console_.Say(Located(entry.line) +
+                   Text(language_, Msg::SameModuleTwice, line.row.id, std::to_string(first->second)));
+      unique = false;
+    }
+    if (line.resolution.state == Resolution::State::Incomplete) {
+      line.row.outcome = Outcome::Incomplete;
+      line.detail = Text(language_, Msg::IncompleteAnswer, std::to_string(module->length));
+      continue;
+    }
+    const auto differences = Differences(module->answer, entry.planned);
+    if (differences.empty()) {
+      line.row.outcome = Outcome::Unchanged;
+      line.row.after = line.row.before;
+      continue;
+    }
+    const ModuleSettings settings = SettingsFor(module->answer, entry.planned);
+    if (options_.dry_run) {
+      line.row.outcome = Outcome::WouldChange;
+      line.row.after = ValuesOf(BuildConfigureRequest(module->answer, settings));
+      line.detail = ChangeText(*line.row.before, *line.row.after, differences);
+    }
+    line.job = jobs_.size();
+    jobs_.push_back({module, settings});
+  }
+  return unique;
+}
+
+bool ApplyRun::AuditChanges() {
+  std::vector<PlannedModule> changes;
+  for (const PlannedLine& line : lines_) {
+    if (!line.job) continue;
+    const PlannedSettings& planned = line.entry->planned;
+    changes.push_back({line.entry->line, jobs_[*line.job].module, *jobs_[*line.job].settings,
+                       planned.ip.has_value(), planned.mask.has_value()});
+  }
+  if (changes.empty()) return true;
+  bool refused = false;
+  for (const AuditFinding& finding : AuditPlan(changes, site_, PcAddresses(console_))) {
+    console_.Say(Located(finding.line) + FindingText(finding, language_));
+    refused = refused || Refuses(finding.finding);
+  }
+  if (refused) SayError(console_, Text(language_, Msg::AuditRefused));
+  return !refused;
+}
+
+bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
+  for (PlannedLine* line : lines) {
+    tally_.Count(line->row.outcome);
+    std::string said = line->row.id + ": " + OutcomeText(line->row.outcome, language_);
+    if (!line->detail.empty()) said += ": " + line->detail;
+    console_.Say(said);
+    std::string error;
+    if (report_.IsOpen() && !report_failed_ && !report_.Write(ReportCsvLine(line->row), error)) {
+      report_failed_ = true;
+      SayError(console_, Text(language_, Msg::WriteFailedStopped, options_.report_file, error));
+    }
+  }
+  return !report_failed_;
+}
+
+void ApplyRun::RunExchanges() {
+  for (PlannedLine& line : lines_) {
+    if (line.job) job_lines_.push_back(&line);
+  }
+  const std::size_t total = jobs_.size();
+  const auto progress = [this, total](std::size_t started, std::size_t ended) {
+    const std::size_t current = std::min(started, total);
+    console_.Status(Text(language_, Msg::ConfigureProgress, std::to_string(current),
+                         std::to_string(total), std::to_string(ended)) +
+                    (current > 0 ? ": " + job_lines_[current - 1]->row.id : ""));
+  };
+  try {
+    RunTargetedExchanges(*session_, jobs_, static_cast<std::size_t>(options_.jobs), results_,
+                         progress);
+  } catch (const SocketError& error) {
+    socket_error_ = error;
+  }
+  console_.Status({});
+  if (!options_.verify || socket_error_ || session_->Interrupted()) return;
+
+  // The search after the configure exchanges ends once every module sent
+  // to has answered it whole.
+  std::set<MacAddress> awaited;
+  for (const TargetedJob& job : jobs_) awaited.insert(job.module->Id());
+  const std::size_t awaited_count = awaited.size();
+  try {
+    verification_ = SearchSite(*session_, [&](const FoundSite& found) {
+      const FoundModule& newest = found.Modules().back();
+      if (newest.Complete()) awaited.erase(newest.Id());
+      console_.Status(Text(language_, Msg::ConfirmProgress,
+                           std::to_string(awaited_count - awaited.size()),
+                           std::to_string(awaited_count)));
+      return awaited.empty();
+    });
+  } catch (const SocketError& error) {
+    socket_error_ = error;
+  }
+  console_.Status({});
+}
+
+void ApplyRun::JudgeExchanges() {
+  std::vector<PlannedLine*> settled;
+  for (std::size_t i = 0; i < job_lines_.size(); ++i) {
+    PlannedLine& line = *job_lines_[i];
+    const JobResult& result = results_[i];
+    if (result.end == JobEnd::NotStarted) {
+      ++not_started_;
+      continue;
+    }
+    Verdict verdict = JudgeConfigure(*jobs_[i].module, line.entry->planned, result,
+                                     verification_ ? &*verification_ : nullptr);
+    // A confirming search cut short confirms nothing either way.
+    if ((session_->Interrupted() || socket_error_) && verdict.outcome == Outcome::NotConfirmed) {
+      verdict.outcome = Outcome::Interrupted;
+      verdict.mismatches.clear();
+    }
+    if (options_.verify && !verification_ && verdict.outcome == Outcome::Changed) {
+      verdict.outcome = Outcome::Interrupted;
+    }
+    line.row.outcome = verdict.outcome;
+    line.row.after = verdict.after;
+    line.detail = VerdictDetail(verdict, language_);
+    if (verdict.outcome == Outcome::Changed) {
+      line.detail = ChangeText(*line.row.before, *line.row.after,
+                               Differences(jobs_[i].module->answer, line.entry->planned));
+    }
+    settled.push_back(&line);
+  }
+  Settle(settled);
+}
+
+int ApplyRun::Finish() {
+  std::string error;
+  if (report_.IsOpen() && !report_failed_ && !report_.Commit(error)) {
+    report_failed_ = true;
+    SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
+  }
+  const int signal = StopSignal(console_);
+  if (signal != 0) SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(not_started_)));
+  console_.Say(Text(language_, options_.dry_run ? Msg::DryRunSummary : Msg::Summary,
+                    std::to_string(tally_.changed), std::to_string(tally_.unchanged),
+                    std::to_string(tally_.failed)));
+  if (!options_.dry_run && !options_.verify && tally_.changed > 0) {
+    console_.Say(Text(language_, Msg::NotVerified));
+  }
+  if (socket_error_) throw *socket_error_;
+  if (signal != 0) return SignalStatus(signal);
+  return report_failed_ || tally_.failed > 0 ? kExitSomeFailed : kExitDone;
+}
+
+int ApplyRun::Run() {
+  if (!ReadAndCheckPlan() || !OpenReport()) return kExitRejected;
+  session_ = OpenSession(console_);
+  NothingToChangeTest nothing_to_change(plan_);
+  site_ = SearchWithProgress(*session_, console_, std::ref(nothing_to_change));
+  if (const int signal = StopSignal(console_); signal != 0) {
+    // Nothing was sent but the search: the old report stays.
+    report_.Discard();
+    SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(plan_.entries.size())));
+    return SignalStatus(signal);
+  }
+  if (!ResolveLines() || !AuditChanges()) {
+    report_.Discard();
+    return kExitRejected;
+  }
+
+  std::vector<PlannedLine*> settled_now;
+  for (PlannedLine& line : lines_) {
+    if (!line.job || options_.dry_run) settled_now.push_back(&line);
+  }
+  if (!Settle(settled_now)) {
+    // Stopped before the first module is sent.
+    report_.Discard();
+    return Finish();
+  }
+  if (!options_.dry_run) {
+    RunExchanges();
+    JudgeExchanges();
+  }
+  return Finish();
+}
+
+}  // namespace
+
+int RunApply(Console& console, const ApplyOptions& options) {
+  ApplyRun run(console, options);
+  return run.Run();
+}
+
+}  // namespace vorlanth::cli

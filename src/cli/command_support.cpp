@@ -1,0 +1,219 @@
+#include "cli/command_support.h"
+
+#include "cli/file_io.h"
+#include "cli/module_id.h"
+#include "cli/module_values.h"
+
+namespace vorlanth::cli {
+
+void Console::Say(const std::string& line) {
+  Status({});
+  err << line << '\n';
+}
+
+void Console::Status(const std::string& text) {
+  if (!err_is_terminal) return;
+  const std::size_t width = DisplayWidth(text);
+  std::string line = "\r" + text;
+  if (width < status_width) line.append(status_width - width, ' ');
+  if (text.empty()) line += '\r';
+  err << line << std::flush;
+  status_width = width;
+}
+
+std::unique_ptr<Session> OpenSession(Console& console) {
+  return std::make_unique<Session>(Session::Options{
+      console.diagnostics, console.local_port,
+      console.language == Language::Chinese ? UdpServer::LogLanguage::Chinese
+                                            : UdpServer::LogLanguage::English,
+      console.interrupt});
+}
+
+FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough) {
+  console.Status(Text(console.language, Msg::SearchProgress, "0"));
+  FoundSite site = SearchSite(session, [&](const FoundSite& found) {
+    console.Status(Text(console.language, Msg::SearchProgress,
+                        std::to_string(found.Modules().size())));
+    return enough && enough(found);
+  });
+  console.Status({});
+  return site;
+}
+
+namespace {
+
+Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModule*>& candidates) {
+  Resolution resolution;
+  if (candidates.empty()) return resolution;
+  if (candidates.size() > 1) {
+    resolution.state = Resolution::State::Ambiguous;
+    resolution.sharing = candidates;
+    return resolution;
+  }
+  resolution.module = candidates.front();
+  // A request goes to the ID: every module answering under it would take it.
+  const auto same_id = site.WithId(resolution.module->Id());
+  if (same_id.size() > 1) {
+    resolution.state = Resolution::State::Ambiguous;
+    resolution.sharing = same_id;
+    return resolution;
+  }
+  resolution.state = resolution.module->Complete() ? Resolution::State::Found
+                                                   : Resolution::State::Incomplete;
+  return resolution;
+}
+
+}  // namespace
+
+Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
+                   const std::optional<MacAddress>& mac) {
+  if (id) {
+    Resolution resolution = ResolveAmong(site, site.WithId(*id));
+    if (resolution.state != Resolution::State::NotFound || !mac) return resolution;
+  }
+  if (!mac) return {};
+  Resolution resolution = ResolveAmong(site, site.WithModuleMac(*mac));
+  resolution.by_module_mac = resolution.state != Resolution::State::NotFound;
+  return resolution;
+}
+
+bool ReportResolution(Console& console, const std::string& named, const Resolution& resolution) {
+  const Language language = console.language;
+  switch (resolution.state) {
+    case Resolution::State::Found:
+      return true;
+    case Resolution::State::NotFound:
+      SayError(console, named + ": " + Text(language, Msg::NotFound));
+      return false;
+    case Resolution::State::Ambiguous:
+      SayError(console, named + ": " +
+                            Text(language, Msg::AmbiguousId,
+                                 std::to_string(resolution.sharing.size()),
+                                 SharingText(resolution.sharing, language)));
+      return false;
+    case Resolution::State::Incomplete:
+      break;
+  }
+  SayError(console, named + ": " +
+                        Text(language, Msg::IncompleteAnswer,
+                             std::to_string(resolution.module->length)));
+  return false;
+}
+
+std::string VerdictDetail(const Verdict& verdict, Language language) {
+  if (!verdict.mismatches.empty()) return MismatchText(verdict.mismatches, language);
+  if (verdict.outcome != Outcome::NotConfirmed) return {};
+  if (verdict.answers_after == 0) return Text(language, Msg::NotSeenAfter);
+  return Text(language, Msg::SeveralAfter, std::to_string(verdict.answers_after));
+}
+
+std::vector<ListedModule> ListedModules(const FoundSite& site) {
+  std::vector<ListedModule> listed;
+  listed.reserve(site.Modules().size());
+  for (const FoundModule& module : site.Modules()) {
+    listed.push_back({ValuesOf(module.answer, module.length), module.length,
+                      site.ShareCount(module), OriginText(module.origin)});
+  }
+  return listed;
+}
+
+std::string SharingText(const std::vector<const FoundModule*>& modules, Language language) {
+  std::string text;
+  for (const FoundModule* module : modules) {
+    if (!text.empty()) text += ", ";
+    const std::string mac = module->HasModuleMac() ? ModuleIdText(module->ModuleMac()) : "?";
+    text += Text(language, Msg::ModuleWhere, mac, OriginText(module->origin));
+  }
+  return text;
+}
+
+namespace {
+
+std::string ModuleName(const FoundModule* module) { return ModuleIdText(module->Id()); }
+
+std::string ModuleList(const AuditFinding& finding) {
+  std::string text = ModuleName(finding.module);
+  for (const FoundModule* other : finding.others) text += ", " + ModuleName(other);
+  return text;
+}
+
+}  // namespace
+
+std::string FindingText(const AuditFinding& finding, Language language) {
+  const std::string module = ModuleName(finding.module);
+  switch (finding.finding) {
+    case Finding::IpOfAnotherModule: {
+      std::string others;
+      for (const FoundModule* other : finding.others) {
+        others += (others.empty() ? "" : ", ") + ModuleName(other);
+      }
+      return Text(language, Msg::FindingIpOfAnotherModule, finding.address, module, others);
+    }
+    case Finding::IpOfThisPc:
+      return Text(language, Msg::FindingIpOfThisPc, finding.address, module, finding.adapter);
+    case Finding::IpNotForAModule:
+      return Text(language, Msg::FindingIpNotForAModule, finding.address, module);
+    case Finding::IpIsSubnetAddress:
+      return Text(language, Msg::FindingIpIsSubnetAddress, finding.address, module);
+    case Finding::MaskNotContiguous:
+      return Text(language, Msg::FindingMaskNotContiguous, finding.address, module);
+    case Finding::KeptMaskNotContiguous:
+      return Text(language, Msg::FindingKeptMaskNotContiguous, finding.address, module);
+    case Finding::GatewayOutsideSubnet:
+      return Text(language, Msg::FindingGatewayOutsideSubnet, finding.address, module);
+    case Finding::NtpUnreachable:
+      return Text(language, Msg::FindingNtpUnreachable, finding.address, module);
+    case Finding::SharedId: {
+      std::vector<const FoundModule*> all = {finding.module};
+      all.insert(all.end(), finding.others.begin(), finding.others.end());
+      return Text(language, Msg::FindingSharedId, std::to_string(all.size()), module,
+                  SharingText(all, language));
+    }
+    case Finding::SharedIp:
+      return Text(language, Msg::FindingSharedIp, ModuleList(finding), finding.address);
+    case Finding::OnPcAddress:
+      return Text(language, Msg::FindingOnPcAddress, module, finding.address, finding.adapter);
+    case Finding::IncompleteAnswer:
+      break;
+  }
+  return Text(language, Msg::FindingIncompleteAnswer, module,
+              std::to_string(finding.module->length));
+}
+
+std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
+  const Language language = console.language;
+  std::string error;
+  const auto bytes = ReadWholeFile(file, error);
+  if (!bytes) {
+    SayError(console, Text(language, Msg::CannotRead, file, error));
+    return std::nullopt;
+  }
+  Plan plan = ReadPlan(*bytes, language);
+  if (!plan.rejections.empty()) {
+    for (const PlanRejection& rejection : plan.rejections) {
+      console.Say(RejectionText(file, rejection));
+    }
+    SayError(console, Text(language, Msg::PlanRejected, std::to_string(plan.rejections.size())));
+    return std::nullopt;
+  }
+  if (plan.entries.empty()) {
+    SayError(console, Text(language, Msg::EmptyPlan, file));
+    return std::nullopt;
+  }
+  return plan;
+}
+
+std::vector<LocalAddress> PcAddresses(Console& console) {
+  std::string error;
+  auto addresses = ListLocalAddresses(error);
+  if (!error.empty()) SayError(console, error);
+  return addresses;
+}
+
+int StopSignal(const Console& console) {
+  return console.interrupt != nullptr ? console.interrupt->load() : 0;
+}
+
+void SayError(Console& console, const std::string& text) { console.Say("vorlanth-cli: " + text); }
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,68 @@
+// What the commands share: the session they talk through, a search that
+// shows its progress, the module a text or a plan line names, and the texts
+// of what was found.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/session.h"
+#include "cli/site_audit.h"
+#include "cli/site_search.h"
+#include "cli/verdict.h"
+
+namespace vorlanth::cli {
+
+std::unique_ptr<Session> OpenSession(Console& console);
+
+// A search, with "searching... N found" on the status line.
+FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough);
+
+// The module an ID or a module MAC names in a search's result.
+struct Resolution {
+  enum class State { Found, NotFound, Ambiguous, Incomplete };
+  State state = State::NotFound;
+  const FoundModule* module = nullptr;      // Found and Incomplete
+  std::vector<const FoundModule*> sharing;  // Ambiguous: every module it could be
+  bool by_module_mac = false;
+};
+// By ID; when no module has one, by `mac` as a module MAC.
+Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
+                   const std::optional<MacAddress>& mac);
+
+// The modules of a search as the outputs list them.
+std::vector<ListedModule> ListedModules(const FoundSite& site);
+
+// Says why a module cannot be sent anything, for `named` (as the user gave
+// it); false then. True for a module found.
+bool ReportResolution(Console& console, const std::string& named, const Resolution& resolution);
+
+// What stands behind a verdict's outcome word: the values that differ, or
+// how the search after the configure failed to confirm it; empty for none.
+std::string VerdictDetail(const Verdict& verdict, Language language);
+
+// "module MAC 06:..:01 from 10.0.0.1:50000, module MAC 06:..:02 from ...".
+std::string SharingText(const std::vector<const FoundModule*>& modules, Language language);
+// The line's text for what an audit found.
+std::string FindingText(const AuditFinding& finding, Language language);
+
+// Reads and checks a plan file, saying what it rejects and notes; nothing
+// when it cannot be used (then nothing may be sent).
+std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file);
+
+// The PC's own addresses; a failure to read them is said and gives none.
+std::vector<LocalAddress> PcAddresses(Console& console);
+
+// The signal that stopped the run, or 0.
+int StopSignal(const Console& console);
+// The exit status of a run a signal stopped.
+inline int SignalStatus(int signal) { return kExitSignalBase + signal; }
+
+// "vorlanth-cli: " + text, on `err`.
+void SayError(Console& console, const std::string& text);
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,148 @@
+// vorlanth-cli configure and reset: one module, named by its ID or its
+// module MAC.
+#include "cli/command_support.h"
+#include "cli/module_id.h"
+#include "cli/module_values.h"
+#include "cli/targeted_exchanges.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// The module `text` names, after a whole search, so that a second module
+// answering under the same ID is seen; nothing (said why) when it cannot
+// be sent anything. `site` keeps what the search found.
+const FoundModule* FindTarget(Console& console, Session& session, const std::string& text,
+                              const MacAddress& key, FoundSite& site) {
+  site = SearchWithProgress(session, console, nullptr);
+  if (StopSignal(console) != 0) return nullptr;
+  const Resolution resolution = Resolve(site, key, key);
+  if (!ReportResolution(console, text, resolution)) return nullptr;
+  if (resolution.by_module_mac) {
+    console.Say(Text(console.language, Msg::MatchedByMac, ModuleIdText(key),
+                     ModuleIdText(resolution.module->Id())));
+  }
+  return resolution.module;
+}
+
+std::optional<MacAddress> ModuleKey(Console& console, const std::string& text) {
+  const auto key = ParseModuleId(text);
+  if (!key) SayError(console, text + ": " + Text(console.language, Msg::BadId));
+  return key;
+}
+
+// Exit status of a run that found no module to send to.
+int NoTargetStatus(const Console& console) {
+  const int signal = StopSignal(console);
+  return signal != 0 ? SignalStatus(signal) : kExitSomeFailed;
+}
+
+}  // namespace
+
+int RunConfigure(Console& console, const ConfigureOptions& options) {
+  const Language language = console.language;
+  const auto key = ModuleKey(console, options.id);
+  if (!key) return kExitRejected;
+  const SettingsCheckResult check = CheckSettingTexts(options.settings);
+  if (check.rejection) {
+    SayError(console, "--" + std::string(FieldName(check.rejection->field)) + ": " +
+                          Text(language, check.rejection->message));
+    return kExitRejected;
+  }
+  const PlannedSettings& planned = check.planned;
+  if (std::none_of(kSettingFields.begin(), kSettingFields.end(),
+                   [&](SettingField field) { return planned.Plans(field); })) {
+    SayError(console, Text(language, Msg::NothingToSet));
+    return kExitRejected;
+  }
+
+  auto session = OpenSession(console);
+  FoundSite site;
+  const FoundModule* module = FindTarget(console, *session, options.id, *key, site);
+  if (module == nullptr) return NoTargetStatus(console);
+  const std::string id = ModuleIdText(module->Id());
+  const ModuleValues before = ValuesOf(module->answer, module->length);
+  if (Differences(module->answer, planned).empty()) {
+    console.out << SettingsComparison(before, &before, language);
+    console.Say(id + ": " + Text(language, Msg::OutcomeUnchanged));
+    return kExitDone;
+  }
+
+  const ModuleSettings settings = SettingsFor(module->answer, planned);
+  bool refused = false;
+  for (const AuditFinding& finding :
+       AuditPlan({{0, module, settings, planned.ip.has_value(), planned.mask.has_value()}}, site,
+                 PcAddresses(console))) {
+    SayError(console, FindingText(finding, language));
+    refused = refused || Refuses(finding.finding);
+  }
+  if (refused) {
+    SayError(console, Text(language, Msg::AuditRefused));
+    return kExitRejected;
+  }
+
+  std::vector<JobResult> results;
+  RunTargetedExchanges(*session, {{module, settings}}, 1, results);
+  const JobResult& result = results.front();
+  std::optional<FoundSite> verification;
+  if (options.verify && result.end != JobEnd::Interrupted) {
+    const MacAddress target = module->Id();
+    verification = SearchWithProgress(*session, console, [&target](const FoundSite& found) {
+      const auto answers = found.WithId(target);
+      return answers.size() == 1 && answers.front()->Complete();
+    });
+  }
+  const Verdict verdict =
+      JudgeConfigure(*module, planned, result, verification ? &*verification : nullptr);
+  console.out << SettingsComparison(before, verdict.after ? &*verdict.after : nullptr, language);
+  const std::string detail = VerdictDetail(verdict, language);
+  switch (verdict.outcome) {
+    case Outcome::Changed:
+      console.Say(id + ": " + Text(language, Msg::Configured));
+      if (!options.verify) console.Say(id + ": " + Text(language, Msg::NotVerified));
+      return kExitDone;
+    case Outcome::Timeout:
+      SayError(console, id + ": " + Text(language, Msg::ConfigureTimeout));
+      return kExitSomeFailed;
+    case Outcome::ReplyDiffers:
+      SayError(console, id + ": " + Text(language, Msg::ReplyDiffers, detail));
+      return kExitSomeFailed;
+    case Outcome::Interrupted:
+      SayError(console, id + ": " + Text(language, Msg::OutcomeInterrupted));
+      return SignalStatus(StopSignal(console));
+    default:
+      break;
+  }
+  SayError(console, id + ": " + Text(language, Msg::OutcomeNotConfirmed) + ": " + detail);
+  return StopSignal(console) != 0 ? SignalStatus(StopSignal(console)) : kExitSomeFailed;
+}
+
+int RunFactoryReset(Console& console, const std::string& text) {
+  const Language language = console.language;
+  const auto key = ModuleKey(console, text);
+  if (!key) return kExitRejected;
+  auto session = OpenSession(console);
+  FoundSite site;
+  const FoundModule* module = FindTarget(console, *session, text, *key, site);
+  if (module == nullptr) return NoTargetStatus(console);
+  const std::string id = ModuleIdText(module->Id());
+
+  std::vector<JobResult> results;
+  RunTargetedExchanges(*session, {{module, std::nullopt}}, 1, results);
+  const JobResult& result = results.front();
+  switch (result.end) {
+    case JobEnd::Answered:
+      console.out << SettingsList(ValuesOf(result.reply->frame, result.reply->length), language);
+      console.Say(id + ": " + Text(language, Msg::ResetDone));
+      return kExitDone;
+    case JobEnd::TimedOut:
+      SayError(console, id + ": " + Text(language, Msg::ResetTimeout));
+      return kExitSomeFailed;
+    case JobEnd::NotStarted:
+    case JobEnd::Interrupted:
+      break;
+  }
+  SayError(console, id + ": " + Text(language, Msg::OutcomeInterrupted));
+  return SignalStatus(StopSignal(console));
+}
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,73 @@
+// vorlanth-cli search: every module that answers, to the terminal or a file.
+#include "cli/command_support.h"
+#include "cli/file_io.h"
+
+namespace vorlanth::cli {
+
+int RunSearch(Console& console, const SearchOptions& options) {
+  const Language language = console.language;
+  std::string error;
+  ReplacingFile file;
+  if (!options.output_file.empty() && !file.Open(options.output_file, error)) {
+    SayError(console, Text(language, Msg::CannotWrite, options.output_file, error));
+    return kExitRejected;
+  }
+  const bool to_file = file.IsOpen();
+  const OutputFormat format = options.format.value_or(
+      !to_file && console.out_is_terminal ? OutputFormat::Table : OutputFormat::Csv);
+
+  auto session = OpenSession(console);
+  const std::size_t expected = options.expect ? static_cast<std::size_t>(*options.expect) : 0;
+  const FoundSite site = SearchWithProgress(*session, console, [expected](const FoundSite& found) {
+    return expected > 0 && found.Modules().size() >= expected;
+  });
+  if (const int signal = StopSignal(console); signal != 0) {
+    SayError(console, Text(language, Msg::InterruptedBy, "0"));
+    return SignalStatus(signal);
+  }
+
+  const std::size_t found = site.Modules().size();
+  const bool failed = found == 0 || found < expected;
+  const auto modules = ListedModules(site);
+  std::string text;
+  switch (format) {
+    case OutputFormat::Table:
+      text = ModulesTable(modules, language);
+      break;
+    case OutputFormat::Csv:
+      // A file is for spreadsheets, which need the mark to read UTF-8;
+      // what a pipe takes carries none.
+      text = ModulesCsv(modules, to_file);
+      break;
+    case OutputFormat::Json:
+      text = ModulesJson(modules);
+      break;
+  }
+  if (!to_file) {
+    console.out << text << std::flush;
+    if (!console.out) {
+      SayError(console, Text(language, Msg::CannotWrite, "-", "write failed"));
+      return kExitSomeFailed;
+    }
+  } else if (!failed) {
+    // A failed search leaves the old file as it was.
+    if (!file.Write(text, error) || !file.Commit(error)) {
+      SayError(console, Text(language, Msg::CannotWrite, options.output_file, error));
+      return kExitSomeFailed;
+    }
+  }
+
+  if (found == 0) {
+    SayError(console, Text(language, Msg::NoModule));
+    return kExitSomeFailed;
+  }
+  if (found < expected) {
+    SayError(console, Text(language, Msg::FoundFewer, std::to_string(found),
+                           std::to_string(expected)));
+    return kExitSomeFailed;
+  }
+  console.Say(Text(language, Msg::FoundCount, std::to_string(found)));
+  return kExitDone;
+}
+
+}  // namespace vorlanth::cli

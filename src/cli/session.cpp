@@ -1,0 +1,52 @@
+#include "cli/session.h"
+
+#include "cli/module_id.h"
+
+namespace vorlanth::cli {
+
+std::string CodeText(std::uint8_t code) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[code >> 4] + kDigits[code & 0xF];
+}
+
+std::string OriginText(const DatagramOrigin& origin) {
+  const std::uint32_t a = origin.address;
+  return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
+         std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF) + ":" +
+         std::to_string(origin.port);
+}
+
+Session::Session(Options options)
+    : log_(std::move(options.log)), server_(options.local_port), loop_(server_) {
+  loop_.SetStopFlag(options.stop);
+  server_.SetLogLanguage(options.log_language);
+  server_.SetLogSink([this](const std::string& line) { Log(line); });
+  server_.SetDatagramHandler(
+      [this](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
+        if (log_) {
+          const ModuleFrame frame = ModuleFrame::FromDatagram(datagram.first(
+              std::min(datagram.size(), kFrameLength)));
+          Log("receive from " + OriginText(origin) + " len=" + std::to_string(datagram.size()) +
+              " code=" + CodeText(ReplyCode(frame)) + " id=" + ModuleIdText(TargetMac(frame)));
+        }
+        if (receiver_) receiver_(datagram, origin);
+      });
+}
+
+void Session::Log(const std::string& line) const {
+  if (log_) log_(line);
+}
+
+void Session::TakeWaiting() { server_.DrainPendingDatagrams(); }
+
+void Session::LoggingLink::Open() { session_.server_.Open(); }
+
+void Session::LoggingLink::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
+  const ModuleFrame frame = ModuleFrame::FromDatagram(bytes);
+  session_.Log("send 255.255.255.255:" + std::to_string(port) +
+               " len=" + std::to_string(bytes.size()) + " cmd=" + CodeText(ReplyCode(frame)) +
+               " target=" + ModuleIdText(TargetMac(frame)));
+  session_.server_.Broadcast(bytes, port);
+}
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,72 @@
+// One run's conversation with the modules: the UDP component, the loop that
+// waits on it, and the diagnostic lines (-v) of everything sent and
+// received. Whatever runs an exchange takes the datagrams through the
+// receiver it sets.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "net/socket_loop.h"
+#include "net/udp_server.h"
+
+namespace vorlanth::cli {
+
+class Session {
+ public:
+  using LogSink = std::function<void(const std::string&)>;
+  using Receiver = std::function<void(std::span<const std::uint8_t>, const DatagramOrigin&)>;
+
+  struct Options {
+    LogSink log;  // may be empty
+    std::uint16_t local_port = kToolPort;
+    UdpServer::LogLanguage log_language = UdpServer::LogLanguage::English;
+    // Not zero once the run is to stop (Ctrl-C); may be null.
+    const std::atomic<int>* stop = nullptr;
+  };
+
+  explicit Session(Options options);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The UDP component as an exchange sends through it: a diagnostic line
+  // for every datagram.
+  UdpLink& Link() { return link_; }
+  SocketLoop& Loop() { return loop_; }
+
+  // Every datagram received from now on goes to `receiver` (none: dropped).
+  void SetReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
+  // Hands what is already waiting on the socket to the receiver now, so
+  // that nothing sent before can be taken as an answer to what is sent next.
+  void TakeWaiting();
+
+  bool Interrupted() const { return loop_.StopRequested(); }
+  void Log(const std::string& line) const;
+
+ private:
+  class LoggingLink : public UdpLink {
+   public:
+    explicit LoggingLink(Session& session) : session_(session) {}
+    void Open() override;
+    void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override;
+
+   private:
+    Session& session_;
+  };
+
+  LogSink log_;
+  UdpServer server_;
+  SocketLoop loop_;
+  LoggingLink link_{*this};
+  Receiver receiver_;
+};
+
+// "0x84".
+std::string CodeText(std::uint8_t code);
+// "10.0.0.1:50000".
+std::string OriginText(const DatagramOrigin& origin);
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,188 @@
+#include "cli/site_audit.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "cli/module_values.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// The addresses a module's settings decide, in host byte order.
+struct Addresses {
+  std::uint32_t ip = 0;
+  std::uint32_t mask = 0;
+  std::uint32_t gateway = 0;
+  std::uint32_t ntp = 0;
+};
+
+Addresses AddressesOf(const ModuleSettings& settings) {
+  return {AddressValue(settings.ip), AddressValue(settings.mask), AddressValue(settings.gateway),
+          AddressValue(settings.ntpServer)};
+}
+
+// The module's own addresses, when its answer carried them all.
+std::optional<Addresses> ShownAddresses(const FoundModule& module) {
+  const ShownSettings shown = SettingsShown(module.answer, module.length);
+  if (!shown.ip || !shown.mask || !shown.gateway || !shown.ntp) return std::nullopt;
+  return Addresses{AddressValue(*shown.ip), AddressValue(*shown.mask),
+                   AddressValue(*shown.gateway), AddressValue(*shown.ntp)};
+}
+
+std::string DottedText(std::uint32_t address) {
+  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+bool IsNoModuleAddress(std::uint32_t ip) {
+  const std::uint32_t first = ip >> 24;
+  return ip == 0 || ip == 0xFFFFFFFF || first == 127 || (first >= 224 && first <= 239);
+}
+
+bool InSubnet(std::uint32_t address, const Addresses& module) {
+  return (address & module.mask) == (module.ip & module.mask);
+}
+
+// Whether the subnet has a network and a broadcast address of its own.
+bool HasSubnetAddresses(std::uint32_t mask) { return IsContiguousMask(mask) && (~mask) > 1; }
+
+// The warnings about reaching the gateway and the time server, for a module
+// with a contiguous mask.
+void AuditRoutes(const Addresses& module, AuditFinding base, std::vector<AuditFinding>& out) {
+  if (module.gateway != 0 && !InSubnet(module.gateway, module)) {
+    AuditFinding finding = base;
+    finding.finding = Finding::GatewayOutsideSubnet;
+    finding.address = DottedText(module.gateway);
+    out.push_back(finding);
+  }
+  if (module.ntp != 0 && module.gateway == 0 && !InSubnet(module.ntp, module)) {
+    AuditFinding finding = base;
+    finding.finding = Finding::NtpUnreachable;
+    finding.address = DottedText(module.ntp);
+    out.push_back(finding);
+  }
+}
+
+const LocalAddress* PcAddressOf(std::uint32_t ip, const std::vector<LocalAddress>& pc) {
+  for (const LocalAddress& address : pc) {
+    if (address.address == ip) return &address;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Refuses(Finding finding) {
+  switch (finding) {
+    case Finding::IpOfAnotherModule:
+    case Finding::IpOfThisPc:
+    case Finding::IpNotForAModule:
+    case Finding::IpIsSubnetAddress:
+    case Finding::MaskNotContiguous:
+      return true;
+    case Finding::KeptMaskNotContiguous:
+    case Finding::GatewayOutsideSubnet:
+    case Finding::NtpUnreachable:
+    case Finding::SharedId:
+    case Finding::SharedIp:
+    case Finding::OnPcAddress:
+    case Finding::IncompleteAnswer:
+      break;
+  }
+  return false;
+}
+
+std::uint32_t AddressValue(const Ipv4Address& address) {
+  return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 |
+         std::uint32_t{address[2]} << 8 | address[3];
+}
+
+bool IsContiguousMask(std::uint32_t mask) { return (~mask & (~mask + 1)) == 0; }
+
+std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
+                                    const FoundSite& site, const std::vector<LocalAddress>& pc) {
+  // Every module's address once the plan is carried out, planned or kept,
+  // in the order the search found them.
+  std::vector<std::pair<const FoundModule*, std::uint32_t>> final_ip;
+  for (const FoundModule& module : site.Modules()) {
+    const auto change = std::find_if(planned.begin(), planned.end(), [&](const PlannedModule& p) {
+      return p.module == &module;
+    });
+    if (change != planned.end()) {
+      final_ip.emplace_back(&module, AddressValue(change->settings.ip));
+    } else if (const auto shown = ShownAddresses(module)) {
+      final_ip.emplace_back(&module, shown->ip);
+    }
+  }
+
+  std::vector<AuditFinding> findings;
+  for (const PlannedModule& change : planned) {
+    const Addresses module = AddressesOf(change.settings);
+    const auto add = [&](Finding finding, std::uint32_t address) {
+      findings.push_back({finding, change.line, change.module, {}, DottedText(address)});
+      return &findings.back();
+    };
+    if (change.ip_planned) {
+      std::vector<const FoundModule*> others;
+      for (const auto& [other, ip] : final_ip) {
+        if (other != change.module && ip == module.ip) others.push_back(other);
+      }
+      if (!others.empty()) add(Finding::IpOfAnotherModule, module.ip)->others = std::move(others);
+      if (const LocalAddress* own = PcAddressOf(module.ip, pc)) {
+        add(Finding::IpOfThisPc, module.ip)->adapter = own->adapter;
+      }
+      if (IsNoModuleAddress(module.ip)) add(Finding::IpNotForAModule, module.ip);
+    }
+    if (!IsContiguousMask(module.mask)) {
+      add(change.mask_planned ? Finding::MaskNotContiguous : Finding::KeptMaskNotContiguous,
+          module.mask);
+      continue;
+    }
+    if ((change.ip_planned || change.mask_planned) && HasSubnetAddresses(module.mask)) {
+      const std::uint32_t network = module.ip & module.mask;
+      if (module.ip == network || module.ip == (network | ~module.mask)) {
+        add(Finding::IpIsSubnetAddress, module.ip);
+      }
+    }
+    AuditRoutes(module, {Finding::GatewayOutsideSubnet, change.line, change.module}, findings);
+  }
+  return findings;
+}
+
+std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<LocalAddress>& pc) {
+  std::vector<AuditFinding> findings;
+  std::map<MacAddress, std::vector<const FoundModule*>> by_id;
+  std::map<std::uint32_t, std::vector<const FoundModule*>> by_ip;
+  for (const FoundModule& module : site.Modules()) {
+    by_id[module.Id()].push_back(&module);
+    if (!module.Complete()) findings.push_back({Finding::IncompleteAnswer, 0, &module});
+    const auto shown = ShownAddresses(module);
+    if (!shown) continue;
+    by_ip[shown->ip].push_back(&module);
+    if (const LocalAddress* own = PcAddressOf(shown->ip, pc)) {
+      findings.push_back(
+          {Finding::OnPcAddress, 0, &module, {}, DottedText(shown->ip), own->adapter});
+    }
+    if (IsContiguousMask(shown->mask)) {
+      AuditRoutes(*shown, {Finding::GatewayOutsideSubnet, 0, &module}, findings);
+    } else {
+      findings.push_back(
+          {Finding::KeptMaskNotContiguous, 0, &module, {}, DottedText(shown->mask)});
+    }
+  }
+  for (const auto& [id, modules] : by_id) {
+    if (modules.size() > 1) {
+      findings.push_back({Finding::SharedId, 0, modules.front(), {modules.begin() + 1, modules.end()}});
+    }
+  }
+  for (const auto& [ip, modules] : by_ip) {
+    if (modules.size() > 1) {
+      findings.push_back({Finding::SharedIp, 0, modules.front(),
+                          {modules.begin() + 1, modules.end()}, DottedText(ip)});
+    }
+  }
+  return findings;
+}
+
+}  // namespace vorlanth::cli

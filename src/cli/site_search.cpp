@@ -1,0 +1,130 @@
+#include "cli/site_search.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// Far beyond the twelve sends of a search: only a guard against a loop that
+// never ends.
+constexpr auto kSearchGuard = std::chrono::seconds(30);
+
+bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
+                const ModuleFrame& frame, const DatagramOrigin& origin) {
+  if (known.Id() != TargetMac(frame) || known.origin.address != origin.address) return false;
+  const bool has_mac = answer.size() >= kModuleMacOffset + kMacLength;
+  return !known.HasModuleMac() || !has_mac ||
+         known.ModuleMac() == vorlanth::ModuleMac(frame);
+}
+
+// The search's status texts become diagnostic lines; the window's list
+// and its row lines are of no use here.
+class SearchView : public ExchangeView {
+ public:
+  explicit SearchView(Session& session) : session_(session) {}
+  void SetStatusText(const std::string& text) override { session_.Log(text); }
+  void AddLogLine(const std::string&) override {}
+  void SetDeviceRowCount(int) override {}
+  void ShowDeviceRow(int) override {}
+  void FillSettings(int) override {}
+
+ private:
+  Session& session_;
+};
+
+class SearchObserver : public ExchangeObserver {
+ public:
+  SearchObserver(FoundSite& site, const EnoughTest& enough) : site_(site), enough_(enough) {}
+  void OnSearchAnswer(std::span<const std::uint8_t> answer, const DatagramOrigin& origin) override {
+    const std::size_t before = site_.Modules().size();
+    site_.Take(answer, origin);
+    if (site_.Modules().size() > before && enough_ && enough_(site_)) ended = true;
+  }
+  bool AcceptReply(std::span<const std::uint8_t>, const DatagramOrigin&) override { return true; }
+  void OnExchangeEnded(ExchangeEnd) override { ended = true; }
+
+  bool ended = false;
+
+ private:
+  FoundSite& site_;
+  const EnoughTest& enough_;
+};
+
+}  // namespace
+
+MacAddress FoundModule::ModuleMac() const { return vorlanth::ModuleMac(answer); }
+
+void FoundSite::Take(std::span<const std::uint8_t> answer, const DatagramOrigin& origin) {
+  answer = answer.first(std::min(answer.size(), kFrameLength));
+  const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
+  std::vector<std::size_t>& same_id = by_id_[TargetMac(frame)];
+  for (const std::size_t index : same_id) {
+    FoundModule& known = modules_[index];
+    if (!SameModule(known, answer, frame, origin)) continue;
+    // A module that once answered short and then whole is known by its
+    // whole answer.
+    if (answer.size() > known.length) known = {frame, answer.size(), origin};
+    return;
+  }
+  same_id.push_back(modules_.size());
+  modules_.push_back({frame, answer.size(), origin});
+}
+
+std::vector<const FoundModule*> FoundSite::WithId(const MacAddress& id) const {
+  std::vector<const FoundModule*> found;
+  if (const auto where = by_id_.find(id); where != by_id_.end()) {
+    for (const std::size_t index : where->second) found.push_back(&modules_[index]);
+  }
+  return found;
+}
+
+std::size_t FoundSite::ShareCount(const FoundModule& module) const {
+  const auto where = by_id_.find(module.Id());
+  return where == by_id_.end() ? 0 : where->second.size();
+}
+
+std::vector<const FoundModule*> FoundSite::WithModuleMac(const MacAddress& mac) const {
+  std::vector<const FoundModule*> found;
+  for (const FoundModule& module : modules_) {
+    if (module.HasModuleMac() && module.ModuleMac() == mac) found.push_back(&module);
+  }
+  return found;
+}
+
+FoundSite SearchSite(Session& session, const EnoughTest& enough) {
+  FoundSite site;
+  // The window's controller on a table of its own; what it keeps of the
+  // answers is not used, the observer keeps every one.
+  auto table = std::make_unique<DeviceTable>();
+  table->ResetAll();
+  SearchView view(session);
+  SocketLoop::Timer timer(session.Loop(), std::chrono::milliseconds(ExchangeController::kTimerPeriodMs));
+  ExchangeController controller(*table, view, session.Link(), timer);
+  SearchObserver observer(site, enough);
+  controller.SetObserver(&observer);
+  timer.SetTickHandler([&controller] { controller.OnTick(); });
+  session.TakeWaiting();
+  session.SetReceiver([&controller](std::span<const std::uint8_t> datagram,
+                                    const DatagramOrigin& origin) {
+    controller.OnDatagram(datagram, origin);
+  });
+  const auto finish = [&] {
+    controller.Abandon();
+    session.SetReceiver(nullptr);
+  };
+  try {
+    controller.StartSearch();
+    session.Loop().RunUntil([&observer] { return observer.ended; }, kSearchGuard);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return site;
+}
+
+}  // namespace vorlanth::cli

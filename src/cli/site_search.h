@@ -1,0 +1,62 @@
+// What one search of the site found, module by module, and the search that
+// finds it: the window's own search exchange, told of every answer.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "cli/session.h"
+#include "protocol/module_frame.h"
+
+namespace vorlanth::cli {
+
+// One module as it answered a search.
+struct FoundModule {
+  ModuleFrame answer;  // zero past `length`
+  std::size_t length = 0;
+  DatagramOrigin origin;
+
+  MacAddress Id() const { return TargetMac(answer); }
+  // A shorter answer leaves settings the module did not send: a configure
+  // or factory reset built on it would send zeros for them.
+  bool Complete() const { return length >= kFrameLength; }
+  // False when the answer stops before the module MAC (165..170).
+  bool HasModuleMac() const { return length >= kModuleMacOffset + kMacLength; }
+  MacAddress ModuleMac() const;
+};
+
+// The modules of one search. Answers are of one module when they carry the
+// same ID, come from the same address and, where both carry one, show the
+// same module MAC; so modules that share an ID are each listed.
+class FoundSite {
+ public:
+  // Takes one search answer (a frame's length at most).
+  void Take(std::span<const std::uint8_t> answer, const DatagramOrigin& origin);
+
+  // In the order they first answered.
+  const std::vector<FoundModule>& Modules() const { return modules_; }
+  std::vector<const FoundModule*> WithId(const MacAddress& id) const;
+  std::vector<const FoundModule*> WithModuleMac(const MacAddress& mac) const;
+  // How many modules answer under `module`'s ID, itself included.
+  std::size_t ShareCount(const FoundModule& module) const;
+
+ private:
+  std::vector<FoundModule> modules_;
+  // Positions in `modules_` by ID, for sites of a thousand modules that
+  // each answer twelve times.
+  std::map<MacAddress, std::vector<std::size_t>> by_id_;
+};
+
+// Called after each answer that added a module; true ends the search early.
+using EnoughTest = std::function<bool(const FoundSite& site)>;
+
+// Runs one search: the window's request, sent when it starts and on every
+// tick, ending on the eleventh tick, when `enough` says so, or when the
+// session is interrupted. Throws SocketError when the socket cannot be
+// opened or a send fails.
+FoundSite SearchSite(Session& session, const EnoughTest& enough);
+
+}  // namespace vorlanth::cli

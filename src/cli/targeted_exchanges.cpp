@@ -1,0 +1,143 @@
+#include "cli/targeted_exchanges.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "cli/module_id.h"
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// Far beyond an exchange's eleven ticks: only a guard against a loop that
+// never ends.
+constexpr auto kRoundGuard = std::chrono::seconds(30);
+
+// One module's exchange: the window's controller on a table that holds only
+// that module, selected.
+class RunningExchange : public ExchangeView, public ExchangeObserver {
+ public:
+  RunningExchange(Session& session, const TargetedJob& job, JobResult& result)
+      : session_(session),
+        job_(job),
+        result_(result),
+        prefix_("[" + ModuleIdText(job.module->Id()) + "] "),
+        table_(std::make_unique<DeviceTable>()),
+        timer_(session.Loop(), std::chrono::milliseconds(ExchangeController::kTimerPeriodMs)),
+        controller_(*table_, *this, session.Link(), timer_) {
+    table_->ResetAll();
+    table_->Append(job.module->answer.Bytes());
+    table_->Select(1);
+    controller_.SetObserver(this);
+    timer_.SetTickHandler([this] { controller_.OnTick(); });
+  }
+
+  void Start() {
+    if (job_.settings) {
+      controller_.StartConfigure(*job_.settings);
+    } else {
+      controller_.StartFactoryReset();
+    }
+  }
+  void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
+    controller_.OnDatagram(datagram, origin);
+  }
+  bool Ended() const { return result_.end != JobEnd::NotStarted; }
+  void Interrupt() {
+    controller_.Abandon();
+    result_.end = JobEnd::Interrupted;
+  }
+
+  // The controller's status and log lines become diagnostic lines, marked
+  // with the module they are about.
+  void SetStatusText(const std::string& text) override { session_.Log(prefix_ + text); }
+  void AddLogLine(const std::string& text) override { session_.Log(prefix_ + text); }
+  void SetDeviceRowCount(int) override {}
+  void ShowDeviceRow(int) override {}
+  void FillSettings(int) override {}
+
+  void OnSearchAnswer(std::span<const std::uint8_t>, const DatagramOrigin&) override {}
+  bool AcceptReply(std::span<const std::uint8_t> reply, const DatagramOrigin& origin) override {
+    const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
+    const bool shows_mac = reply.size() >= kModuleMacOffset + kMacLength;
+    // Another module answering under this one's ID.
+    if (shows_mac && job_.module->HasModuleMac() && ModuleMac(frame) != job_.module->ModuleMac()) {
+      session_.Log(prefix_ + "reply from module MAC " + ModuleIdText(ModuleMac(frame)) +
+                   " not taken");
+      return false;
+    }
+    result_.reply = TargetedReply{frame, reply.size(), origin};
+    return true;
+  }
+  void OnExchangeEnded(ExchangeEnd end) override {
+    result_.end = end == ExchangeEnd::Answered ? JobEnd::Answered : JobEnd::TimedOut;
+  }
+
+ private:
+  Session& session_;
+  const TargetedJob& job_;
+  JobResult& result_;
+  std::string prefix_;
+  std::unique_ptr<DeviceTable> table_;
+  SocketLoop::Timer timer_;
+  ExchangeController controller_;
+};
+
+}  // namespace
+
+void RunTargetedExchanges(Session& session, const std::vector<TargetedJob>& jobs,
+                          std::size_t parallel, std::vector<JobResult>& results,
+                          const JobProgress& progress) {
+  results.assign(jobs.size(), JobResult{});
+  parallel = std::max<std::size_t>(parallel, 1);
+  std::vector<std::unique_ptr<RunningExchange>> running;
+  session.SetReceiver([&running](std::span<const std::uint8_t> datagram,
+                                 const DatagramOrigin& origin) {
+    for (const auto& exchange : running) {
+      if (!exchange->Ended()) exchange->OnDatagram(datagram, origin);
+    }
+  });
+  std::size_t next = 0;
+  std::size_t ended = 0;
+  const auto reap = [&] {
+    const auto before = running.size();
+    std::erase_if(running, [](const auto& exchange) { return exchange->Ended(); });
+    ended += before - running.size();
+    if (before != running.size() && progress) progress(next, ended);
+  };
+  const auto finish = [&] {
+    for (const auto& exchange : running) {
+      if (!exchange->Ended()) exchange->Interrupt();
+    }
+    running.clear();
+    session.SetReceiver(nullptr);
+  };
+  try {
+    while (!session.Interrupted()) {
+      // Started here, between events, never from inside a handler.
+      while (running.size() < parallel && next < jobs.size()) {
+        session.TakeWaiting();
+        reap();
+        running.push_back(std::make_unique<RunningExchange>(session, jobs[next], results[next]));
+        ++next;
+        running.back()->Start();
+        if (progress) progress(next, ended);
+      }
+      if (running.empty()) break;
+      session.Loop().RunUntil(
+          [&running] {
+            return std::any_of(running.begin(), running.end(),
+                               [](const auto& exchange) { return exchange->Ended(); });
+          },
+          kRoundGuard);
+      reap();
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+}  // namespace vorlanth::cli

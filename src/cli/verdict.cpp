@@ -1,0 +1,50 @@
+#include "cli/verdict.h"
+
+namespace vorlanth::cli {
+
+Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
+                       const JobResult& result, const FoundSite* verification) {
+  Verdict verdict;
+  const FoundModule* seen_after = nullptr;
+  if (verification != nullptr) {
+    const auto answers = verification->WithId(before.Id());
+    verdict.answers_after = answers.size();
+    if (answers.size() == 1) seen_after = answers.front();
+  }
+  if (seen_after != nullptr) {
+    verdict.after = ValuesOf(seen_after->answer, seen_after->length);
+  } else if (result.reply) {
+    verdict.after = ValuesOf(result.reply->frame, result.reply->length);
+  }
+
+  switch (result.end) {
+    case JobEnd::NotStarted:
+    case JobEnd::Interrupted:
+      verdict.outcome = Outcome::Interrupted;
+      return verdict;
+    case JobEnd::TimedOut:
+      verdict.outcome = Outcome::Timeout;
+      return verdict;
+    case JobEnd::Answered:
+      break;
+  }
+  verdict.mismatches =
+      Mismatches(before.answer, planned, result.reply->frame, result.reply->length);
+  if (!verdict.mismatches.empty()) {
+    verdict.outcome = Outcome::ReplyDiffers;
+    return verdict;
+  }
+  if (verification == nullptr) {
+    verdict.outcome = Outcome::Changed;
+    return verdict;
+  }
+  if (seen_after == nullptr) {
+    verdict.outcome = Outcome::NotConfirmed;
+    return verdict;
+  }
+  verdict.mismatches = Mismatches(before.answer, planned, seen_after->answer, seen_after->length);
+  verdict.outcome = verdict.mismatches.empty() ? Outcome::Changed : Outcome::NotConfirmed;
+  return verdict;
+}
+
+}  // namespace vorlanth::cli

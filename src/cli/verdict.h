@@ -1,0 +1,32 @@
+// How a configured module came out: its reply and its answer to the search
+// after the configure held against what was planned.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "cli/module_values.h"
+#include "cli/report.h"
+#include "cli/site_search.h"
+#include "cli/targeted_exchanges.h"
+
+namespace vorlanth::cli {
+
+struct Verdict {
+  Outcome outcome = Outcome::Timeout;
+  // Why a reply differs, or why the answer to the search after it does not
+  // confirm it.
+  std::vector<Mismatch> mismatches;
+  // For "not confirmed" without mismatches: how many modules answered that
+  // search under its ID (0: none, more than 1: which is which is unknown).
+  std::size_t answers_after = 1;
+  // What the module last reported: its answer to that search, or its reply.
+  std::optional<ModuleValues> after;
+};
+
+// `verification` is the search after the configure exchanges, or null when
+// none was made (then a right reply counts as changed).
+Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
+                       const JobResult& result, const FoundSite* verification);
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,57 @@
+#include "net/socket_loop.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace vorlanth {
+
+SocketLoop::Timer::Timer(SocketLoop& loop, Clock::duration period)
+    : loop_(loop), schedule_(period) {
+  loop_.timers_.push_back(this);
+}
+
+SocketLoop::Timer::~Timer() {
+  std::replace(loop_.timers_.begin(), loop_.timers_.end(), this, static_cast<Timer*>(nullptr));
+}
+
+std::chrono::milliseconds SocketLoop::WaitBeforeNextTick(Clock::time_point limit) const {
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(limit - Clock::now());
+  for (const Timer* timer : timers_) {
+    if (timer != nullptr) wait = std::min(wait, timer->schedule_.WaitUntilNext(limit));
+  }
+  return std::max(wait, std::chrono::milliseconds(0));
+}
+
+void SocketLoop::RunDueTicks() {
+  // Walked by index: a handler may add timers (they tick from the next
+  // round) or destroy them (their slot turns null).
+  const std::size_t count = timers_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Timer* timer = timers_[i];
+    if (timer != nullptr && timer->schedule_.TakeDueTick() && timer->handler_) timer->handler_();
+  }
+  std::erase(timers_, nullptr);
+}
+
+bool SocketLoop::RunUntil(const std::function<bool()>& done, Clock::duration limit) {
+  const Clock::time_point end = Clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (StopRequested() || Clock::now() >= end) return done();
+    const auto wait = WaitBeforeNextTick(end);
+    if (server_.IsOpen()) {
+      if (WaitReadable(server_.Descriptor(), wait)) server_.DrainPendingDatagrams();
+    } else {
+      std::this_thread::sleep_for(wait);
+    }
+    if (done()) return true;
+    if (StopRequested()) return false;
+    RunDueTicks();
+  }
+}
+
+void SocketLoop::RunFor(Clock::duration span) {
+  RunUntil([] { return false; }, span);
+}
+
+}  // namespace vorlanth

@@ -1,0 +1,104 @@
+// What one search found: which answers are one module, which modules share
+// an ID, and how a short answer is kept.
+#include "cli/site_search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/frame_builders.h"
+
+namespace vorlanth::cli {
+namespace {
+
+using ::testing::SizeIs;
+using vorlanth::testing::Bytes;
+using vorlanth::testing::NumberedModule;
+
+constexpr DatagramOrigin kFirstSender{0x0A000001, 50000};
+constexpr DatagramOrigin kSecondSender{0x0A000002, 50000};
+
+Bytes Cut(Bytes datagram, std::size_t length) {
+  datagram.resize(length);
+  return datagram;
+}
+
+TEST(FoundSiteTest, AnswersAreOneModuleWhenIdSenderAndModuleMacAgree) {
+  auto same_id_other_mac = NumberedModule(1);
+  same_id_other_mac.module_mac[5] = 0x99;
+  auto first_with_new_ip = NumberedModule(1);
+  first_with_new_ip.ip = {1, 2, 3, 4};
+  const struct {
+    const char* name;
+    std::vector<std::pair<Bytes, DatagramOrigin>> answers;
+    std::size_t modules;
+    std::size_t sharing_first_id;
+  } cases[] = {
+      {"repeats of one module",
+       {{NumberedModule(1).Datagram(), kFirstSender}, {NumberedModule(1).Datagram(), kFirstSender}},
+       1,
+       1},
+      {"a repeat with other settings is the same module, first answer kept",
+       {{NumberedModule(1).Datagram(), kFirstSender}, {first_with_new_ip.Datagram(), kFirstSender}},
+       1,
+       1},
+      {"two IDs",
+       {{NumberedModule(1).Datagram(), kFirstSender}, {NumberedModule(2).Datagram(), kFirstSender}},
+       2,
+       1},
+      {"one ID, another module MAC",
+       {{NumberedModule(1).Datagram(), kFirstSender}, {same_id_other_mac.Datagram(), kFirstSender}},
+       2,
+       2},
+      {"one ID and MAC from two senders",
+       {{NumberedModule(1).Datagram(), kFirstSender}, {NumberedModule(1).Datagram(), kSecondSender}},
+       2,
+       2},
+      {"an answer too short to show a MAC goes with the module of its ID and sender",
+       {{NumberedModule(1).Datagram(), kFirstSender},
+        {Cut(NumberedModule(1).Datagram(), 150), kFirstSender}},
+       1,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FoundSite site;
+    for (const auto& [answer, origin] : c.answers) site.Take(answer, origin);
+    EXPECT_THAT(site.Modules(), SizeIs(c.modules));
+    EXPECT_EQ(site.ShareCount(site.Modules().front()), c.sharing_first_id);
+    EXPECT_EQ(site.Modules().front().answer, NumberedModule(1).Frame());
+  }
+}
+
+TEST(FoundSiteTest, AShortAnswerIsKeptWithItsLengthAndGivesWayToAWholeOne) {
+  FoundSite site;
+  site.Take(Cut(NumberedModule(1).Datagram(), 200), kFirstSender);
+  ASSERT_THAT(site.Modules(), SizeIs(1));
+  EXPECT_FALSE(site.Modules()[0].Complete());
+  EXPECT_EQ(site.Modules()[0].length, 200u);
+  EXPECT_TRUE(site.Modules()[0].HasModuleMac());
+  EXPECT_EQ(site.Modules()[0].answer.At(kNtpServerOffset), 0) << "zero past the answer";
+
+  site.Take(NumberedModule(1).Datagram(), kFirstSender);
+  ASSERT_THAT(site.Modules(), SizeIs(1));
+  EXPECT_TRUE(site.Modules()[0].Complete());
+
+  Bytes long_answer = NumberedModule(2).Datagram();
+  long_answer.resize(500, 0xA5);
+  site.Take(long_answer, kFirstSender);
+  EXPECT_EQ(site.Modules()[1].length, kFrameLength) << "a longer answer is its first frame";
+}
+
+TEST(FoundSiteTest, ModulesAreFoundByIdOrModuleMacWithNoLimitOfModules) {
+  FoundSite site;
+  for (int n = 1; n <= 1000; ++n) site.Take(NumberedModule(n).Datagram(), kFirstSender);
+  ASSERT_THAT(site.Modules(), SizeIs(1000));
+  EXPECT_EQ(site.Modules()[999].Id(), NumberedModule(1000).id) << "in the order they answered";
+  ASSERT_THAT(site.WithId(NumberedModule(700).id), SizeIs(1));
+  EXPECT_EQ(site.WithId(NumberedModule(700).id)[0], &site.Modules()[699]);
+  ASSERT_THAT(site.WithModuleMac(NumberedModule(42).module_mac), SizeIs(1));
+  EXPECT_EQ(site.WithModuleMac(NumberedModule(42).module_mac)[0]->Id(), NumberedModule(42).id);
+  EXPECT_THAT(site.WithId(NumberedModule(1001).id), SizeIs(0));
+}
+
+}  // namespace
+}  // namespace vorlanth::cli

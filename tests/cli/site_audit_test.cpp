@@ -1,0 +1,165 @@
+// The address checks made before anything is configured, and those of the
+// live site.
+#include "cli/site_audit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/frame_builders.h"
+
+namespace vorlanth::cli {
+namespace {
+
+using ::testing::IsEmpty;
+using vorlanth::testing::Bytes;
+using vorlanth::testing::ModuleReply;
+using vorlanth::testing::NumberedModule;
+
+// Three modules on 10.0.0.0/16 (10.0.0.1 to .3), gateway 10.0.0.254.
+FoundSite ThreeModules(std::size_t third_length = kFrameLength) {
+  FoundSite site;
+  for (int n = 1; n <= 3; ++n) {
+    ModuleReply reply = NumberedModule(n);
+    reply.mask = {255, 255, 0, 0};
+    reply.gateway = {10, 0, 0, 254};
+    reply.ntp_server = {10, 0, 0, 69};
+    Bytes datagram = reply.Datagram();
+    if (n == 3) datagram.resize(third_length);
+    site.Take(datagram, {0x0A000000u + static_cast<std::uint32_t>(n), 50000});
+  }
+  return site;
+}
+
+ModuleSettings SettingsOf(const FoundModule& module) {
+  ModuleSettings settings;
+  const auto copy = [&](Ipv4Address& out, std::size_t offset) {
+    const auto bytes = module.answer.ReadBytes(offset, kAddressLength);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+  };
+  copy(settings.ip, kIpOffset);
+  copy(settings.mask, kMaskOffset);
+  copy(settings.gateway, kGatewayOffset);
+  copy(settings.ntpServer, kNtpServerOffset);
+  return settings;
+}
+
+std::vector<Finding> Kinds(const std::vector<AuditFinding>& findings) {
+  std::vector<Finding> kinds;
+  for (const auto& finding : findings) kinds.push_back(finding.finding);
+  return kinds;
+}
+
+TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
+  const std::vector<LocalAddress> pc = {{"lo", 0x7F000001}, {"eth0", 0x0A000064}};
+  const struct {
+    const char* name;
+    Ipv4Address ip;
+    Ipv4Address mask;
+    Ipv4Address gateway;
+    Ipv4Address ntp;
+    bool ip_planned;
+    bool mask_planned;
+    std::vector<Finding> expected;
+  } cases[] = {
+      {"a free address", {10, 0, 0, 9}, {255, 255, 0, 0}, {10, 0, 0, 254}, {10, 0, 0, 69}, true,
+       false, {}},
+      {"another module's address", {10, 0, 0, 2}, {255, 255, 0, 0}, {10, 0, 0, 254},
+       {10, 0, 0, 69}, true, false, {Finding::IpOfAnotherModule}},
+      {"the PC's address", {10, 0, 0, 100}, {255, 255, 0, 0}, {10, 0, 0, 254}, {10, 0, 0, 69},
+       true, false, {Finding::IpOfThisPc}},
+      {"0.0.0.0", {0, 0, 0, 0}, {255, 255, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+       {Finding::IpNotForAModule, Finding::IpIsSubnetAddress}},
+      {"broadcast", {255, 255, 255, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+       {Finding::IpNotForAModule, Finding::IpIsSubnetAddress}},
+      {"loopback", {127, 0, 0, 5}, {255, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+       {Finding::IpNotForAModule}},
+      {"multicast", {224, 0, 0, 1}, {255, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+       {Finding::IpNotForAModule}},
+      {"the subnet's network address", {10, 0, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 254},
+       {10, 0, 0, 69}, true, false, {Finding::IpIsSubnetAddress}},
+      {"the subnet's broadcast address, by a planned mask", {10, 0, 0, 1}, {255, 255, 255, 254},
+       {0, 0, 0, 0}, {0, 0, 0, 0}, false, true, {}},
+      {"the subnet's broadcast address", {10, 0, 255, 255}, {255, 255, 0, 0}, {10, 0, 0, 254},
+       {10, 0, 0, 69}, true, false, {Finding::IpIsSubnetAddress}},
+      {"a planned mask with a gap", {10, 0, 0, 1}, {255, 0, 255, 0}, {10, 0, 0, 254},
+       {10, 0, 0, 69}, false, true, {Finding::MaskNotContiguous}},
+      {"a kept mask with a gap", {10, 0, 0, 1}, {255, 0, 255, 0}, {10, 0, 0, 254}, {10, 0, 0, 69},
+       false, false, {Finding::KeptMaskNotContiguous}},
+      {"a gateway outside the subnet", {10, 0, 0, 1}, {255, 255, 255, 0}, {10, 0, 9, 1},
+       {10, 0, 0, 69}, false, false, {Finding::GatewayOutsideSubnet}},
+      {"an NTP server without a way to it", {10, 0, 0, 1}, {255, 255, 255, 0}, {0, 0, 0, 0},
+       {10, 1, 0, 69}, false, false, {Finding::NtpUnreachable}},
+      {"an NTP server behind the gateway", {10, 0, 0, 1}, {255, 255, 255, 0}, {10, 0, 0, 254},
+       {10, 1, 0, 69}, false, false, {}},
+  };
+  const FoundSite site = ThreeModules();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleSettings settings{{}, c.ip, c.mask, c.gateway, c.ntp, 600};
+    const auto findings =
+        AuditPlan({{7, &site.Modules()[0], settings, c.ip_planned, c.mask_planned}}, site, pc);
+    EXPECT_EQ(Kinds(findings), c.expected);
+    for (const auto& finding : findings) {
+      EXPECT_EQ(finding.line, 7);
+      EXPECT_EQ(Refuses(finding.finding),
+                finding.finding != Finding::KeptMaskNotContiguous &&
+                    finding.finding != Finding::GatewayOutsideSubnet &&
+                    finding.finding != Finding::NtpUnreachable);
+    }
+  }
+}
+
+TEST(SiteAuditTest, AnAddressCountsAsTakenByWhatEachModuleHoldsOnceThePlanIsDone) {
+  const FoundSite site = ThreeModules();
+  const auto& modules = site.Modules();
+  ModuleSettings first = SettingsOf(modules[0]);
+  ModuleSettings third = SettingsOf(modules[2]);
+  first.ip = {10, 0, 0, 3};
+  third.ip = {10, 0, 0, 30};
+  EXPECT_THAT(AuditPlan({{2, &modules[0], first, true, false}, {4, &modules[2], third, true, false}},
+                        site, {}),
+              IsEmpty())
+      << "module 3 moves away from the address module 1 takes";
+
+  ModuleSettings second = SettingsOf(modules[1]);
+  second.ip = {10, 0, 0, 3};
+  const auto findings = AuditPlan(
+      {{2, &modules[0], first, true, false}, {3, &modules[1], second, true, false}}, site, {});
+  ASSERT_EQ(Kinds(findings),
+            (std::vector<Finding>{Finding::IpOfAnotherModule, Finding::IpOfAnotherModule}));
+  EXPECT_EQ(findings[0].others, (std::vector<const FoundModule*>{&modules[1], &modules[2]}));
+  EXPECT_EQ(findings[0].address, "10.0.0.3");
+}
+
+TEST(SiteAuditTest, TheLiveSiteShowsSharedIdsAndAddressesShortAnswersAndThePcsAddress) {
+  FoundSite site = ThreeModules(150);
+  ModuleReply twin = NumberedModule(1);
+  twin.module_mac[0] = 0x42;
+  twin.mask = {255, 255, 0, 0};
+  twin.gateway = {10, 0, 0, 254};
+  twin.ntp_server = {10, 0, 0, 69};
+  site.Take(twin.Datagram(), {0x0A000009, 50000});
+  ModuleReply on_pc = NumberedModule(4);
+  on_pc.ip = {10, 0, 0, 100};
+  on_pc.mask = {255, 255, 0, 0};
+  on_pc.gateway = {10, 0, 0, 254};
+  site.Take(on_pc.Datagram(), {0x0A000064, 50000});
+  const auto findings = AuditSite(site, {{"eth0", 0x0A000064}});
+  EXPECT_EQ(Kinds(findings),
+            (std::vector<Finding>{Finding::IncompleteAnswer, Finding::OnPcAddress,
+                                  Finding::SharedId, Finding::SharedIp}));
+  EXPECT_EQ(findings[2].others.size(), 1u);
+  EXPECT_EQ(findings[3].address, "10.0.0.1");
+}
+
+TEST(SiteAuditTest, MasksAreContiguousWhenTheirOnesComeFirst) {
+  for (const std::uint32_t mask : {0x00000000u, 0x80000000u, 0xFFFF0000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+    EXPECT_TRUE(IsContiguousMask(mask)) << std::hex << mask;
+  }
+  for (const std::uint32_t mask : {0x00000001u, 0xFF00FF00u, 0xFFFFFFFDu, 0x7FFFFFFFu}) {
+    EXPECT_FALSE(IsContiguousMask(mask)) << std::hex << mask;
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth::cli

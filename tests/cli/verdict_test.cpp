@@ -1,0 +1,126 @@
+// Whether a configured module counts as changed: its reply and its answer to
+// the search after the configure, held against the plan.
+#include "cli/verdict.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/frame_builders.h"
+
+namespace vorlanth::cli {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::IsEmpty;
+using vorlanth::testing::Bytes;
+using vorlanth::testing::ModuleReply;
+using vorlanth::testing::NumberedModule;
+
+constexpr DatagramOrigin kSender{0x0A000001, 50000};
+
+FoundModule Found(const ModuleReply& reply, std::size_t length = kFrameLength) {
+  const Bytes datagram = reply.Datagram();
+  return {ModuleFrame::FromDatagram(std::span(datagram).first(length)), length, kSender};
+}
+
+JobResult Answered(const ModuleReply& reply, std::size_t length = kFrameLength) {
+  const FoundModule found = Found(reply, length);
+  return {JobEnd::Answered, TargetedReply{found.answer, length, kSender}};
+}
+
+TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
+  const ModuleReply before = NumberedModule(1);
+  PlannedSettings planned;
+  planned.ip = Ipv4Address{10, 9, 0, 1};
+  ModuleReply planned_state = before;
+  planned_state.ip = {10, 9, 0, 1};
+  planned_state.code = REPLY_CONFIGURE;
+  ModuleReply wrong_ip = planned_state;
+  wrong_ip.ip = {10, 9, 0, 2};
+  ModuleReply other_name = planned_state;
+  other_name.name = {'X'};
+  ModuleReply twin = before;
+  twin.module_mac[0] = 0x42;
+
+  const auto site_of = [](std::vector<std::pair<ModuleReply, std::size_t>> answers) {
+    FoundSite site;
+    for (auto& [reply, length] : answers) {
+      reply.code = REPLY_SEARCH;
+      const Bytes datagram = reply.Datagram();
+      site.Take(std::span(datagram).first(length), kSender);
+    }
+    return site;
+  };
+  const FoundSite confirms = site_of({{planned_state, kFrameLength}});
+  const FoundSite shows_old = site_of({{before, kFrameLength}});
+  const FoundSite empty;
+  const FoundSite shared = site_of({{planned_state, kFrameLength}, {twin, kFrameLength}});
+
+  const struct {
+    const char* name;
+    JobResult result;
+    const FoundSite* after;
+    Outcome outcome;
+    std::size_t mismatches;
+    std::size_t answers_after;
+  } cases[] = {
+      {"reply and search agree", Answered(planned_state), &confirms, Outcome::Changed, 0, 1},
+      {"right reply, no search asked for", Answered(planned_state), nullptr, Outcome::Changed, 0,
+       1},
+      {"planned value not taken", Answered(wrong_ip), &confirms, Outcome::ReplyDiffers, 1, 1},
+      {"a value that was to stay changed", Answered(other_name), &confirms,
+       Outcome::ReplyDiffers, 1, 1},
+      {"a short reply shows nothing past its end", Answered(planned_state, 200), &confirms,
+       Outcome::ReplyDiffers, 2, 1},
+      {"right reply, old values in the search", Answered(planned_state), &shows_old,
+       Outcome::NotConfirmed, 1, 1},
+      {"right reply, not in the search", Answered(planned_state), &empty, Outcome::NotConfirmed, 0,
+       0},
+      {"right reply, two modules under the ID", Answered(planned_state), &shared,
+       Outcome::NotConfirmed, 0, 2},
+      {"no reply", {JobEnd::TimedOut, std::nullopt}, &confirms, Outcome::Timeout, 0, 1},
+      {"stopped", {JobEnd::Interrupted, std::nullopt}, &empty, Outcome::Interrupted, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Verdict verdict = JudgeConfigure(Found(before), planned, c.result, c.after);
+    EXPECT_EQ(verdict.outcome, c.outcome);
+    EXPECT_EQ(verdict.mismatches.size(), c.mismatches);
+    EXPECT_EQ(verdict.answers_after, c.answers_after);
+  }
+}
+
+TEST(VerdictTest, TheMismatchesNameBothSidesAndWhetherTheValueWasPlanned) {
+  const ModuleReply before = NumberedModule(3);
+  PlannedSettings planned;
+  planned.ip = Ipv4Address{10, 0, 0, 3};
+  ModuleReply reply = before;
+  reply.code = REPLY_CONFIGURE;
+  reply.ip = {10, 2, 0, 3};
+  reply.interval = 600;
+  const Verdict verdict = JudgeConfigure(Found(before), planned, Answered(reply), nullptr);
+  ASSERT_EQ(verdict.outcome, Outcome::ReplyDiffers);
+  EXPECT_THAT(verdict.mismatches,
+              ElementsAre(AllOf(Field(&Mismatch::field, SettingField::Ip),
+                                Field(&Mismatch::planned, true),
+                                Field(&Mismatch::wanted, "10.0.0.3"),
+                                Field(&Mismatch::reported, "10.2.0.3")),
+                          AllOf(Field(&Mismatch::field, SettingField::Interval),
+                                Field(&Mismatch::planned, false),
+                                Field(&Mismatch::wanted, "60000"),
+                                Field(&Mismatch::reported, "600"))));
+  ASSERT_TRUE(verdict.after);
+  EXPECT_EQ(verdict.after->ip, "10.2.0.3") << "what the module reported, not what was planned";
+
+  const Verdict short_reply =
+      JudgeConfigure(Found(before), planned, Answered(reply, kIntervalOffset), nullptr);
+  EXPECT_EQ(short_reply.mismatches.back().reported, "") << "an interval it did not send";
+  EXPECT_EQ(short_reply.after->interval, "");
+  EXPECT_THAT(JudgeConfigure(Found(before), {}, {JobEnd::TimedOut, std::nullopt}, nullptr)
+                  .mismatches,
+              IsEmpty());
+}
+
+}  // namespace
+}  // namespace vorlanth::cli
