@@ -132,6 +132,7 @@ std::vector<std::string> Replies(const ModsimProcess& modsim, std::size_t count)
 
 std::vector<int> Modules(const std::vector<Arrival>& arrivals) {
   std::vector<int> modules;
+  modules.reserve(arrivals.size());
   for (const Arrival& arrival : arrivals) modules.push_back(arrival.module);
   return modules;
 }
