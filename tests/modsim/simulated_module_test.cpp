@@ -258,6 +258,86 @@ TEST(SimulatedModuleTest, SearchOnlyModuleIgnoresConfigureAndFactoryReset) {
   EXPECT_THAT(module.Receive(Search()), SizeIs(1));
 }
 
+TEST(SimulatedModuleTest, ReplyIdStandsInConfigureAndResetRepliesOnly) {
+  const Behaviour under_other_id = With([](Behaviour& b) { b.reply_id = kOtherId; });
+  const Behaviour stubborn_under_other_id = With([](Behaviour& b) {
+    b.reply_id = kOtherId;
+    b.stubborn = true;
+  });
+  const Bytes configure = Configure(SimulatedModule(KnownState()), NewSettings());
+  // The module whose id the replies carry, addressed in its own right.
+  ModuleState other_state = KnownState();
+  other_state.id = kOtherId;
+  const SimulatedModule other(other_state);
+
+  const struct {
+    const char* name;
+    Behaviour behaviour;
+    Bytes request;
+    std::optional<std::uint8_t> code;  // nothing: no answer
+    MacAddress id_in_reply;
+    bool takes_settings;
+  } cases[] = {
+      {"search", under_other_id, Search(), REPLY_SEARCH, KnownState().id, false},
+      {"configure", under_other_id, configure, REPLY_CONFIGURE, kOtherId, true},
+      {"stubborn configure", stubborn_under_other_id, configure, REPLY_CONFIGURE, kOtherId, false},
+      {"factory reset", under_other_id, Reset(KnownState().id), REPLY_FACTORY_RESET, kOtherId,
+       false},
+      {"configure for the reply id",
+       under_other_id,
+       Configure(other, NewSettings()),
+       std::nullopt,
+       {},
+       false},
+      {"factory reset for the reply id", under_other_id, Reset(kOtherId), std::nullopt, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedModule module(KnownState(), c.behaviour);
+    const auto answers = module.Receive(c.request);
+    EXPECT_EQ(module.State() != KnownState(), c.takes_settings);
+    if (!c.code) {
+      EXPECT_THAT(answers, IsEmpty());
+      continue;
+    }
+    ASSERT_THAT(answers, SizeIs(1));
+    const ModuleFrame reply = ModuleFrame::FromDatagram(answers[0]);
+    EXPECT_EQ(ReplyCode(reply), *c.code);
+    EXPECT_EQ(TargetMac(reply), c.id_in_reply);
+    EXPECT_EQ(ModuleMacText(reply), "0A:0B:0C:0D:0E:0F");
+    EXPECT_EQ(IpText(reply), c.takes_settings ? "10.9.8.7" : "192.168.0.200");
+  }
+}
+
+TEST(SimulatedModuleTest, ModulesSharingAnIdEachAnswerWithTheirOwnMac) {
+  ModuleState first = KnownState();
+  ModuleState second = KnownState();
+  second.mac = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x10};
+  std::vector<SimulatedModule> modules = {SimulatedModule(first), SimulatedModule(second)};
+  const struct {
+    const char* name;
+    Bytes request;
+    std::uint8_t code;
+  } cases[] = {
+      {"search", Search(), REPLY_SEARCH},
+      {"configure", Configure(modules[0], NewSettings()), REPLY_CONFIGURE},
+      {"factory reset", Reset(KnownState().id), REPLY_FACTORY_RESET},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> macs;
+    for (SimulatedModule& module : modules) {
+      for (const Bytes& answer : module.Receive(c.request)) {
+        const ModuleFrame reply = ModuleFrame::FromDatagram(answer);
+        EXPECT_EQ(ReplyCode(reply), c.code);
+        EXPECT_EQ(TargetMac(reply), KnownState().id);
+        macs.push_back(ModuleMacText(reply));
+      }
+    }
+    EXPECT_THAT(macs, ElementsAre("0A:0B:0C:0D:0E:0F", "0A:0B:0C:0D:0E:10"));
+  }
+}
+
 TEST(GeneratedModuleTest, AFullLanOfModulesIsDistinct) {
   std::set<MacAddress> ids;
   std::set<MacAddress> macs;
@@ -285,12 +365,16 @@ TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
   const auto error = ParseModuleDescription(
       "id=11:22:33:44:55:66,mac=0a-0b-0c-0d-0e-0f,name=一号钟,ip=192.168.0.200,"
       "mask=255.255.255.0,gateway=192.168.0.1,ntp=192.168.0.69,interval=60000,"
-      "from=5,length=141,silent,twice,junk,stubborn,searchonly",
+      "from=5,length=141,replyid=02-4d-53-00-99-99,delay=60000,source=127.0.0.7,"
+      "silent,twice,junk,stubborn,searchonly",
       state, behaviour);
   ASSERT_FALSE(error) << *error;
   EXPECT_EQ(state, KnownState());
   EXPECT_EQ(behaviour.answer_from, 5);
   EXPECT_EQ(behaviour.reply_length, 141u);
+  EXPECT_EQ(behaviour.reply_id, kOtherId);
+  EXPECT_EQ(behaviour.delay, std::chrono::milliseconds(60000));
+  EXPECT_EQ(behaviour.source, (Ipv4Address{127, 0, 0, 7}));
   EXPECT_TRUE(behaviour.silent);
   EXPECT_TRUE(behaviour.twice);
   EXPECT_TRUE(behaviour.junk);
@@ -306,6 +390,9 @@ TEST(ModuleDescriptionTest, LeavesUnnamedFieldsAsTheyWere) {
   expected.ip = {1, 2, 3, 4};
   EXPECT_EQ(state, expected);
   EXPECT_EQ(behaviour.answer_from, 1);
+  EXPECT_FALSE(behaviour.reply_id);
+  EXPECT_EQ(behaviour.delay, std::chrono::milliseconds(0));
+  EXPECT_FALSE(behaviour.source);
 }
 
 TEST(ModuleDescriptionTest, RejectsMalformedItems) {
@@ -323,6 +410,15 @@ TEST(ModuleDescriptionTest, RejectsMalformedItems) {
       "interval=-1",
       "from=0",
       "length=65508",
+      "replyid=1122334455",
+      "replyid=",
+      "delay=60001",
+      "delay=-1",
+      "delay=1.5",
+      "source=1.2.3",
+      "source=0.0.0.0",
+      "source=224.0.0.1",
+      "source=255.255.255.255",
       "colour=red",
       "loud",
       "ip=1.2.3.4,",
@@ -336,6 +432,8 @@ TEST(ModuleDescriptionTest, RejectsMalformedItems) {
     Behaviour behaviour;
     EXPECT_TRUE(ParseModuleDescription(description, state, behaviour));
     EXPECT_EQ(state, GeneratedModule(1)) << "a rejected name must not be half stored";
+    EXPECT_FALSE(behaviour.reply_id || behaviour.source);
+    EXPECT_EQ(behaviour.delay, std::chrono::milliseconds(0));
   }
 }
 

@@ -3,21 +3,25 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "modsim/due_answers.h"
 #include "modsim/simulated_module.h"
 #include "protocol/text_forms.h"
 
@@ -35,7 +39,7 @@ state; a configure (code 1) whose bytes 141-146 are its id by taking the name
 answering 0x81; a factory reset (code 3) addressed to its id by restoring its
 starting state and answering 0x83. Only 368-byte datagrams are requests.
 Replies go to the requester's address and port, and nowhere else; all modules
-answer a search at once.
+answer a search at once, unless one is told to be late.
 
 Run it only inside a private network namespace, for example:
   unshare -rn sh -c 'ip link set lo up;
@@ -62,6 +66,19 @@ Modules:
                        searchonly answer searches only, never a configure or reset
                        length=N   send the answer cut to N bytes (0 = empty), or
                                   padded with 0xA5 up to N (at most 65507)
+                       delay=MS   send every answer MS milliseconds (0..60000)
+                                  after its request arrived; the other modules
+                                  answer and further requests are read meanwhile
+                       replyid=HEX12
+                                  answer a configure or factory reset for id
+                                  with HEX12 at 141-146 instead of id, as under
+                                  another module's id (searches keep id)
+                       source=ADDR
+                                  send the answers from ADDR:EPHEMERAL, a socket
+                                  of their own bound to ADDR and a port the
+                                  kernel picks (one per address), instead of the
+                                  listening one; ADDR must be local (all of
+                                  127.0.0.0/8 is, on lo), e.g. source=127.0.0.7
                      e.g. --module 'name=一号钟,ip=192.168.1.20,from=5'
   Modules are numbered in the order the options give them.
 
@@ -76,14 +93,18 @@ Output:
                        ready port=P modules=N
                        request t=SECONDS from=ADDR:PORT cmd=0xCC len=N fnv1a=XXXXXXXX hex=...
                        reply t=SECONDS module=N to=ADDR:PORT code=0xCC len=N
-                     t is CLOCK_MONOTONIC in seconds with microseconds; cmd is byte
-                     140 (0x00 for a datagram of 140 bytes or fewer); hex holds the
-                     first 368 bytes, fnv1a (32-bit FNV-1a) covers all of them.
+                         [from=ADDR:PORT]
+                     t is CLOCK_MONOTONIC in seconds with microseconds, when the
+                     datagram arrived or left; cmd is byte 140 (0x00 for a
+                     datagram of 140 bytes or fewer); hex holds the first 368
+                     bytes, fnv1a (32-bit FNV-1a) covers all of them; from is
+                     given for a module with source= and names its socket.
   --state FILE       state dump, rewritten (atomically) at start and after every
                      change, one line per module:
                        module N id=HEX12 mac=HEX12 ip=A mask=A gateway=A ntp=A
                          interval=N name_hex=HEX128 name=TEXT
   --help             this text
+  --version          print "{program} VERSION"
 )";
 
 struct Options {
@@ -128,6 +149,10 @@ Options ParseOptions(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--help") {
       std::cout << HelpText();
+      std::exit(0);
+    }
+    if (option == "--version") {
+      std::cout << program_name << ' ' << VORLANTH_VERSION << '\n';
       std::exit(0);
     }
     if (i + 1 >= argc) Fail("unknown option or missing value: " + option + " (see --help)");
@@ -177,16 +202,29 @@ void RefuseOutsidePrivateNetwork(const std::set<std::string>& allowed) {
   }
 }
 
-double MonotonicSeconds() {
+using Time = std::chrono::nanoseconds;
+
+// CLOCK_MONOTONIC, the clock of the event log.
+Time Now() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  return std::chrono::seconds(now.tv_sec) + Time(now.tv_nsec);
+}
+
+std::string SecondsText(Time time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", std::chrono::duration<double>(time).count());
+  return text;
+}
+
+std::string AddressText(const in_addr& address) {
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
 }
 
 std::string Endpoint(const sockaddr_in& address) {
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-  return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+  return AddressText(address.sin_addr) + ":" + std::to_string(ntohs(address.sin_port));
 }
 
 std::string ByteText(std::uint8_t byte) {
@@ -233,6 +271,19 @@ void WriteState(const std::string& path, const std::vector<SimulatedModule>& mod
   }
 }
 
+// A UDP socket bound to `local`, or -1 with errno telling why bind failed.
+int BoundSocket(const sockaddr_in& local) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) Fail(std::string("socket: ") + std::strerror(errno), 1);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 int OpenSocket(const Options& options) {
   sockaddr_in local{};
   local.sin_family = AF_INET;
@@ -240,65 +291,124 @@ int OpenSocket(const Options& options) {
   if (inet_pton(AF_INET, options.bind_address.c_str(), &local.sin_addr) != 1) {
     Fail("bad --bind address " + options.bind_address);
   }
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) Fail(std::string("socket: ") + std::strerror(errno), 1);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    Fail("cannot bind " + Endpoint(local) + ": " + std::strerror(errno), 1);
-  }
+  const int fd = BoundSocket(local);
+  if (fd < 0) Fail("cannot bind " + Endpoint(local) + ": " + std::strerror(errno), 1);
   return fd;
+}
+
+// The socket a module's answers leave from.
+struct Sender {
+  int fd = -1;
+  std::string from;  // its address and port for the log; empty for the listening socket
+};
+
+// The listening socket for each module, except that a module with a source
+// address gets a socket bound to that address and a port the kernel picks,
+// shared by the modules with the same address. An address this namespace
+// does not have is refused before the modules are announced.
+std::vector<Sender> Senders(int listening, const std::vector<SimulatedModule>& modules) {
+  std::map<Ipv4Address, Sender> by_address;
+  std::vector<Sender> senders;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    const std::optional<Ipv4Address>& source = modules[i].Quirks().source;
+    if (!source) {
+      senders.push_back({listening, ""});
+      continue;
+    }
+    auto [entry, added] = by_address.try_emplace(*source);
+    if (added) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      std::memcpy(&local.sin_addr, source->data(), source->size());
+      const std::string item =
+          "module " + std::to_string(i + 1) + ": source=" + AddressText(local.sin_addr);
+      const int fd = BoundSocket(local);
+      if (fd < 0 && errno == EADDRNOTAVAIL) {
+        Fail(item + " is no address of this network namespace (all of 127.0.0.0/8 is, on lo)");
+      }
+      if (fd < 0) Fail(item + ": cannot bind: " + std::strerror(errno), 1);
+      socklen_t length = sizeof local;
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+      entry->second = {fd, Endpoint(local)};
+    }
+    senders.push_back(entry->second);
+  }
+  return senders;
 }
 
 struct Answer {
   std::size_t module;
+  sockaddr_in to;
   Datagram bytes;
 };
 
-[[noreturn]] void Serve(int fd, Options& options, EventLog& log) {
+void Send(const Answer& answer, const Sender& sender, EventLog& log) {
+  const ssize_t sent = sendto(sender.fd, answer.bytes.data(), answer.bytes.size(), 0,
+                              reinterpret_cast<const sockaddr*>(&answer.to), sizeof answer.to);
+  const int error = errno;
+  std::string line = "reply t=" + SecondsText(Now()) +
+                     " module=" + std::to_string(answer.module + 1) + " to=" + Endpoint(answer.to) +
+                     " code=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(answer.bytes))) +
+                     " len=" + std::to_string(answer.bytes.size());
+  if (!sender.from.empty()) line += " from=" + sender.from;
+  if (sent < 0) line += std::string(" error=") + std::strerror(error);
+  log.Line(line);
+}
+
+// Waits until a request can be read (true) or the next answer is due
+// (false).
+bool WaitForRequest(int fd, std::optional<Time> next_due) {
+  pollfd entry{fd, POLLIN, 0};
+  timespec timeout{};
+  if (next_due) {
+    const Time left = std::max(Time(0), *next_due - Now());
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timeout = {static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+  }
+  const int ready = ppoll(&entry, 1, next_due ? &timeout : nullptr, nullptr);
+  if (ready < 0 && errno != EINTR) Fail(std::string("poll: ") + std::strerror(errno), 1);
+  return ready > 0;
+}
+
+[[noreturn]] void Serve(int fd, const std::vector<Sender>& senders, Options& options,
+                        EventLog& log) {
   std::vector<std::uint8_t> buffer(kLargestDatagram + 1);
+  DueAnswers<Answer> due_answers;
   for (;;) {
+    for (const Answer& answer : due_answers.TakeDue(Now())) {
+      Send(answer, senders[answer.module], log);
+    }
+    if (!WaitForRequest(fd, due_answers.NextDue())) continue;
+
     sockaddr_in sender{};
     socklen_t sender_length = sizeof sender;
-    const ssize_t received = recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC,
+    const ssize_t received = recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
                                       reinterpret_cast<sockaddr*>(&sender), &sender_length);
+    const Time arrived = Now();
     if (received < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       Fail(std::string("recvfrom: ") + std::strerror(errno), 1);
     }
     const auto datagram = std::span<const std::uint8_t>(buffer).first(
         std::min(static_cast<std::size_t>(received), buffer.size()));
     const auto shown = datagram.first(std::min(datagram.size(), kFrameLength));
-    char time_text[32];
-    std::snprintf(time_text, sizeof time_text, "%.6f", MonotonicSeconds());
-    log.Line(std::string("request t=") + time_text + " from=" + Endpoint(sender) +
+    log.Line("request t=" + SecondsText(arrived) + " from=" + Endpoint(sender) +
              " cmd=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(shown))) + " len=" +
              std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) + " hex=" + HexText(shown));
 
     // Every module answers before any answer leaves, so a search's replies
     // arrive as one burst, and the state dump is current before the tool can
     // see an answer.
-    std::vector<Answer> answers;
     bool changed = false;
     for (std::size_t i = 0; i < options.modules.size(); ++i) {
-      const ModuleState before = options.modules[i].State();
-      for (auto& bytes : options.modules[i].Receive(datagram)) {
-        answers.push_back({i, std::move(bytes)});
+      SimulatedModule& module = options.modules[i];
+      const ModuleState before = module.State();
+      for (auto& bytes : module.Receive(datagram)) {
+        due_answers.Add(arrived + module.Quirks().delay, {i, sender, std::move(bytes)});
       }
-      changed = changed || options.modules[i].State() != before;
+      changed = changed || module.State() != before;
     }
     if (changed) WriteState(options.state_path, options.modules);
-
-    for (const Answer& answer : answers) {
-      const ssize_t sent = sendto(fd, answer.bytes.data(), answer.bytes.size(), 0,
-                                  reinterpret_cast<const sockaddr*>(&sender), sizeof sender);
-      std::snprintf(time_text, sizeof time_text, "%.6f", MonotonicSeconds());
-      std::string line = std::string("reply t=") + time_text +
-                         " module=" + std::to_string(answer.module + 1) +
-                         " to=" + Endpoint(sender) +
-                         " code=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(answer.bytes))) +
-                         " len=" + std::to_string(answer.bytes.size());
-      if (sent < 0) line += std::string(" error=") + std::strerror(errno);
-      log.Line(line);
-    }
   }
 }
 
@@ -315,8 +425,9 @@ int main(int argc, char** argv) {
   RefuseOutsidePrivateNetwork(options.allowed_interfaces);
   EventLog log(options.log_path);
   const int fd = OpenSocket(options);
+  const std::vector<Sender> senders = Senders(fd, options.modules);
   WriteState(options.state_path, options.modules);
   log.Line("ready port=" + std::to_string(options.port) +
            " modules=" + std::to_string(options.modules.size()));
-  Serve(fd, options, log);
+  Serve(fd, senders, options, log);
 }

@@ -130,6 +130,10 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
     ok = ParseMac(value, state.id);
   } else if (key == "mac") {
     ok = ParseMac(value, state.mac);
+  } else if (key == "replyid") {
+    MacAddress id{};
+    ok = ParseMac(value, id);
+    if (ok) behaviour.reply_id = id;
   } else if (key == "name") {
     ok = ParseName(value, state.name);
   } else if (key == "ip") {
@@ -148,6 +152,15 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
     std::size_t length = 0;
     ok = ParseNumber<std::size_t>(value, 0, kLargestDatagram, length);
     if (ok) behaviour.reply_length = length;
+  } else if (key == "delay") {
+    int milliseconds = 0;
+    ok = ParseNumber(value, 0, static_cast<int>(kLongestDelay.count()), milliseconds);
+    if (ok) behaviour.delay = std::chrono::milliseconds(milliseconds);
+  } else if (key == "source") {
+    Ipv4Address address{};
+    // Answers cannot leave from "any" address, nor from a group's.
+    ok = ParseIpv4(value, address) && address[0] != 0 && address[0] < 224;
+    if (ok) behaviour.source = address;
   } else {
     return "unknown key \"" + std::string(key) + "\"";
   }
@@ -211,7 +224,8 @@ ModuleFrame SimulatedModule::ReplyFrame(std::uint8_t code, const ModuleFrame& re
   reply.WriteBytes(kIdentificationOffset, AsBytes(kIdentification));
   reply.WriteBytes(kNameOffset, state_.name);
   reply.Set(kCommandOffset, code);
-  reply.WriteBytes(kTargetMacOffset, state_.id);
+  const bool under_other_id = behaviour_.reply_id && code != REPLY_SEARCH;
+  reply.WriteBytes(kTargetMacOffset, under_other_id ? *behaviour_.reply_id : state_.id);
   reply.WriteBytes(kRequesterTagOffset, request.ReadBytes(kRequesterTagOffset, kMacLength));
   reply.WriteBytes(kModuleMacOffset, state_.mac);
   reply.WriteBytes(kIpOffset, state_.ip);

@@ -1,13 +1,14 @@
 // The frame logic of modsim: clock network modules that answer the tool's
 // search, configure and factory-reset requests the way real ones do, plus the
 // misbehaviour tests need (late, missing, doubled, junk, short and oversized
-// answers).
+// answers, answers under another id or from another address).
 //
 // No sockets here: a module is given each received datagram and returns the
 // datagrams it would send back to the sender.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,16 @@ struct Behaviour {
   bool search_only = false;  // ignores configure and factory-reset requests
   // The answer cut to this many bytes, or padded with 0xA5 up to it.
   std::optional<std::size_t> reply_length;
+  // Configure and factory-reset replies carry this at 141..146 instead of
+  // the module's id, as if another module had answered; searches still get
+  // the module's own id.
+  std::optional<MacAddress> reply_id;
+  // How long every answer leaves after its request arrived. Up to the
+  // program that sends them: Receive() returns answers at once.
+  std::chrono::milliseconds delay{0};
+  // The local address the answers leave from instead of the listening
+  // socket's, like a module that sends from its own IP. Up to the program.
+  std::optional<Ipv4Address> source;
 };
 
 enum class Command { Search, Configure, FactoryReset };
@@ -59,6 +70,7 @@ inline constexpr std::size_t kLargestDatagram = 65507;
 // Stands at offset 140 of a junk datagram: no reply code.
 inline constexpr std::uint8_t kJunkCommandByte = 0x5A;
 inline constexpr std::uint8_t kPaddingByte = 0xA5;
+inline constexpr std::chrono::milliseconds kLongestDelay{60000};
 
 // The command a datagram asks of a module with `id`, or nothing when the
 // module should ignore it. Only 368-byte datagrams are requests. A search
@@ -76,12 +88,14 @@ class SimulatedModule {
   // when the module ignores it or holds its answer back).
   std::vector<Datagram> Receive(std::span<const std::uint8_t> datagram);
 
-  // The module's reply with `code`, reporting its current state; the
-  // requester tag is copied from `request`.
+  // The module's reply with `code`, reporting its current state (under the
+  // reply id, when it has one, unless it answers a search); the requester
+  // tag is copied from `request`.
   ModuleFrame ReplyFrame(std::uint8_t code, const ModuleFrame& request) const;
 
   const ModuleState& State() const { return state_; }
   const ModuleState& FactoryState() const { return factory_; }
+  const Behaviour& Quirks() const { return behaviour_; }
 
  private:
   void Configure(const ModuleFrame& request);
@@ -98,11 +112,13 @@ class SimulatedModule {
 ModuleState GeneratedModule(int n);
 
 // Reads a module description "key=value,key=value,flag,..." over `state`
-// and `behaviour`. Keys: id, mac (12 hex digits, ":" or "-" allowed between
-// pairs), name (UTF-8, stored as GBK, at most 64 bytes), ip, mask, gateway,
-// ntp (dotted), interval (0..65535), from (>= 1), length (0..65507); flags:
-// silent, twice, junk, stubborn, searchonly. Returns an error text (changing nothing), or nothing
-// when it was read.
+// and `behaviour`. Keys: id, mac, replyid (12 hex digits, ":" or "-" allowed
+// between pairs), name (UTF-8, stored as GBK, at most 64 bytes), ip, mask,
+// gateway, ntp (dotted), interval (0..65535), from (>= 1), length
+// (0..65507), delay (milliseconds, 0..60000), source (dotted, unicast: not
+// 0.x.x.x, multicast or above); flags: silent, twice, junk, stubborn,
+// searchonly. Returns an error text (changing nothing), or nothing when it
+// was read. Whether a source address is local is for the program to find out.
 std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
                                                   Behaviour& behaviour);
 
