@@ -250,6 +250,18 @@ TEST(SimulatedModuleTest, StubbornModuleAnswersAConfigureButKeepsItsSettings) {
   EXPECT_EQ(IpText(ModuleFrame::FromDatagram(answers[0])), "192.168.0.200");
 }
 
+TEST(SimulatedModuleTest, PretendingModuleRepliesWithTheNewSettingsButKeepsItsOwn) {
+  SimulatedModule module(KnownState(), With([](Behaviour& b) { b.pretend = true; }));
+  const auto answers = module.Receive(Configure(module, NewSettings()));
+  ASSERT_THAT(answers, SizeIs(1));
+  EXPECT_EQ(answers[0][kCommandOffset], REPLY_CONFIGURE);
+  EXPECT_EQ(IpText(ModuleFrame::FromDatagram(answers[0])), "10.9.8.7");
+  EXPECT_EQ(module.State(), KnownState());
+  const auto searched = module.Receive(Search());
+  ASSERT_THAT(searched, SizeIs(1));
+  EXPECT_EQ(IpText(ModuleFrame::FromDatagram(searched[0])), "192.168.0.200");
+}
+
 TEST(SimulatedModuleTest, SearchOnlyModuleIgnoresConfigureAndFactoryReset) {
   SimulatedModule module(KnownState(), With([](Behaviour& b) { b.search_only = true; }));
   EXPECT_THAT(module.Receive(Configure(module, NewSettings())), IsEmpty());
@@ -366,7 +378,7 @@ TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
       "id=11:22:33:44:55:66,mac=0a-0b-0c-0d-0e-0f,name=一号钟,ip=192.168.0.200,"
       "mask=255.255.255.0,gateway=192.168.0.1,ntp=192.168.0.69,interval=60000,"
       "from=5,length=141,replyid=02-4d-53-00-99-99,delay=60000,source=127.0.0.7,"
-      "silent,twice,junk,stubborn,searchonly",
+      "silent,twice,junk,stubborn,pretend,searchonly",
       state, behaviour);
   ASSERT_FALSE(error) << *error;
   EXPECT_EQ(state, KnownState());
@@ -379,6 +391,7 @@ TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
   EXPECT_TRUE(behaviour.twice);
   EXPECT_TRUE(behaviour.junk);
   EXPECT_TRUE(behaviour.stubborn);
+  EXPECT_TRUE(behaviour.pretend);
   EXPECT_TRUE(behaviour.search_only);
 }
 

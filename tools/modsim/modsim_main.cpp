@@ -63,6 +63,8 @@ Modules:
                        twice      send every answer two times
                        junk       send 368 bytes that are no reply (byte 140 = 0x5A)
                        stubborn   answer a configure (0x81) but keep the settings
+                       pretend    answer a configure with a reply that shows the new
+                                  settings, but keep the old ones (as searches show)
                        searchonly answer searches only, never a configure or reset
                        length=N   send the answer cut to N bytes (0 = empty), or
                                   padded with 0xA5 up to N (at most 65507)

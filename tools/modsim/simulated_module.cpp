@@ -116,6 +116,8 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
       behaviour.junk = true;
     } else if (key == "stubborn") {
       behaviour.stubborn = true;
+    } else if (key == "pretend") {
+      behaviour.pretend = true;
     } else if (key == "searchonly") {
       behaviour.search_only = true;
     } else {
@@ -204,6 +206,13 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
   if (seen < behaviour_.answer_from) return {};
 
   const ModuleFrame request = ModuleFrame::FromDatagram(datagram);
+  if (*command == Command::Configure && behaviour_.pretend) {
+    const ModuleState kept = state_;
+    Configure(request);
+    const ModuleFrame reply = ReplyFrame(REPLY_CONFIGURE, request);
+    state_ = kept;
+    return Shape(reply);
+  }
   if (*command == Command::Configure && !behaviour_.stubborn) Configure(request);
   if (*command == Command::FactoryReset) state_ = factory_;
   return Shape(ReplyFrame(ReplyCodeFor(*command), request));

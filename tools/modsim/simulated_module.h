@@ -44,10 +44,13 @@ struct Behaviour {
   // Requests of each command before the n-th are ignored as if lost; counted
   // separately for search, configure and factory reset.
   int answer_from = 1;
-  bool silent = false;       // never answers
-  bool twice = false;        // sends every answer two times
-  bool junk = false;         // sends 368 bytes that are no reply instead of its answer
-  bool stubborn = false;     // answers a configure without taking its settings
+  bool silent = false;    // never answers
+  bool twice = false;     // sends every answer two times
+  bool junk = false;      // sends 368 bytes that are no reply instead of its answer
+  bool stubborn = false;  // answers a configure without taking its settings
+  // Answers a configure as if it had taken the settings (its reply shows
+  // them) but keeps its own, as its later search answers show.
+  bool pretend = false;
   bool search_only = false;  // ignores configure and factory-reset requests
   // The answer cut to this many bytes, or padded with 0xA5 up to it.
   std::optional<std::size_t> reply_length;
@@ -116,7 +119,7 @@ ModuleState GeneratedModule(int n);
 // between pairs), name (UTF-8, stored as GBK, at most 64 bytes), ip, mask,
 // gateway, ntp (dotted), interval (0..65535), from (>= 1), length
 // (0..65507), delay (milliseconds, 0..60000), source (dotted, unicast: not
-// 0.x.x.x, multicast or above); flags: silent, twice, junk, stubborn,
+// 0.x.x.x, multicast or above); flags: silent, twice, junk, stubborn, pretend,
 // searchonly. Returns an error text (changing nothing), or nothing when it
 // was read. Whether a source address is local is for the program to find out.
 std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
