@@ -145,21 +145,20 @@ bool ApplyRun::ResolveLines() {
     line.row.id = EntryName(entry);
     const FoundModule* module = line.resolution.module;
     if (module == nullptr) {
-      line.row.outcome = line.resolution.state == Resolution::State::Ambiguous
-                             ? Outcome::Ambiguous
-                             : Outcome::NotFound;
+      line.row.outcome = line.resolution.state == Resolution::State::Ambiguous ? Outcome::Ambiguous
+                                                                               : Outcome::NotFound;
       if (line.row.outcome == Outcome::Ambiguous) {
-        line.detail = Text(language_, Msg::AmbiguousId,
-                           std::to_string(line.resolution.sharing.size()),
-                           SharingText(line.resolution.sharing, language_));
+        line.detail =
+            Text(language_, Msg::AmbiguousId, std::to_string(line.resolution.sharing.size()),
+                 SharingText(line.resolution.sharing, language_));
       }
       continue;
     }
     line.row.id = ModuleIdText(module->Id());
     line.row.before = ValuesOf(module->answer, module->length);
     if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
-      console_.Say(Located(entry.line) +
-                   Text(language_, Msg::SameModuleTwice, line.row.id, std::to_string(first->second)));
+      console_.Say(Located(entry.line) + Text(language_, Msg::SameModuleTwice, line.row.id,
+                                              std::to_string(first->second)));
       unique = false;
     }
     if (line.resolution.state == Resolution::State::Incomplete) {
@@ -296,7 +295,8 @@ int ApplyRun::Finish() {
     SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
   }
   const int signal = StopSignal(console_);
-  if (signal != 0) SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(not_started_)));
+  if (signal != 0)
+    SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(not_started_)));
   console_.Say(Text(language_, options_.dry_run ? Msg::DryRunSummary : Msg::Summary,
                     std::to_string(tally_.changed), std::to_string(tally_.unchanged),
                     std::to_string(tally_.failed)));

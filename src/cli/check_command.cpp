@@ -13,7 +13,7 @@ namespace {
 
 // One problem, as the outputs list it.
 struct Problem {
-  const char* keyword;  // stable, for scripts
+  const char* keyword;   // stable, for scripts
   bool refuses = false;  // a plan with it would be refused
   int line = 0;          // the plan line, or 0
   std::string id;
@@ -69,10 +69,10 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
         problems.push_back({"not found", false, entry.line, name, Text(language, Msg::NotFound)});
         continue;
       case Resolution::State::Ambiguous:
-        problems.push_back({"ambiguous", false, entry.line, name,
-                            Text(language, Msg::AmbiguousId,
-                                 std::to_string(resolution.sharing.size()),
-                                 SharingText(resolution.sharing, language))});
+        problems.push_back(
+            {"ambiguous", false, entry.line, name,
+             Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
+                  SharingText(resolution.sharing, language))});
         continue;
       case Resolution::State::Incomplete:
         problems.push_back(
@@ -101,9 +101,9 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
 std::string LineText(int line) { return line > 0 ? std::to_string(line) : std::string(); }
 
 std::string ProblemsTable(const std::vector<Problem>& problems, Language language) {
-  std::vector<std::vector<std::string>> rows = {
-      {Text(language, Msg::ColumnLine), Text(language, Msg::ColumnId),
-       Text(language, Msg::ColumnProblem)}};
+  std::vector<std::vector<std::string>> rows = {{Text(language, Msg::ColumnLine),
+                                                 Text(language, Msg::ColumnId),
+                                                 Text(language, Msg::ColumnProblem)}};
   for (const Problem& problem : problems) {
     rows.push_back({LineText(problem.line), problem.id, problem.text});
   }
@@ -113,8 +113,8 @@ std::string ProblemsTable(const std::vector<Problem>& problems, Language languag
 std::string ProblemsCsv(const std::vector<Problem>& problems) {
   std::string csv = CsvRow({"severity", "problem", "line", "id", "text"});
   for (const Problem& problem : problems) {
-    csv += CsvRow({problem.refuses ? "refusal" : "warning", problem.keyword,
-                   LineText(problem.line), problem.id, problem.text});
+    csv += CsvRow({problem.refuses ? "refusal" : "warning", problem.keyword, LineText(problem.line),
+                   problem.id, problem.text});
   }
   return csv;
 }

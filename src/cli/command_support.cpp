@@ -22,18 +22,18 @@ void Console::Status(const std::string& text) {
 }
 
 std::unique_ptr<Session> OpenSession(Console& console) {
-  return std::make_unique<Session>(Session::Options{
-      console.diagnostics, console.local_port,
-      console.language == Language::Chinese ? UdpServer::LogLanguage::Chinese
-                                            : UdpServer::LogLanguage::English,
-      console.interrupt});
+  return std::make_unique<Session>(Session::Options{console.diagnostics, console.local_port,
+                                                    console.language == Language::Chinese
+                                                        ? UdpServer::LogLanguage::Chinese
+                                                        : UdpServer::LogLanguage::English,
+                                                    console.interrupt});
 }
 
 FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough) {
   console.Status(Text(console.language, Msg::SearchProgress, "0"));
   FoundSite site = SearchSite(session, [&](const FoundSite& found) {
-    console.Status(Text(console.language, Msg::SearchProgress,
-                        std::to_string(found.Modules().size())));
+    console.Status(
+        Text(console.language, Msg::SearchProgress, std::to_string(found.Modules().size())));
     return enough && enough(found);
   });
   console.Status({});
@@ -58,8 +58,8 @@ Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModu
     resolution.sharing = same_id;
     return resolution;
   }
-  resolution.state = resolution.module->Complete() ? Resolution::State::Found
-                                                   : Resolution::State::Incomplete;
+  resolution.state =
+      resolution.module->Complete() ? Resolution::State::Found : Resolution::State::Incomplete;
   return resolution;
 }
 
@@ -86,17 +86,17 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
       SayError(console, named + ": " + Text(language, Msg::NotFound));
       return false;
     case Resolution::State::Ambiguous:
-      SayError(console, named + ": " +
-                            Text(language, Msg::AmbiguousId,
-                                 std::to_string(resolution.sharing.size()),
-                                 SharingText(resolution.sharing, language)));
+      SayError(console,
+               named + ": " +
+                   Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
+                        SharingText(resolution.sharing, language)));
       return false;
     case Resolution::State::Incomplete:
       break;
   }
-  SayError(console, named + ": " +
-                        Text(language, Msg::IncompleteAnswer,
-                             std::to_string(resolution.module->length)));
+  SayError(console,
+           named + ": " +
+               Text(language, Msg::IncompleteAnswer, std::to_string(resolution.module->length)));
   return false;
 }
 

@@ -68,7 +68,8 @@ Translation TranslationOf(Msg message) {
     case Msg::FoundFewer:
       return {"{1} of the {2} expected modules answered", "预期{2}个模块，只有{1}个应答"};
     case Msg::NotFound:
-      return {"did not answer the search", "未应答搜索"};
+      return {"no module answered the search under this ID or module MAC",
+              "没有模块以此ID或模块MAC地址应答搜索"};
     case Msg::ConfigureTimeout:
       return {"did not answer the configure request", "修改设备配置失败，请检查设备及网络。"};
     case Msg::ResetTimeout:
@@ -147,13 +148,18 @@ Translation TranslationOf(Msg message) {
     case Msg::NotSeenAfter:
       return {"the search after the configure did not find it", "配置后的搜索未找到该模块"};
     case Msg::SeveralAfter:
-      return {"{1} modules answered the search after the configure under its ID", "配置后的搜索中有{1}个模块使用该ID应答"};
+      return {"{1} modules answered the search after the configure under its ID",
+              "配置后的搜索中有{1}个模块使用该ID应答"};
     case Msg::NotVerified:
       return {"not confirmed by a search (--no-verify)", "未经搜索确认（--no-verify）"};
     case Msg::IncompleteAnswer:
-      return {"its answer had {1} of 368 bytes: the settings it did not send are unknown, so nothing was sent to it", "其应答只有{1}字节（共368字节）：未发送的参数未知，因此未向其发送任何请求"};
+      return {
+          "its answer had {1} of 368 bytes: the settings it did not send are unknown, so nothing "
+          "was sent to it",
+          "其应答只有{1}字节（共368字节）：未发送的参数未知，因此未向其发送任何请求"};
     case Msg::AmbiguousId:
-      return {"{1} modules answer under this ID ({2}); nothing was sent to them", "有{1}个模块使用此ID应答（{2}），未向其发送任何请求"};
+      return {"{1} modules answer under this ID ({2}); nothing was sent to them",
+              "有{1}个模块使用此ID应答（{2}），未向其发送任何请求"};
     case Msg::ModuleWhere:
       return {"module MAC {1} from {2}", "模块MAC {1}，来自{2}"};
     case Msg::MatchedByMac:
@@ -161,37 +167,50 @@ Translation TranslationOf(Msg message) {
     case Msg::SameModuleTwice:
       return {"names the same module {1} as line {2}", "与第{2}行指向同一个模块{1}"};
     case Msg::InterruptedBy:
-      return {"interrupted; {1} planned module(s) were not started", "已中断；{1}个计划中的模块未开始"};
+      return {"interrupted; {1} planned module(s) were not started",
+              "已中断；{1}个计划中的模块未开始"};
     case Msg::WriteFailedStopped:
-      return {"cannot write {1}: {2}; stopped, the modules handled are listed above", "无法写入{1}：{2}；已停止，已处理的模块见上文"};
+      return {"cannot write {1}: {2}; stopped, the modules handled are listed above",
+              "无法写入{1}：{2}；已停止，已处理的模块见上文"};
     case Msg::ReportIsPlan:
       return {"the report {1} is the plan file itself", "报告{1}就是计划文件本身"};
     case Msg::FindingIpOfAnotherModule:
-      return {"{1} for module {2} is the address of module {3} too", "模块{2}的IP地址{1}也是模块{3}的地址"};
+      return {"{1} for module {2} is the address of module {3} too",
+              "模块{2}的IP地址{1}也是模块{3}的地址"};
     case Msg::FindingIpOfThisPc:
-      return {"{1} for module {2} is this PC's own address (adapter {3})", "模块{2}的IP地址{1}是本机网卡{3}的地址"};
+      return {"{1} for module {2} is this PC's own address (adapter {3})",
+              "模块{2}的IP地址{1}是本机网卡{3}的地址"};
     case Msg::FindingIpNotForAModule:
-      return {"{1} cannot be a module's address (module {2})", "{1}不能作为模块的IP地址（模块{2}）"};
+      return {"{1} cannot be a module's address (module {2})",
+              "{1}不能作为模块的IP地址（模块{2}）"};
     case Msg::FindingIpIsSubnetAddress:
-      return {"{1} is the network or broadcast address of its subnet (module {2})", "{1}是其子网的网络地址或广播地址（模块{2}）"};
+      return {"{1} is the network or broadcast address of its subnet (module {2})",
+              "{1}是其子网的网络地址或广播地址（模块{2}）"};
     case Msg::FindingMaskNotContiguous:
       return {"subnet mask {1} is not contiguous (module {2})", "子网掩码{1}不连续（模块{2}）"};
     case Msg::FindingKeptMaskNotContiguous:
-      return {"warning: module {2} keeps subnet mask {1}, which is not contiguous", "警告：模块{2}保留的子网掩码{1}不连续"};
+      return {"warning: module {2} keeps subnet mask {1}, which is not contiguous",
+              "警告：模块{2}保留的子网掩码{1}不连续"};
     case Msg::FindingGatewayOutsideSubnet:
-      return {"warning: gateway {1} lies outside the subnet of module {2}", "警告：网关{1}不在模块{2}的子网内"};
+      return {"warning: gateway {1} lies outside the subnet of module {2}",
+              "警告：网关{1}不在模块{2}的子网内"};
     case Msg::FindingNtpUnreachable:
-      return {"warning: NTP server {1} lies outside the subnet of module {2}, which has no gateway", "警告：NTP服务器{1}不在模块{2}的子网内，且模块未设置网关"};
+      return {"warning: NTP server {1} lies outside the subnet of module {2}, which has no gateway",
+              "警告：NTP服务器{1}不在模块{2}的子网内，且模块未设置网关"};
     case Msg::FindingSharedId:
       return {"{1} modules answer under ID {2}: {3}", "有{1}个模块使用ID {2}应答：{3}"};
     case Msg::FindingSharedIp:
       return {"modules {1} share IP address {2}", "模块{1}使用同一个IP地址{2}"};
     case Msg::FindingOnPcAddress:
-      return {"module {1} holds {2}, this PC's own address (adapter {3})", "模块{1}使用本机网卡{3}的地址{2}"};
+      return {"module {1} holds {2}, this PC's own address (adapter {3})",
+              "模块{1}使用本机网卡{3}的地址{2}"};
     case Msg::FindingIncompleteAnswer:
       return {"module {1} answered with {2} of 368 bytes", "模块{1}的应答只有{2}字节（共368字节）"};
     case Msg::AuditRefused:
-      return {"the plan would put two clocks on one address or a module on an address it cannot use; nothing was configured", "计划会使两个时钟使用同一地址，或使模块使用不可用的地址；未进行任何配置"};
+      return {
+          "the plan would put two clocks on one address or a module on an address it cannot use; "
+          "nothing was configured",
+          "计划会使两个时钟使用同一地址，或使模块使用不可用的地址；未进行任何配置"};
     case Msg::CheckNone:
       return {"no problem found ({1} module(s))", "未发现问题（{1}个模块）"};
     case Msg::CheckSome:
@@ -201,11 +220,13 @@ Translation TranslationOf(Msg message) {
     case Msg::ConfigureProgress:
       return {"configuring {1} of {2}, {3} done", "正在配置第{1}个（共{2}个），已完成{3}个"};
     case Msg::ConfirmProgress:
-      return {"confirming: searching... {1} of {2} seen", "正在确认：搜索中……已确认{1}个（共{2}个）"};
+      return {"confirming: searching... {1} of {2} seen",
+              "正在确认：搜索中……已确认{1}个（共{2}个）"};
     case Msg::ProblemIncomplete:
       return {"incomplete answer ({1} of 368 bytes)", "应答不完整（{1}/368字节）"};
     case Msg::ProblemSharedId:
-      return {"{1} modules share this ID; this one answers from {2}", "{1}个模块共用此ID；本模块来自{2}"};
+      return {"{1} modules share this ID; this one answers from {2}",
+              "{1}个模块共用此ID；本模块来自{2}"};
     case Msg::ColumnProblem:
       return {"Problem", "问题"};
     case Msg::ColumnLine:
@@ -213,15 +234,28 @@ Translation TranslationOf(Msg message) {
     case Msg::ColumnModules:
       return {"Modules", "模块"};
     case Msg::HelpNoVerify:
-      return {"do not search again after the configure exchanges to confirm them", "配置后不再搜索确认"};
+      return {"do not search again after the configure exchanges to confirm them",
+              "配置后不再搜索确认"};
     case Msg::HelpJobs:
       return {"run at most N module exchanges at a time", "最多同时与N个模块通信"};
     case Msg::HelpCheck:
-      return {"search and list every problem of the site (shared IDs and addresses, incomplete answers, ...) and, with a plan, what the plan would cause; configures nothing", "搜索并列出现场的所有问题（重复的ID和地址、不完整的应答等），给出计划时还列出计划会导致的问题；不进行任何配置"};
+      return {
+          "search and list every problem of the site (shared IDs and addresses, incomplete "
+          "answers, ...) and, with a plan, what the plan would cause; configures nothing",
+          "搜索并列出现场的所有问题（重复的ID和地址、不完整的应答等），给出计划时还列出计划会导致的"
+          "问题；不进行任何配置"};
     case Msg::HelpCheckPlan:
       return {"a plan to check against the live site", "要对照现场检查的计划文件"};
     case Msg::HelpOutcomes:
-      return {"Outcomes: changed (reply and a search after it show the plan), unchanged, not found, timeout, reply differs, not confirmed (the reply was right, the search after it was not), incomplete (short answer, nothing sent), ambiguous (ID shared, nothing sent), interrupted (may have taken the change), would change (dry run).", "结果：changed 已修改（反馈与之后的搜索均符合计划）、unchanged 无需修改、not found 未找到、timeout 超时、reply differs 反馈不符、not confirmed 未确认（反馈正确但之后的搜索不符）、incomplete 应答不完整（未发送）、ambiguous ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）。"};
+      return {
+          "Outcomes: changed (reply and a search after it show the plan), unchanged, not found, "
+          "timeout, reply differs, not confirmed (the reply was right, the search after it was "
+          "not), incomplete (short answer, nothing sent), ambiguous (ID shared, nothing sent), "
+          "interrupted (may have taken the change), would change (dry run).",
+          "结果：changed 已修改（反馈与之后的搜索均符合计划）、unchanged 无需修改、not found "
+          "未找到、timeout 超时、reply differs 反馈不符、not confirmed "
+          "未确认（反馈正确但之后的搜索不符）、incomplete 应答不完整（未发送）、ambiguous "
+          "ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）。"};
     case Msg::HelpProgram:
       return {"Finds the clocks' network modules on the LAN and sets them up.",
               "搜索局域网内子钟的网络模块并进行配置。"};
@@ -247,7 +281,8 @@ Translation TranslationOf(Msg message) {
       return {"change the given settings of one module; prints its settings before and after",
               "修改一个模块的指定参数，并显示修改前后的参数"};
     case Msg::HelpId:
-      return {"the module's ID, such as 02:4D:53:00:00:01", "模块ID，如 02:4D:53:00:00:01"};
+      return {"the module's ID, such as 02:4D:53:00:00:01, or its module MAC (the window's MAC)",
+              "模块ID（如 02:4D:53:00:00:01），或模块MAC地址（窗口中显示的MAC）"};
     case Msg::HelpName:
       return {"module name", "模块名"};
     case Msg::HelpIp:

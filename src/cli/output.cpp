@@ -196,9 +196,8 @@ std::string MismatchText(const std::vector<Mismatch>& mismatches, Language langu
   std::string text;
   for (const Mismatch& mismatch : mismatches) {
     if (!text.empty()) text += "; ";
-    const std::string reported = mismatch.reported.empty()
-                                     ? Text(language, Msg::ReportedNothing)
-                                     : OnOneLine(mismatch.reported);
+    const std::string reported = mismatch.reported.empty() ? Text(language, Msg::ReportedNothing)
+                                                           : OnOneLine(mismatch.reported);
     text += Text(language, mismatch.planned ? Msg::MismatchPlanned : Msg::MismatchKept,
                  FieldName(mismatch.field), OnOneLine(mismatch.wanted), reported);
   }

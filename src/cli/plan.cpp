@@ -46,7 +46,8 @@ bool IsHeader(const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < kPlanColumns.size(); ++i) {
     if (fields[i] != kPlanColumns[i]) return false;
   }
-  return fields.size() == kPlanColumns.size() || fields.back() == kAdapterColumn;
+  return fields.size() == kPlanColumns.size() || fields.back() == kAdapterColumn ||
+         fields.back() == kProblemColumn;
 }
 
 std::string AddressText(const Ipv4Address& address) {

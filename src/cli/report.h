@@ -47,7 +47,7 @@ std::string OutcomeText(Outcome outcome, Language language);
 struct ApplyTally {
   int changed = 0;  // a dry run's "would change" counts here
   int unchanged = 0;
-  int failed = 0;   // every other outcome
+  int failed = 0;  // every other outcome
   void Count(Outcome outcome);
 };
 

@@ -62,8 +62,8 @@ int RunSearch(Console& console, const SearchOptions& options) {
     return kExitSomeFailed;
   }
   if (found < expected) {
-    SayError(console, Text(language, Msg::FoundFewer, std::to_string(found),
-                           std::to_string(expected)));
+    SayError(console,
+             Text(language, Msg::FoundFewer, std::to_string(found), std::to_string(expected)));
     return kExitSomeFailed;
   }
   console.Say(Text(language, Msg::FoundCount, std::to_string(found)));

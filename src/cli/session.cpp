@@ -24,8 +24,8 @@ Session::Session(Options options)
   server_.SetDatagramHandler(
       [this](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
         if (log_) {
-          const ModuleFrame frame = ModuleFrame::FromDatagram(datagram.first(
-              std::min(datagram.size(), kFrameLength)));
+          const ModuleFrame frame =
+              ModuleFrame::FromDatagram(datagram.first(std::min(datagram.size(), kFrameLength)));
           Log("receive from " + OriginText(origin) + " len=" + std::to_string(datagram.size()) +
               " code=" + CodeText(ReplyCode(frame)) + " id=" + ModuleIdText(TargetMac(frame)));
         }

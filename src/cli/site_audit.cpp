@@ -26,8 +26,8 @@ Addresses AddressesOf(const ModuleSettings& settings) {
 std::optional<Addresses> ShownAddresses(const FoundModule& module) {
   const ShownSettings shown = SettingsShown(module.answer, module.length);
   if (!shown.ip || !shown.mask || !shown.gateway || !shown.ntp) return std::nullopt;
-  return Addresses{AddressValue(*shown.ip), AddressValue(*shown.mask),
-                   AddressValue(*shown.gateway), AddressValue(*shown.ntp)};
+  return Addresses{AddressValue(*shown.ip), AddressValue(*shown.mask), AddressValue(*shown.gateway),
+                   AddressValue(*shown.ntp)};
 }
 
 std::string DottedText(std::uint32_t address) {
@@ -106,9 +106,8 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
   // in the order the search found them.
   std::vector<std::pair<const FoundModule*, std::uint32_t>> final_ip;
   for (const FoundModule& module : site.Modules()) {
-    const auto change = std::find_if(planned.begin(), planned.end(), [&](const PlannedModule& p) {
-      return p.module == &module;
-    });
+    const auto change = std::find_if(planned.begin(), planned.end(),
+                                     [&](const PlannedModule& p) { return p.module == &module; });
     if (change != planned.end()) {
       final_ip.emplace_back(&module, AddressValue(change->settings.ip));
     } else if (const auto shown = ShownAddresses(module)) {
@@ -167,19 +166,22 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
     if (IsContiguousMask(shown->mask)) {
       AuditRoutes(*shown, {Finding::GatewayOutsideSubnet, 0, &module}, findings);
     } else {
-      findings.push_back(
-          {Finding::KeptMaskNotContiguous, 0, &module, {}, DottedText(shown->mask)});
+      findings.push_back({Finding::KeptMaskNotContiguous, 0, &module, {}, DottedText(shown->mask)});
     }
   }
   for (const auto& [id, modules] : by_id) {
     if (modules.size() > 1) {
-      findings.push_back({Finding::SharedId, 0, modules.front(), {modules.begin() + 1, modules.end()}});
+      findings.push_back(
+          {Finding::SharedId, 0, modules.front(), {modules.begin() + 1, modules.end()}});
     }
   }
   for (const auto& [ip, modules] : by_ip) {
     if (modules.size() > 1) {
-      findings.push_back({Finding::SharedIp, 0, modules.front(),
-                          {modules.begin() + 1, modules.end()}, DottedText(ip)});
+      findings.push_back({Finding::SharedIp,
+                          0,
+                          modules.front(),
+                          {modules.begin() + 1, modules.end()},
+                          DottedText(ip)});
     }
   }
   return findings;

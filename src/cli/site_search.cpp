@@ -17,8 +17,7 @@ bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
                 const ModuleFrame& frame, const DatagramOrigin& origin) {
   if (known.Id() != TargetMac(frame) || known.origin.address != origin.address) return false;
   const bool has_mac = answer.size() >= kModuleMacOffset + kMacLength;
-  return !known.HasModuleMac() || !has_mac ||
-         known.ModuleMac() == vorlanth::ModuleMac(frame);
+  return !known.HasModuleMac() || !has_mac || known.ModuleMac() == vorlanth::ModuleMac(frame);
 }
 
 // The search's status texts become diagnostic lines; the window's list
@@ -102,16 +101,17 @@ FoundSite SearchSite(Session& session, const EnoughTest& enough) {
   auto table = std::make_unique<DeviceTable>();
   table->ResetAll();
   SearchView view(session);
-  SocketLoop::Timer timer(session.Loop(), std::chrono::milliseconds(ExchangeController::kTimerPeriodMs));
+  SocketLoop::Timer timer(session.Loop(),
+                          std::chrono::milliseconds(ExchangeController::kTimerPeriodMs));
   ExchangeController controller(*table, view, session.Link(), timer);
   SearchObserver observer(site, enough);
   controller.SetObserver(&observer);
   timer.SetTickHandler([&controller] { controller.OnTick(); });
   session.TakeWaiting();
-  session.SetReceiver([&controller](std::span<const std::uint8_t> datagram,
-                                    const DatagramOrigin& origin) {
-    controller.OnDatagram(datagram, origin);
-  });
+  session.SetReceiver(
+      [&controller](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
+        controller.OnDatagram(datagram, origin);
+      });
   const auto finish = [&] {
     controller.Abandon();
     session.SetReceiver(nullptr);

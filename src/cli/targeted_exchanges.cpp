@@ -92,12 +92,12 @@ void RunTargetedExchanges(Session& session, const std::vector<TargetedJob>& jobs
   results.assign(jobs.size(), JobResult{});
   parallel = std::max<std::size_t>(parallel, 1);
   std::vector<std::unique_ptr<RunningExchange>> running;
-  session.SetReceiver([&running](std::span<const std::uint8_t> datagram,
-                                 const DatagramOrigin& origin) {
-    for (const auto& exchange : running) {
-      if (!exchange->Ended()) exchange->OnDatagram(datagram, origin);
-    }
-  });
+  session.SetReceiver(
+      [&running](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
+        for (const auto& exchange : running) {
+          if (!exchange->Ended()) exchange->OnDatagram(datagram, origin);
+        }
+      });
   std::size_t next = 0;
   std::size_t ended = 0;
   const auto reap = [&] {

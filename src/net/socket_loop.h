@@ -5,8 +5,8 @@
 // tick are handed over first.
 #pragma once
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 

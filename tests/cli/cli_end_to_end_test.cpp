@@ -13,113 +13,30 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/cli_app.h"
-#include "cli/csv.h"
-#include "net/live_exchange.h"
+#include "cli/cli_run.h"
 #include "net/udp_server.h"
 #include "support/child_process.h"
-#include "support/modsim_process.h"
 
 namespace vorlanth::cli {
 namespace {
+
+using testing::CliEndToEndTest;
+using testing::CliRun;
+using testing::kConfigure;
+using testing::kFactoryReset;
+using testing::kSearch;
+using testing::ToolPortBound;
 
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using vorlanth::testing::kModsimPath;
-using vorlanth::testing::ModsimProcess;
-
-struct CliRun {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& arguments, Language language = Language::English) {
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console{out, err, language, false, false, {}, kToolPort};
-  const int status = RunCli(arguments, console);
-  return {status, out.str(), err.str()};
-}
-
-class CliEndToEndTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = std::filesystem::path(::testing::TempDir()) /
-                 ("vorlanth-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    return PathOf(name);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-  }
-
-  void StartModsim(const std::vector<std::string>& args) {
-    modsim_.reset();
-    modsim_ = std::make_unique<ModsimProcess>(kModsimPath, args);
-  }
-  // Requests modsim got with command byte `command`, once it has logged at
-  // least `expected` of them (it logs each a moment after it arrived), or
-  // all it logged within two seconds.
-  std::size_t RequestsOf(int command, std::size_t expected) const {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    // Nothing expected: give a late one the time to show.
-    if (expected == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (;;) {
-      std::size_t count = 0;
-      for (const auto& request : modsim_->Requests()) count += request.command == command ? 1 : 0;
-      if (count >= expected || std::chrono::steady_clock::now() > give_up) return count;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  // The module records of a `search --format csv`, header left out.
-  static std::vector<std::vector<std::string>> SearchRows(const CliRun& run) {
-    const CsvDocument document = ReadCsv(run.out);
-    EXPECT_FALSE(document.error);
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t i = 1; i < document.records.size(); ++i) {
-      rows.push_back(document.records[i].fields);
-    }
-    return rows;
-  }
-
-  std::filesystem::path directory_;
-  std::unique_ptr<ModsimProcess> modsim_;
-};
-
-// True when a UDP socket of this namespace is bound to port 60000.
-bool ToolPortBound() {
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);  // the header
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot;
-    std::string local;
-    fields >> slot >> local;
-    if (local.ends_with(":EA60")) return true;
-  }
-  return false;
-}
-
-constexpr int kSearch = CMD_SEARCH;
-constexpr int kConfigure = CMD_CONFIGURE;
-constexpr int kFactoryReset = CMD_FACTORY_RESET;
 
 TEST_F(CliEndToEndTest, SearchFindsEveryModuleOfSmallAndLargeSites) {
   for (const int count : {0, 3, 255, 1000}) {
     SCOPED_TRACE(std::to_string(count) + " modules");
     StartModsim({"--count", std::to_string(count)});
-    const CliRun run = Cli({"search", "--format", "csv"});
+    const CliRun run = testing::Cli({"search", "--format", "csv"});
     const auto rows = SearchRows(run);
     std::set<std::string> ids;
     for (const auto& row : rows) ids.insert(row.at(0));
@@ -143,13 +60,13 @@ TEST_F(CliEndToEndTest, SearchFindsEveryModuleOfSmallAndLargeSites) {
 
 TEST_F(CliEndToEndTest, SearchWithExpectEndsOnceThatManyModulesAnswered) {
   StartModsim({"--count", "5"});
-  const CliRun enough = Cli({"search", "--expect", "3", "--format", "csv"});
+  const CliRun enough = testing::Cli({"search", "--expect", "3", "--format", "csv"});
   EXPECT_EQ(enough.status, kExitDone) << enough.err;
   EXPECT_GE(SearchRows(enough).size(), 3u);
   // All five answer the first request at once, so no second one is sent.
   EXPECT_EQ(RequestsOf(kSearch, 1u), 1u);
 
-  const CliRun too_many = Cli({"search", "--expect", "6", "--format", "csv"});
+  const CliRun too_many = testing::Cli({"search", "--expect", "6", "--format", "csv"});
   EXPECT_EQ(too_many.status, kExitSomeFailed);
   EXPECT_THAT(SearchRows(too_many), SizeIs(5));
   EXPECT_THAT(too_many.err, HasSubstr("5 of the 6 expected modules answered"));
@@ -158,23 +75,27 @@ TEST_F(CliEndToEndTest, SearchWithExpectEndsOnceThatManyModulesAnswered) {
 
 TEST_F(CliEndToEndTest, SearchPrintsChineseNamesInEachFormat) {
   StartModsim({"--module", "name=一号楼大厅主钟,ip=192.168.1.21", "--module", "name=Lab \"B2\""});
-  const CliRun table = Cli({"search", "--expect", "2", "--format", "table"}, Language::Chinese);
+  const CliRun table =
+      testing::Cli({"search", "--expect", "2", "--format", "table"}, Language::Chinese);
   EXPECT_EQ(table.status, kExitDone);
   EXPECT_THAT(table.out, ContainsRegex("^模块ID +模块MAC地址 +模块名 +模块IP"));
   EXPECT_THAT(table.out, HasSubstr("  一号楼大厅主钟  192.168.1.21  "));
   EXPECT_THAT(table.out, HasSubstr("  Lab \"B2\"        10.0.0.2  "));
   EXPECT_THAT(table.err, HasSubstr("检索完成，共检测设备2个。"));
 
-  const CliRun csv = Cli({"search", "--expect", "2", "--format", "csv"});
-  EXPECT_EQ(csv.out,
-            "\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval\r\n"
-            "02:4D:53:00:00:01,06:4D:53:00:00:01,一号楼大厅主钟,192.168.1.21,255.255.0.0,"
-            "10.0.0.254,10.0.0.69,6000\r\n"
-            "02:4D:53:00:00:02,06:4D:53:00:00:02,\"Lab \"\"B2\"\"\",10.0.0.2,255.255.0.0,"
-            "10.0.0.254,10.0.0.69,6000\r\n");
+  const CliRun csv = testing::Cli({"search", "--expect", "2", "--format", "csv"});
+  const std::string rows =
+      "id,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"
+      "02:4D:53:00:00:01,06:4D:53:00:00:01,一号楼大厅主钟,192.168.1.21,255.255.0.0,"
+      "10.0.0.254,10.0.0.69,6000,\r\n"
+      "02:4D:53:00:00:02,06:4D:53:00:00:02,\"Lab \"\"B2\"\"\",10.0.0.2,255.255.0.0,"
+      "10.0.0.254,10.0.0.69,6000,\r\n";
+  EXPECT_EQ(csv.out, rows) << "no byte-order mark on standard output";
+  ASSERT_EQ(testing::Cli({"search", "--expect", "2", "-o", PathOf("site.csv")}).status, kExitDone);
+  EXPECT_EQ(Read(PathOf("site.csv")), "\xEF\xBB\xBF" + rows) << "a file keeps it, for Excel";
 
   const std::string file = PathOf("modules.json");
-  const CliRun json = Cli({"search", "--expect", "2", "--format", "json", "-o", file});
+  const CliRun json = testing::Cli({"search", "--expect", "2", "--format", "json", "-o", file});
   EXPECT_EQ(json.status, kExitDone);
   EXPECT_THAT(json.out, IsEmpty());
   const auto modules = nlohmann::json::parse(Read(file));
@@ -187,8 +108,8 @@ TEST_F(CliEndToEndTest, SearchPrintsChineseNamesInEachFormat) {
 TEST_F(CliEndToEndTest, ACsvWrittenBySearchIsAPlanThatSendsNothing) {
   StartModsim({"--count", "3", "--module", "name=一号楼大厅"});
   const std::string site = PathOf("site.csv");
-  ASSERT_EQ(Cli({"search", "-o", site}).status, kExitDone);
-  const CliRun apply = Cli({"apply", site});
+  ASSERT_EQ(testing::Cli({"search", "-o", site}).status, kExitDone);
+  const CliRun apply = testing::Cli({"apply", site});
   EXPECT_EQ(apply.status, kExitDone) << apply.err;
   EXPECT_THAT(apply.err, HasSubstr("changed 0, unchanged 4, failed 0"));
   EXPECT_EQ(RequestsOf(kConfigure, 0u), 0u);
@@ -223,7 +144,7 @@ TEST_F(CliEndToEndTest, ConfigureChangesOnlyTheGivenSettings) {
     ++module;
     std::vector<std::string> arguments = {"configure", "02:4d:53:00:00:0" + std::to_string(module)};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const CliRun run = Cli(arguments);
+    const CliRun run = testing::Cli(arguments);
     EXPECT_EQ(run.status, kExitDone) << run.err;
     EXPECT_THAT(run.out, ContainsRegex("^ +before +after\n"));
     for (const auto& [key, value] : c.expected_state) {
@@ -232,7 +153,7 @@ TEST_F(CliEndToEndTest, ConfigureChangesOnlyTheGivenSettings) {
     EXPECT_EQ(RequestsOf(kConfigure, static_cast<std::size_t>(module)),
               static_cast<std::size_t>(module));
   }
-  const CliRun shown = Cli({"configure", "02:4D:53:00:00:06", "--interval", "650"});
+  const CliRun shown = testing::Cli({"configure", "02:4D:53:00:00:06", "--interval", "650"});
   EXPECT_THAT(shown.out, HasSubstr("Interval (*10ms)  600          650\n"));
   EXPECT_THAT(shown.out, HasSubstr("IP                10.0.0.6     10.0.0.6\n"));
 }
@@ -254,6 +175,10 @@ TEST_F(CliEndToEndTest, ConfigureSendsNothingForBadInputOrValuesTheModuleAlready
        kExitRejected,
        "--ip: wrong IP address (IP地址输入错误！)"},
       {"bad id", {"configure", "02:4D:53", "--ip", "10.0.0.9"}, kExitRejected, "not a module ID"},
+      {"zero byte in a name",
+       {"configure", "02:4D:53:00:00:01", "--name", std::string("ab\0cd", 5)},
+       kExitRejected,
+       "--name: "},
       {"nothing to set", {"configure", "02:4D:53:00:00:01"}, kExitRejected, "nothing to change"},
       {"already so",
        {"configure", "02:4D:53:00:00:01", "--ip", "10.0.0.1"},
@@ -262,20 +187,23 @@ TEST_F(CliEndToEndTest, ConfigureSendsNothingForBadInputOrValuesTheModuleAlready
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliRun run = Cli(c.arguments);
+    const CliRun run = testing::Cli(c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_THAT(run.err, HasSubstr(c.message));
   }
   EXPECT_EQ(RequestsOf(kConfigure, 0u), 0u);
-  EXPECT_EQ(RequestsOf(kSearch, 1u), 1u);
+  // Only the run with good input searched, for the whole 2.2 s, so that a
+  // second module with the same ID would have been seen.
+  EXPECT_EQ(RequestsOf(kSearch, 12u), 12u);
 }
 
 TEST_F(CliEndToEndTest, ResetRestoresTheFactorySettingsAndPrintsTheReply) {
   StartModsim({"--count", "2"});
-  ASSERT_EQ(Cli({"configure", "02:4D:53:00:00:02", "--ip", "10.9.9.9", "--name", "x"}).status,
-            kExitDone);
+  ASSERT_EQ(
+      testing::Cli({"configure", "02:4D:53:00:00:02", "--ip", "10.9.9.9", "--name", "x"}).status,
+      kExitDone);
   ASSERT_EQ(modsim_->StateOf(2, "ip"), "10.9.9.9");
-  const CliRun reset = Cli({"reset", "02-4D-53-00-00-02"}, Language::Chinese);
+  const CliRun reset = testing::Cli({"reset", "02-4D-53-00-00-02"}, Language::Chinese);
   EXPECT_EQ(reset.status, kExitDone) << reset.err;
   EXPECT_EQ(modsim_->StateOf(2, "ip"), "10.0.0.2");
   EXPECT_THAT(reset.out, HasSubstr("模块IP             10.0.0.2\n"));
@@ -287,29 +215,30 @@ TEST_F(CliEndToEndTest, ResetRestoresTheFactorySettingsAndPrintsTheReply) {
 TEST_F(CliEndToEndTest, TargetedExchangesFollowTheWindowsRepeatAndGiveUpRules) {
   StartModsim({"--module", "from=5", "--module", "searchonly", "--module", "stubborn", "--module",
                "silent"});
-  const CliRun late = Cli({"configure", "02:4D:53:00:00:01", "--ip", "10.0.1.1"});
+  const CliRun late = testing::Cli({"configure", "02:4D:53:00:00:01", "--ip", "10.0.1.1"});
   EXPECT_EQ(late.status, kExitDone) << late.err;
   EXPECT_EQ(RequestsOf(kConfigure, 5u), 5u);
   EXPECT_EQ(modsim_->StateOf(1, "ip"), "10.0.1.1");
 
-  const CliRun deaf = Cli({"configure", "02:4D:53:00:00:02", "--ip", "10.0.1.2"});
+  const CliRun deaf = testing::Cli({"configure", "02:4D:53:00:00:02", "--ip", "10.0.1.2"});
   EXPECT_EQ(deaf.status, kExitSomeFailed);
   EXPECT_THAT(deaf.err, HasSubstr("02:4D:53:00:00:02: did not answer the configure request"));
   // Sent when it starts and on each of the eleven ticks.
   EXPECT_EQ(RequestsOf(kConfigure, 5u + 12u), 5u + 12u);
-  const CliRun deaf_reset = Cli({"reset", "02:4D:53:00:00:02"});
+  const CliRun deaf_reset = testing::Cli({"reset", "02:4D:53:00:00:02"});
   EXPECT_EQ(deaf_reset.status, kExitSomeFailed);
   EXPECT_EQ(RequestsOf(kFactoryReset, 12u), 12u);
 
-  const CliRun stubborn = Cli({"configure", "02:4D:53:00:00:03", "--ip", "10.0.1.3"});
+  const CliRun stubborn = testing::Cli({"configure", "02:4D:53:00:00:03", "--ip", "10.0.1.3"});
   EXPECT_EQ(stubborn.status, kExitSomeFailed);
   EXPECT_THAT(stubborn.err,
-              HasSubstr("answered, but its reply shows other values (ip 10.0.1.3 -> 10.0.0.3)"));
+              HasSubstr("answered, but its reply shows other values (ip planned 10.0.1.3, the "
+                        "module reports 10.0.0.3)"));
   EXPECT_THAT(stubborn.out, HasSubstr("IP                10.0.0.3     10.0.0.3\n"));
 
-  const CliRun missing = Cli({"configure", "02:4D:53:00:00:04", "--ip", "10.0.1.4"});
+  const CliRun missing = testing::Cli({"configure", "02:4D:53:00:00:04", "--ip", "10.0.1.4"});
   EXPECT_EQ(missing.status, kExitSomeFailed);
-  EXPECT_THAT(missing.err, HasSubstr("02:4D:53:00:00:04: did not answer the search"));
+  EXPECT_THAT(missing.err, HasSubstr("02:4D:53:00:00:04: no module answered the search"));
   EXPECT_EQ(RequestsOf(kConfigure, 5u + 12u + 1u), 5u + 12u + 1u);
 }
 
@@ -323,14 +252,18 @@ TEST_F(CliEndToEndTest, ApplyHandlesEachModuleAndReportsWhatHappened) {
                                  "02:4D:53:00:00:03,,,10.0.2.3,,,,\n"
                                  "02:4D:53:00:00:04,,,,,,10.0.0.70,\n");
   const std::string report = PathOf("report.csv");
-  const CliRun run = Cli({"apply", plan, "--report", report});
+  const CliRun run = testing::Cli({"apply", plan, "--report", report});
   EXPECT_EQ(run.status, kExitSomeFailed);
+  // Lines settled by the search come first, before anything is sent; the
+  // configured modules once the search after the exchanges has confirmed
+  // them or not.
   EXPECT_EQ(run.err,
             "02:4D:53:00:00:01: unchanged\n"
-            "02:4D:53:00:00:02: changed: name 子钟2 -> 二号钟; ip 10.0.0.2 -> 10.0.2.2\n"
             "02:4D:53:00:00:09: not found\n"
+            "02:4D:53:00:00:02: changed: name 子钟2 -> 二号钟; ip 10.0.0.2 -> 10.0.2.2\n"
             "02:4D:53:00:00:03: timeout\n"
-            "02:4D:53:00:00:04: reply differs: ntp 10.0.0.70 -> 10.0.0.69\n"
+            "02:4D:53:00:00:04: reply differs: ntp planned 10.0.0.70, the module reports "
+            "10.0.0.69\n"
             "changed 1, unchanged 1, failed 3\n");
   const std::string common = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
   EXPECT_EQ(Read(report),
@@ -340,21 +273,23 @@ TEST_F(CliEndToEndTest, ApplyHandlesEachModuleAndReportsWhatHappened) {
             "02:4D:53:00:00:01,unchanged,子钟1,10.0.0.1," +
                 common + ",子钟1,10.0.0.1," + common +
                 "\r\n"
+                "02:4D:53:00:00:09,not found,,,,,,,,,,,,\r\n"
                 "02:4D:53:00:00:02,changed,子钟2,10.0.0.2," +
                 common + ",二号钟,10.0.2.2," + common +
                 "\r\n"
-                "02:4D:53:00:00:09,not found,,,,,,,,,,,,\r\n"
+                // What the module showed in the search after the exchanges.
                 "02:4D:53:00:00:03,timeout,子钟3,10.0.0.3," +
-                common +
-                ",,,,,,\r\n"
+                common + ",子钟3,10.0.0.3," + common +
+                "\r\n"
                 "02:4D:53:00:00:04,reply differs,子钟4,10.0.0.4," +
                 common + ",子钟4,10.0.0.4," + common + "\r\n");
   EXPECT_EQ(modsim_->StateOf(2, "ip"), "10.0.2.2");
   EXPECT_EQ(modsim_->StateOf(5, "ip"), "10.0.0.5");
   // Unchanged and missing modules get no request; the others one exchange each.
   EXPECT_EQ(RequestsOf(kConfigure, 1u + 12u + 1u), 1u + 12u + 1u);
-  // The search ran to its end: a planned module never answered it.
-  EXPECT_EQ(RequestsOf(kSearch, 12u), 12u);
+  // The search ran to its end, as modules are to change; the one after the
+  // exchanges ended once the three modules sent to had answered it.
+  EXPECT_EQ(RequestsOf(kSearch, 12u + 1u), 12u + 1u);
 }
 
 TEST_F(CliEndToEndTest, ApplyDryRunShowsTheChangesAndSendsOnlyTheSearch) {
@@ -363,15 +298,15 @@ TEST_F(CliEndToEndTest, ApplyDryRunShowsTheChangesAndSendsOnlyTheSearch) {
                                  "id,mac,name,ip,mask,gateway,ntp,interval\n"
                                  "02:4D:53:00:00:01,,,10.0.0.1,,,,\n"
                                  "02:4D:53:00:00:03,,,,,,,700\n");
-  const CliRun run = Cli({"apply", plan, "--dry-run"});
+  const CliRun run = testing::Cli({"apply", plan, "--dry-run"});
   EXPECT_EQ(run.status, kExitDone);
   EXPECT_EQ(run.err,
             "02:4D:53:00:00:01: unchanged\n"
             "02:4D:53:00:00:03: would change: interval 6000 -> 700\n"
             "dry run, nothing sent but the search: would change 1, unchanged 1, failed 0\n");
   EXPECT_EQ(RequestsOf(kConfigure, 0u), 0u);
-  // Both planned modules answered the first search request.
-  EXPECT_EQ(RequestsOf(kSearch, 1u), 1u);
+  // A module would change, so the search ran to its end for the checks.
+  EXPECT_EQ(RequestsOf(kSearch, 12u), 12u);
 }
 
 TEST_F(CliEndToEndTest, ARejectedPlanIsReportedLineByLineAndNothingIsSent) {
@@ -404,7 +339,7 @@ TEST_F(CliEndToEndTest, ARejectedPlanIsReportedLineByLineAndNothingIsSent) {
                               "vorlanth-cli: 4行被拒绝，未发送任何请求\n"},
   };
   for (const auto& c : cases) {
-    const CliRun run = Cli({"apply", plan, "--report", PathOf("report.csv")}, c.language);
+    const CliRun run = testing::Cli({"apply", plan, "--report", PathOf("report.csv")}, c.language);
     EXPECT_EQ(run.status, kExitRejected);
     EXPECT_EQ(run.err, c.expected);
   }
@@ -419,14 +354,14 @@ TEST_F(CliEndToEndTest, ApplyReadsQuotedNamesBomAndCrlfAsSpreadsheetsWriteThem) 
                                  "\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval\r\n"
                                  "02:4D:53:00:00:01,,\"大厅, \"\"东\"\"\r\n二楼\",,,,,\r\n"
                                  "02:4D:53:00:00:02,,\"Lab, B2\",,,,,\r\n");
-  const CliRun run = Cli({"apply", plan});
+  const CliRun run = testing::Cli({"apply", plan});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  const auto rows = SearchRows(Cli({"search", "--expect", "2", "--format", "csv"}));
+  const auto rows = SearchRows(testing::Cli({"search", "--expect", "2", "--format", "csv"}));
   ASSERT_THAT(rows, SizeIs(2));
   EXPECT_EQ(rows[0][2], name);
   EXPECT_EQ(rows[1][2], "Lab, B2");
   // Applying it again changes nothing.
-  EXPECT_THAT(Cli({"apply", plan}).err, HasSubstr("changed 0, unchanged 2, failed 0"));
+  EXPECT_THAT(testing::Cli({"apply", plan}).err, HasSubstr("changed 0, unchanged 2, failed 0"));
   EXPECT_EQ(RequestsOf(kConfigure, 2u), 2u);
 }
 
@@ -439,7 +374,7 @@ TEST_F(CliEndToEndTest, APortHeldByTheWindowOrAnotherCopyIsASocketError) {
     // The window's own UDP component, open.
     UdpServer window;
     window.Open();
-    const CliRun run = Cli({"search"});
+    const CliRun run = testing::Cli({"search"});
     EXPECT_EQ(run.status, kExitSocketError);
     EXPECT_EQ(run.err, expected);
   }
@@ -451,7 +386,7 @@ TEST_F(CliEndToEndTest, APortHeldByTheWindowOrAnotherCopyIsASocketError) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(ToolPortBound());
-    const CliRun run = Cli({"search", "--expect", "1"});
+    const CliRun run = testing::Cli({"search", "--expect", "1"});
     EXPECT_EQ(run.status, kExitSocketError);
     EXPECT_EQ(run.err, expected);
     EXPECT_EQ(vorlanth::testing::WaitForExit(other), kExitDone);
@@ -461,7 +396,7 @@ TEST_F(CliEndToEndTest, APortHeldByTheWindowOrAnotherCopyIsASocketError) {
 TEST_F(CliEndToEndTest, ASendFailureIsASocketErrorWithTheSystemsText) {
   // Without the broadcast route the first send fails.
   ASSERT_EQ(std::system("ip route del broadcast 255.255.255.255 dev lo table local"), 0);
-  const CliRun run = Cli({"search"}, Language::Chinese);
+  const CliRun run = testing::Cli({"search"}, Language::Chinese);
   ASSERT_EQ(std::system("ip route add broadcast 255.255.255.255 dev lo table local"), 0);
   EXPECT_EQ(run.status, kExitSocketError);
   EXPECT_THAT(run.err, HasSubstr("网络错误："));
@@ -470,16 +405,21 @@ TEST_F(CliEndToEndTest, ASendFailureIsASocketErrorWithTheSystemsText) {
 
 TEST_F(CliEndToEndTest, VerboseShowsTheExchangeWithTimeStamps) {
   StartModsim({"--count", "1"});
-  const CliRun run = Cli({"-v", "configure", "02:4D:53:00:00:01", "--interval", "100"});
+  const CliRun run = testing::Cli({"-v", "configure", "02:4D:53:00:00:01", "--interval", "100"});
   EXPECT_EQ(run.status, kExitDone);
   const std::string stamp = "[0-9][0-9]:[0-9][0-9]:[0-9][0-9][.][0-9][0-9][0-9] ";
   EXPECT_THAT(run.err, ContainsRegex(stamp + "send 255.255.255.255:50000 len=368 cmd=0x04 "
                                              "target=FF:FF:FF:FF:FF:FF\n"));
-  EXPECT_THAT(run.err, ContainsRegex(stamp + "receive len=368 code=0x84 id=02:4D:53:00:00:01\n"));
+  EXPECT_THAT(run.err, ContainsRegex(stamp + "receive from 127.0.0.1:50000 len=368 code=0x84 "
+                                             "id=02:4D:53:00:00:01\n"));
+  EXPECT_THAT(run.err, ContainsRegex(stamp + "receive buffer: [0-9]+ bytes\n"))
+      << "the tool's own lines in the locale's language";
   EXPECT_THAT(run.err, ContainsRegex(stamp + "send 255.255.255.255:50000 len=368 cmd=0x01 "
                                              "target=02:4D:53:00:00:01\n"));
-  // The window's own log lines of a configure.
-  EXPECT_THAT(run.err, ContainsRegex(stamp + "修改配置成功！\n"));
+  // The window's own log lines of a configure, marked with their module.
+  EXPECT_THAT(run.err, ContainsRegex(stamp + "\\[02:4D:53:00:00:01\\] 修改配置成功！\n"));
+  EXPECT_THAT(testing::Cli({"-v", "search", "--expect", "1"}, Language::Chinese).err,
+              ContainsRegex(stamp + "接收缓冲区：[0-9]+ 字节\n"));
 }
 
 TEST_F(CliEndToEndTest, UsageErrorsAndHelpNeedNoSocket) {
@@ -503,11 +443,11 @@ TEST_F(CliEndToEndTest, UsageErrorsAndHelpNeedNoSocket) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliRun run = Cli(c.arguments);
+    const CliRun run = testing::Cli(c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_THAT(run.out + run.err, HasSubstr(c.text));
   }
-  EXPECT_THAT(Cli({"--help"}, Language::Chinese).out, HasSubstr("退出状态：0 全部完成"));
+  EXPECT_THAT(testing::Cli({"--help"}, Language::Chinese).out, HasSubstr("退出状态：0 全部完成"));
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // What one search found: which answers are one module, which modules share
 // an ID, and how a short answer is kept.
-#include "cli/site_search.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cli/site_search.h"
 #include "support/frame_builders.h"
 
 namespace vorlanth::cli {
@@ -50,7 +49,8 @@ TEST(FoundSiteTest, AnswersAreOneModuleWhenIdSenderAndModuleMacAgree) {
        2,
        2},
       {"one ID and MAC from two senders",
-       {{NumberedModule(1).Datagram(), kFirstSender}, {NumberedModule(1).Datagram(), kSecondSender}},
+       {{NumberedModule(1).Datagram(), kFirstSender},
+        {NumberedModule(1).Datagram(), kSecondSender}},
        2,
        2},
       {"an answer too short to show a MAC goes with the module of its ID and sender",

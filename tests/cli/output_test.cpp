@@ -70,8 +70,7 @@ ListedModule Listed(const ModuleFrame& record, std::size_t length = kFrameLength
 TEST(OutputTest, CsvOfASearchIsForSpreadsheetsAndReadsBackAsWritten) {
   const std::vector<ListedModule> modules = {Listed(RecordNamed("大厅, \"东\"\n二楼"))};
   const std::string csv = ModulesCsv(modules, true);
-  EXPECT_TRUE(
-      csv.starts_with("\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"));
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"));
   EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
             "02:4D:53:00:00:01,06:4D:53:00:00:01,\"大厅, \"\"东\"\"\n二楼\",10.0.0.1,"
             "255.255.0.0,10.0.0.254,10.0.0.69,6000,\r\n");
@@ -107,8 +106,8 @@ TEST(OutputTest, AModuleWithAProblemShowsOnlyWhatItSentAndIsMarked) {
 }
 
 TEST(OutputTest, JsonHasTheCsvColumnsAsKeysAndTheIntervalAsANumber) {
-  const auto json = nlohmann::json::parse(
-      ModulesJson({Listed(RecordNamed("子钟1")), Listed(RecordNamed(""))}));
+  const auto json =
+      nlohmann::json::parse(ModulesJson({Listed(RecordNamed("子钟1")), Listed(RecordNamed(""))}));
   ASSERT_TRUE(json.is_array());
   ASSERT_EQ(json.size(), 2u);
   EXPECT_EQ(json[0]["id"], "02:4D:53:00:00:01");

@@ -61,36 +61,126 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
     bool mask_planned;
     std::vector<Finding> expected;
   } cases[] = {
-      {"a free address", {10, 0, 0, 9}, {255, 255, 0, 0}, {10, 0, 0, 254}, {10, 0, 0, 69}, true,
-       false, {}},
-      {"another module's address", {10, 0, 0, 2}, {255, 255, 0, 0}, {10, 0, 0, 254},
-       {10, 0, 0, 69}, true, false, {Finding::IpOfAnotherModule}},
-      {"the PC's address", {10, 0, 0, 100}, {255, 255, 0, 0}, {10, 0, 0, 254}, {10, 0, 0, 69},
-       true, false, {Finding::IpOfThisPc}},
-      {"0.0.0.0", {0, 0, 0, 0}, {255, 255, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+      {"a free address",
+       {10, 0, 0, 9},
+       {255, 255, 0, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       true,
+       false,
+       {}},
+      {"another module's address",
+       {10, 0, 0, 2},
+       {255, 255, 0, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       true,
+       false,
+       {Finding::IpOfAnotherModule}},
+      {"the PC's address",
+       {10, 0, 0, 100},
+       {255, 255, 0, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       true,
+       false,
+       {Finding::IpOfThisPc}},
+      {"0.0.0.0",
+       {0, 0, 0, 0},
+       {255, 255, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       true,
+       false,
        {Finding::IpNotForAModule, Finding::IpIsSubnetAddress}},
-      {"broadcast", {255, 255, 255, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+      {"broadcast",
+       {255, 255, 255, 255},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       true,
+       false,
        {Finding::IpNotForAModule, Finding::IpIsSubnetAddress}},
-      {"loopback", {127, 0, 0, 5}, {255, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+      {"loopback",
+       {127, 0, 0, 5},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       true,
+       false,
        {Finding::IpNotForAModule}},
-      {"multicast", {224, 0, 0, 1}, {255, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, true, false,
+      {"multicast",
+       {224, 0, 0, 1},
+       {255, 255, 255, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       true,
+       false,
        {Finding::IpNotForAModule}},
-      {"the subnet's network address", {10, 0, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 254},
-       {10, 0, 0, 69}, true, false, {Finding::IpIsSubnetAddress}},
-      {"the subnet's broadcast address, by a planned mask", {10, 0, 0, 1}, {255, 255, 255, 254},
-       {0, 0, 0, 0}, {0, 0, 0, 0}, false, true, {}},
-      {"the subnet's broadcast address", {10, 0, 255, 255}, {255, 255, 0, 0}, {10, 0, 0, 254},
-       {10, 0, 0, 69}, true, false, {Finding::IpIsSubnetAddress}},
-      {"a planned mask with a gap", {10, 0, 0, 1}, {255, 0, 255, 0}, {10, 0, 0, 254},
-       {10, 0, 0, 69}, false, true, {Finding::MaskNotContiguous}},
-      {"a kept mask with a gap", {10, 0, 0, 1}, {255, 0, 255, 0}, {10, 0, 0, 254}, {10, 0, 0, 69},
-       false, false, {Finding::KeptMaskNotContiguous}},
-      {"a gateway outside the subnet", {10, 0, 0, 1}, {255, 255, 255, 0}, {10, 0, 9, 1},
-       {10, 0, 0, 69}, false, false, {Finding::GatewayOutsideSubnet}},
-      {"an NTP server without a way to it", {10, 0, 0, 1}, {255, 255, 255, 0}, {0, 0, 0, 0},
-       {10, 1, 0, 69}, false, false, {Finding::NtpUnreachable}},
-      {"an NTP server behind the gateway", {10, 0, 0, 1}, {255, 255, 255, 0}, {10, 0, 0, 254},
-       {10, 1, 0, 69}, false, false, {}},
+      {"the subnet's network address",
+       {10, 0, 0, 0},
+       {255, 255, 0, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       true,
+       false,
+       {Finding::IpIsSubnetAddress}},
+      {"the subnet's broadcast address, by a planned mask",
+       {10, 0, 0, 1},
+       {255, 255, 255, 254},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       false,
+       true,
+       {}},
+      {"the subnet's broadcast address",
+       {10, 0, 255, 255},
+       {255, 255, 0, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       true,
+       false,
+       {Finding::IpIsSubnetAddress}},
+      {"a planned mask with a gap",
+       {10, 0, 0, 1},
+       {255, 0, 255, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       false,
+       true,
+       {Finding::MaskNotContiguous}},
+      {"a kept mask with a gap",
+       {10, 0, 0, 1},
+       {255, 0, 255, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       false,
+       false,
+       {Finding::KeptMaskNotContiguous}},
+      {"a gateway outside the subnet",
+       {10, 0, 0, 1},
+       {255, 255, 255, 0},
+       {10, 0, 9, 1},
+       {10, 0, 0, 69},
+       false,
+       false,
+       {Finding::GatewayOutsideSubnet}},
+      {"an NTP server without a way to it",
+       {10, 0, 0, 1},
+       {255, 255, 255, 0},
+       {0, 0, 0, 0},
+       {10, 1, 0, 69},
+       false,
+       false,
+       {Finding::NtpUnreachable}},
+      {"an NTP server behind the gateway",
+       {10, 0, 0, 1},
+       {255, 255, 255, 0},
+       {10, 0, 0, 254},
+       {10, 1, 0, 69},
+       false,
+       false,
+       {}},
   };
   const FoundSite site = ThreeModules();
   for (const auto& c : cases) {
@@ -101,10 +191,9 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
     EXPECT_EQ(Kinds(findings), c.expected);
     for (const auto& finding : findings) {
       EXPECT_EQ(finding.line, 7);
-      EXPECT_EQ(Refuses(finding.finding),
-                finding.finding != Finding::KeptMaskNotContiguous &&
-                    finding.finding != Finding::GatewayOutsideSubnet &&
-                    finding.finding != Finding::NtpUnreachable);
+      EXPECT_EQ(Refuses(finding.finding), finding.finding != Finding::KeptMaskNotContiguous &&
+                                              finding.finding != Finding::GatewayOutsideSubnet &&
+                                              finding.finding != Finding::NtpUnreachable);
     }
   }
 }
@@ -116,9 +205,10 @@ TEST(SiteAuditTest, AnAddressCountsAsTakenByWhatEachModuleHoldsOnceThePlanIsDone
   ModuleSettings third = SettingsOf(modules[2]);
   first.ip = {10, 0, 0, 3};
   third.ip = {10, 0, 0, 30};
-  EXPECT_THAT(AuditPlan({{2, &modules[0], first, true, false}, {4, &modules[2], third, true, false}},
-                        site, {}),
-              IsEmpty())
+  EXPECT_THAT(
+      AuditPlan({{2, &modules[0], first, true, false}, {4, &modules[2], third, true, false}}, site,
+                {}),
+      IsEmpty())
       << "module 3 moves away from the address module 1 takes";
 
   ModuleSettings second = SettingsOf(modules[1]);
@@ -145,15 +235,15 @@ TEST(SiteAuditTest, TheLiveSiteShowsSharedIdsAndAddressesShortAnswersAndThePcsAd
   on_pc.gateway = {10, 0, 0, 254};
   site.Take(on_pc.Datagram(), {0x0A000064, 50000});
   const auto findings = AuditSite(site, {{"eth0", 0x0A000064}});
-  EXPECT_EQ(Kinds(findings),
-            (std::vector<Finding>{Finding::IncompleteAnswer, Finding::OnPcAddress,
-                                  Finding::SharedId, Finding::SharedIp}));
+  EXPECT_EQ(Kinds(findings), (std::vector<Finding>{Finding::IncompleteAnswer, Finding::OnPcAddress,
+                                                   Finding::SharedId, Finding::SharedIp}));
   EXPECT_EQ(findings[2].others.size(), 1u);
   EXPECT_EQ(findings[3].address, "10.0.0.1");
 }
 
 TEST(SiteAuditTest, MasksAreContiguousWhenTheirOnesComeFirst) {
-  for (const std::uint32_t mask : {0x00000000u, 0x80000000u, 0xFFFF0000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+  for (const std::uint32_t mask :
+       {0x00000000u, 0x80000000u, 0xFFFF0000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
     EXPECT_TRUE(IsContiguousMask(mask)) << std::hex << mask;
   }
   for (const std::uint32_t mask : {0x00000001u, 0xFF00FF00u, 0xFFFFFFFDu, 0x7FFFFFFFu}) {

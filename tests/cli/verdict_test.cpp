@@ -69,8 +69,8 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
       {"right reply, no search asked for", Answered(planned_state), nullptr, Outcome::Changed, 0,
        1},
       {"planned value not taken", Answered(wrong_ip), &confirms, Outcome::ReplyDiffers, 1, 1},
-      {"a value that was to stay changed", Answered(other_name), &confirms,
-       Outcome::ReplyDiffers, 1, 1},
+      {"a value that was to stay changed", Answered(other_name), &confirms, Outcome::ReplyDiffers,
+       1, 1},
       {"a short reply shows nothing past its end", Answered(planned_state, 200), &confirms,
        Outcome::ReplyDiffers, 2, 1},
       {"right reply, old values in the search", Answered(planned_state), &shows_old,
@@ -101,15 +101,13 @@ TEST(VerdictTest, TheMismatchesNameBothSidesAndWhetherTheValueWasPlanned) {
   reply.interval = 600;
   const Verdict verdict = JudgeConfigure(Found(before), planned, Answered(reply), nullptr);
   ASSERT_EQ(verdict.outcome, Outcome::ReplyDiffers);
-  EXPECT_THAT(verdict.mismatches,
-              ElementsAre(AllOf(Field(&Mismatch::field, SettingField::Ip),
-                                Field(&Mismatch::planned, true),
-                                Field(&Mismatch::wanted, "10.0.0.3"),
-                                Field(&Mismatch::reported, "10.2.0.3")),
-                          AllOf(Field(&Mismatch::field, SettingField::Interval),
-                                Field(&Mismatch::planned, false),
-                                Field(&Mismatch::wanted, "60000"),
-                                Field(&Mismatch::reported, "600"))));
+  EXPECT_THAT(
+      verdict.mismatches,
+      ElementsAre(
+          AllOf(Field(&Mismatch::field, SettingField::Ip), Field(&Mismatch::planned, true),
+                Field(&Mismatch::wanted, "10.0.0.3"), Field(&Mismatch::reported, "10.2.0.3")),
+          AllOf(Field(&Mismatch::field, SettingField::Interval), Field(&Mismatch::planned, false),
+                Field(&Mismatch::wanted, "60000"), Field(&Mismatch::reported, "600"))));
   ASSERT_TRUE(verdict.after);
   EXPECT_EQ(verdict.after->ip, "10.2.0.3") << "what the module reported, not what was planned";
 
@@ -117,9 +115,9 @@ TEST(VerdictTest, TheMismatchesNameBothSidesAndWhetherTheValueWasPlanned) {
       JudgeConfigure(Found(before), planned, Answered(reply, kIntervalOffset), nullptr);
   EXPECT_EQ(short_reply.mismatches.back().reported, "") << "an interval it did not send";
   EXPECT_EQ(short_reply.after->interval, "");
-  EXPECT_THAT(JudgeConfigure(Found(before), {}, {JobEnd::TimedOut, std::nullopt}, nullptr)
-                  .mismatches,
-              IsEmpty());
+  EXPECT_THAT(
+      JudgeConfigure(Found(before), {}, {JobEnd::TimedOut, std::nullopt}, nullptr).mismatches,
+      IsEmpty());
 }
 
 }  // namespace

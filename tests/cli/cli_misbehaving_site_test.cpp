@@ -1,0 +1,392 @@
+// vorlanth-cli against sites that misbehave: modules that answer short,
+// share an ID, answer under another's ID, pretend to take a change or never
+// answer; plans that would put two clocks on one address; files that cannot
+// be written; runs stopped by a signal. Every outcome printed must be one the
+// modules confirmed, and no user's file may be lost.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_run.h"
+#include "net/udp_server.h"
+#include "support/child_process.h"
+
+namespace vorlanth::cli {
+namespace {
+
+using ::testing::AllOf;
+using testing::Cli;
+using testing::CliEndToEndTest;
+using testing::CliRun;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::kConfigure;
+using testing::kFactoryReset;
+using testing::kSearch;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+class MisbehavingSiteTest : public CliEndToEndTest {
+ protected:
+  // The module IDs (bytes 141..146) of the configure requests modsim got,
+  // in order.
+  std::vector<int> ConfigureTargets() const {
+    std::vector<int> targets;
+    for (const auto& request : modsim_->Requests()) {
+      if (request.command == kConfigure) targets.push_back(request.bytes.at(kTargetMacOffset + 5));
+    }
+    return targets;
+  }
+  // Runs the real program, its standard error to a file, and returns the
+  // process once modsim has seen `requests` configure requests.
+  pid_t StartProgramUntilConfigure(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {VORLANTH_CLI_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t pid = vorlanth::testing::Spawn(command, PathOf("program.err"));
+    for (int wait = 0; wait < 1000 && RequestsOf(kConfigure, 1) == 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pid;
+  }
+  // The files the test's folder holds, its own plan, reports and links.
+  std::vector<std::string> FolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string IdOf(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "02:4D:53:00:00:%02X", n);
+  return text;
+}
+
+TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
+  StartModsim({"--module", "length=150", "--module", "length=200", "--module",
+               "id=02:4D:53:00:00:09", "--module", "id=02:4D:53:00:00:09", "--count", "1",
+               "--module", "id=02:4D:53:00:00:05,mac=06:4D:53:00:00:05,source=127.0.0.7"});
+  const CliRun search = Cli({"search", "--format", "csv"});
+  EXPECT_EQ(search.status, kExitDone) << search.err;
+  const auto rows = SearchRows(search);
+  ASSERT_THAT(rows, SizeIs(6));
+  // Only what the short answers carried; nothing made up from zeros.
+  EXPECT_THAT(rows[0], ElementsAre(IdOf(1), "", "子钟1", "", "", "", "", "", "incomplete"));
+  EXPECT_THAT(rows[1], ElementsAre(IdOf(2), "06:4D:53:00:00:02", "子钟2", "10.0.0.2", "255.255.0.0",
+                                   "10.0.0.254", "", "", "incomplete"));
+  EXPECT_EQ(rows[2][0], IdOf(9));
+  EXPECT_EQ(rows[3][0], IdOf(9));
+  EXPECT_NE(rows[2][1], rows[3][1]) << "each module of a shared ID, by its MAC";
+  EXPECT_EQ(rows[2][8], "shared id");
+  EXPECT_EQ(rows[4][1], rows[5][1]) << "one ID and MAC, told apart by the sender";
+  EXPECT_EQ(rows[5][8], "shared id");
+  const CliRun table = Cli({"search", "--format", "table"});
+  EXPECT_THAT(table.out, HasSubstr("2 modules share this ID; this one answers from 127.0.0.7:"));
+
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {"configure a short answer",
+       {"configure", IdOf(1), "--interval", "777"},
+       "02:4D:53:00:00:01: its answer had 150 of 368 bytes"},
+      {"configure a shared ID",
+       {"configure", IdOf(9), "--ip", "10.0.9.9"},
+       "2 modules answer under this ID (module MAC 06:4D:53:00:00:03 from 127.0.0.1:50000, "
+       "module MAC 06:4D:53:00:00:04 from 127.0.0.1:50000); nothing was sent to them"},
+      {"reset a shared ID and MAC", {"reset", IdOf(5)}, "from 127.0.0.7:"},
+      {"reset a short answer", {"reset", IdOf(2)}, "its answer had 200 of 368 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
+
+  const std::string plan =
+      Write("plan.csv", "id,mac,name,ip,mask,gateway,ntp,interval\n" + IdOf(1) + ",,,,,,,777\n" +
+                            IdOf(9) + ",,,10.0.9.9,,,,\n" + IdOf(5) + ",,,,,,,777\n");
+  const CliRun apply = Cli({"apply", plan, "--report", PathOf("report.csv")});
+  EXPECT_EQ(apply.status, kExitSomeFailed);
+  EXPECT_THAT(apply.err, HasSubstr(IdOf(1) + ": incomplete: its answer had 150 of 368 bytes"));
+  EXPECT_THAT(apply.err, HasSubstr(IdOf(9) + ": ambiguous: 2 modules answer under this ID"));
+  EXPECT_THAT(apply.err, HasSubstr("changed 0, unchanged 0, failed 3"));
+  EXPECT_THAT(Read(PathOf("report.csv")),
+              AllOf(HasSubstr(IdOf(1) + ",incomplete,子钟1,,,,,,"), HasSubstr(",ambiguous,")));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+  EXPECT_EQ(RequestsOf(kFactoryReset, 0), 0u);
+  EXPECT_EQ(modsim_->StateOf(1, "interval"), "6000");
+}
+
+TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
+  const struct {
+    const char* name;
+    const char* second_module;
+    const char* second_outcome;
+  } cases[] = {
+      // The second module's own reply comes later than the first module's
+      // reply under its ID.
+      {"the right module answers later", "delay=400", ": changed: interval 6000 -> 777"},
+      {"the right module never answers", "searchonly", ": timeout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartModsim({"--module", "replyid=02:4D:53:00:00:02", "--module", c.second_module});
+    const std::string plan =
+        Write("plan.csv", "id,interval\n" + IdOf(1) + ",777\n" + IdOf(2) + ",777\n");
+    const CliRun run = Cli({"apply", plan, "--report", PathOf("report.csv")});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    // The first module took the change but never answered under its ID.
+    EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": timeout\n"));
+    EXPECT_EQ(modsim_->StateOf(1, "interval"), "777");
+    EXPECT_THAT(run.err, HasSubstr(IdOf(2) + c.second_outcome + "\n"));
+    // The second module's row shows its own values, never the first one's.
+    EXPECT_THAT(
+        Read(PathOf("report.csv")),
+        Not(HasSubstr(IdOf(2) +
+                      ",changed,子钟2,10.0.0.2,255.255.0.0,10.0.0.254,10.0.0.69,6000,子钟1")));
+  }
+}
+
+TEST_F(MisbehavingSiteTest, AModuleThatOnlyPretendsToTakeAChangeIsNotConfirmed) {
+  StartModsim({"--module", "pretend", "--count", "1"});
+  const CliRun configure = Cli({"configure", IdOf(1), "--interval", "777"});
+  EXPECT_EQ(configure.status, kExitSomeFailed);
+  EXPECT_THAT(
+      configure.err,
+      HasSubstr(IdOf(1) + ": not confirmed: interval planned 777, the module reports 6000"));
+  EXPECT_THAT(configure.out, HasSubstr("Interval (*10ms)  6000         6000\n"))
+      << "after: what the search after the configure showed";
+
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",778\n" + IdOf(2) + ",778\n");
+  const CliRun apply = Cli({"apply", plan});
+  EXPECT_EQ(apply.status, kExitSomeFailed);
+  EXPECT_THAT(apply.err, HasSubstr(IdOf(1) + ": not confirmed: interval planned 778"));
+  EXPECT_THAT(apply.err, HasSubstr(IdOf(2) + ": changed: interval 6000 -> 778"));
+
+  const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
+  EXPECT_EQ(unverified.status, kExitDone);
+  EXPECT_THAT(unverified.err, HasSubstr("not confirmed by a search (--no-verify)"));
+}
+
+TEST_F(MisbehavingSiteTest, APlanThatPutsTwoClocksOnOneAddressIsRefusedBeforeAnythingIsSent) {
+  ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
+  StartModsim({"--count", "3"});
+  const std::string header = "id,ip,mask,gateway\n";
+  const struct {
+    const char* name;
+    std::string lines;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"another module's address", IdOf(1) + ",10.0.0.3,,\n", kExitRejected,
+       ":2: 10.0.0.3 for module 02:4D:53:00:00:01 is the address of module 02:4D:53:00:00:03 "
+       "too"},
+      {"the address a module keeps", IdOf(1) + ",10.0.0.3,,\n" + IdOf(3) + ",,,10.0.0.1\n",
+       kExitRejected, "is the address of module 02:4D:53:00:00:03 too"},
+      {"this PC's address", IdOf(2) + ",10.0.0.200,,\n", kExitRejected,
+       "10.0.0.200 for module 02:4D:53:00:00:02 is this PC's own address (adapter lo)"},
+      {"the subnet's broadcast address", IdOf(2) + ",10.0.255.255,,\n", kExitRejected,
+       "10.0.255.255 is the network or broadcast address of its subnet"},
+      {"a mask with a gap", IdOf(2) + ",,255.0.255.0,\n", kExitRejected,
+       "subnet mask 255.0.255.0 is not contiguous"},
+      {"two modules trading places", IdOf(1) + ",10.0.0.3,,\n" + IdOf(3) + ",10.0.0.1,,\n",
+       kExitDone, "changed 2, unchanged 0, failed 0"},
+      {"a gateway outside the subnet is a warning", IdOf(2) + ",,,10.9.0.1\n", kExitDone,
+       ":2: warning: gateway 10.9.0.1 lies outside the subnet of module 02:4D:53:00:00:02"},
+  };
+  std::size_t configures = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string plan = Write("plan.csv", header + c.lines);
+    const CliRun run = Cli({"apply", plan});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    if (c.status == kExitRejected) {
+      EXPECT_THAT(run.err, HasSubstr("nothing was configured"));
+      EXPECT_EQ(RequestsOf(kConfigure, configures), configures) << "nothing sent";
+    } else {
+      configures = RequestsOf(kConfigure, configures + 1);
+    }
+  }
+  const CliRun configure = Cli({"configure", IdOf(2), "--ip", "10.0.0.1"});
+  EXPECT_EQ(configure.status, kExitRejected);
+  EXPECT_THAT(configure.err, HasSubstr("is the address of module 02:4D:53:00:00:03 too"));
+  ASSERT_EQ(std::system("ip addr del 10.0.0.200/16 dev lo"), 0);
+}
+
+TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
+  ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
+  StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",
+               "length=150", "--module", "gateway=10.5.0.1", "--module", "id=02:4D:53:00:00:01"});
+  const CliRun site = Cli({"check", "--format", "json"});
+  EXPECT_EQ(site.status, kExitSomeFailed);
+  const auto problems = nlohmann::json::parse(site.out);
+  std::map<std::string, int> kinds;
+  for (const auto& problem : problems) ++kinds[problem["problem"].get<std::string>()];
+  EXPECT_EQ(kinds, (std::map<std::string, int>{{"gateway outside subnet", 1},
+                                               {"incomplete answer", 1},
+                                               {"module on pc address", 1},
+                                               {"shared id", 1},
+                                               {"shared ip", 1}}));
+  EXPECT_THAT(site.err, HasSubstr("5 problem(s) found"));
+
+  const std::string plan = Write("plan.csv",
+                                 "id,ip\n02:4D:53:00:00:02,10.0.0.6\n"
+                                 "02:4D:53:00:00:04,10.0.0.20\n"
+                                 "02:4D:53:00:00:33,10.0.0.33\n");
+  const CliRun with_plan = Cli({"check", plan, "--format", "csv"});
+  EXPECT_EQ(with_plan.status, kExitSomeFailed);
+  EXPECT_THAT(with_plan.out, HasSubstr("refusal,ip of another module,2,02:4D:53:00:00:02,"));
+  EXPECT_THAT(with_plan.out, HasSubstr("warning,not found,4,02:4D:53:00:00:33,"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+  ASSERT_EQ(std::system("ip addr del 10.0.0.200/16 dev lo"), 0);
+
+  StartModsim({"--count", "3"});
+  const CliRun clean = Cli({"check"});
+  EXPECT_EQ(clean.status, kExitDone);
+  EXPECT_EQ(clean.out, "severity,problem,line,id,text\r\n");
+  EXPECT_THAT(clean.err, HasSubstr("no problem found (3 module(s))"));
+}
+
+TEST_F(MisbehavingSiteTest, TheUsersFilesAreReplacedOnlyByCompleteNewOnes) {
+  const std::string old_site = "id\r\nthe site as it was\r\n";
+  const std::string site = Write("site.csv", old_site);
+  const std::string old_report = "an earlier report\r\n";
+  const std::string report = Write("report.csv", old_report);
+  const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n");
+  std::filesystem::create_symlink(plan, PathOf("plan-link.csv"));
+  {
+    StartModsim({"--count", "1"});
+    UdpServer window;
+    window.Open();
+    EXPECT_EQ(Cli({"search", "-o", site}).status, kExitSocketError);
+    EXPECT_EQ(Cli({"apply", plan, "--report", report}).status, kExitSocketError);
+  }
+  StartModsim({"--count", "0"});
+  EXPECT_EQ(Cli({"search", "-o", site}).status, kExitSomeFailed);
+  EXPECT_EQ(Read(site), old_site) << "a failed search leaves the old file";
+  EXPECT_EQ(Read(report), old_report);
+
+  StartModsim({"--count", "1"});
+  for (const auto& arguments :
+       {std::vector<std::string>{"apply", plan, "--report", plan},
+        std::vector<std::string>{"apply", plan, "--report", PathOf("plan-link.csv")},
+        std::vector<std::string>{"apply", plan, "--dry-run", "--report", plan}}) {
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.status, kExitRejected);
+    EXPECT_THAT(run.err, HasSubstr("is the plan file itself"));
+  }
+  EXPECT_EQ(Read(plan), "id,interval\n" + IdOf(1) + ",700\n");
+  const CliRun full = Cli({"apply", plan, "--report", "/dev/full"});
+  EXPECT_EQ(full.status, kExitRejected);
+  EXPECT_THAT(full.err, HasSubstr("cannot write /dev/full: No space left on device"));
+  EXPECT_EQ(RequestsOf(kSearch, 0), 0u) << "nothing sent, not even a search";
+  EXPECT_THAT(FolderFiles(), ElementsAre("plan-link.csv", "plan.csv", "report.csv", "site.csv"))
+      << "no temporary file left behind";
+
+  // A report that stops taking rows stops the run before the first module
+  // is sent to.
+  std::string big_plan = "id,interval\n";
+  for (int n = 1; n <= 12; ++n) big_plan += IdOf(n) + (n == 12 ? ",700\n" : ",6000\n");
+  StartModsim({"--count", "12"});
+  Write("plan.csv", big_plan);
+  const pid_t limited = vorlanth::testing::Spawn(
+      {"sh", "-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" apply \"$1\" --report \"$2\"",
+       VORLANTH_CLI_PATH, plan, report},
+      PathOf("limited.err"));
+  EXPECT_EQ(vorlanth::testing::WaitForExit(limited), kExitSomeFailed);
+  EXPECT_THAT(Read(PathOf("limited.err")),
+              HasSubstr("cannot write " + report + ": File too large; stopped"));
+  EXPECT_EQ(Read(report), old_report);
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+
+  // A link is followed, not replaced.
+  std::filesystem::create_symlink(site, PathOf("site-link.csv"));
+  StartModsim({"--count", "2"});
+  EXPECT_EQ(Cli({"search", "-o", PathOf("site-link.csv")}).status, kExitDone);
+  EXPECT_TRUE(std::filesystem::is_symlink(PathOf("site-link.csv")));
+  EXPECT_THAT(Read(site), HasSubstr(IdOf(2)));
+}
+
+TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    StartModsim({"--count", "1", "--module", "searchonly", "--module", "searchonly"});
+    const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",6000\n" + IdOf(2) +
+                                                   ",700\n" + IdOf(3) + ",700\n");
+    const std::string report = Write("report.csv", "an earlier report\r\n");
+    const pid_t program = StartProgramUntilConfigure({"apply", plan, "--report", report});
+    ASSERT_EQ(kill(program, signal), 0);
+    EXPECT_EQ(vorlanth::testing::WaitForExit(program), kExitSignalBase + signal);
+    const std::string said = Read(PathOf("program.err"));
+    EXPECT_THAT(said, HasSubstr(IdOf(2) + ": interrupted\n"));
+    EXPECT_THAT(said, HasSubstr(IdOf(3) + ": interrupted\n"));
+    EXPECT_THAT(said, HasSubstr("changed 0, unchanged 1, failed 2"));
+    const std::string kept = Read(report);
+    EXPECT_THAT(kept, HasSubstr(IdOf(1) + ",unchanged,"));
+    EXPECT_THAT(kept, HasSubstr(IdOf(2) + ",interrupted,子钟2,10.0.0.2"));
+    EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "program.err", "report.csv"));
+  }
+
+  StartModsim({"--count", "1"});
+  const std::string site = Write("site.csv", "the site as it was\r\n");
+  const pid_t search = vorlanth::testing::Spawn({VORLANTH_CLI_PATH, "search", "-o", site});
+  modsim_->WaitForRequests(2);
+  ASSERT_EQ(kill(search, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(search), kExitSignalBase + SIGINT);
+  EXPECT_EQ(Read(site), "the site as it was\r\n");
+}
+
+TEST_F(MisbehavingSiteTest, ModulesThatNeverAnswerAreWaitedForSideBySide) {
+  StartModsim({"--module", "searchonly", "--module", "searchonly", "--module", "searchonly",
+               "--module", "searchonly"});
+  std::string plan_text = "id,interval\n";
+  for (int n = 1; n <= 4; ++n) plan_text += IdOf(n) + ",700\n";
+  const std::string plan = Write("plan.csv", plan_text);
+
+  const CliRun together = Cli({"apply", plan});
+  EXPECT_THAT(together.err, HasSubstr("changed 0, unchanged 0, failed 4"));
+  auto targets = ConfigureTargets();
+  ASSERT_THAT(targets, SizeIs(4 * 12));
+  // Each module's first request went out before any module's last.
+  EXPECT_THAT(std::vector<int>(targets.begin(), targets.begin() + 4),
+              ::testing::UnorderedElementsAre(1, 2, 3, 4));
+
+  StartModsim({"--module", "searchonly", "--module", "searchonly"});
+  const std::string two =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
+  const CliRun one_at_a_time = Cli({"apply", two, "--jobs", "1"});
+  EXPECT_THAT(one_at_a_time.err, HasSubstr("failed 2"));
+  targets = ConfigureTargets();
+  ASSERT_THAT(targets, SizeIs(2 * 12));
+  EXPECT_EQ(std::count(targets.begin(), targets.begin() + 12, 1), 12);
+}
+
+TEST_F(MisbehavingSiteTest, AModuleIsNamedByItsIdOrByTheMacTheWindowShows) {
+  StartModsim({"--count", "2"});
+  const CliRun run = Cli({"configure", "06:4D:53:00:00:02", "--interval", "650"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_THAT(run.err,
+              HasSubstr("06:4D:53:00:00:02 is the module MAC of the module with ID " + IdOf(2)));
+  EXPECT_EQ(modsim_->StateOf(2, "interval"), "650");
+  EXPECT_EQ(modsim_->StateOf(1, "interval"), "6000");
+  const CliRun unknown = Cli({"reset", "06:4D:53:00:00:07"});
+  EXPECT_EQ(unknown.status, kExitSomeFailed);
+  EXPECT_THAT(unknown.err,
+              HasSubstr("06:4D:53:00:00:07: no module answered the search under this ID or "
+                        "module MAC"));
+}
+
+}  // namespace
+}  // namespace vorlanth::cli

@@ -1,0 +1,117 @@
+// What the end-to-end suites of vorlanth-cli share: the command run in this
+// process, and modsim beside it, inside the private loopback-only network
+// namespace the suite's main() enters.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "cli/csv.h"
+#include "net/live_exchange.h"
+#include "support/modsim_process.h"
+
+namespace vorlanth::cli::testing {
+
+using vorlanth::testing::kModsimPath;
+using vorlanth::testing::ModsimProcess;
+
+struct CliRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+// vorlanth-cli run in this process, as it would run with its output
+// redirected.
+inline CliRun Cli(const std::vector<std::string>& arguments,
+                  Language language = Language::English) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console{out, err, language, false, false, {}, kToolPort};
+  const int status = RunCli(arguments, console);
+  return {status, out.str(), err.str()};
+}
+
+class CliEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::path(::testing::TempDir()) /
+                 ("vorlanth-cli-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    return PathOf(name);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+  void StartModsim(const std::vector<std::string>& args) {
+    modsim_.reset();
+    modsim_ = std::make_unique<ModsimProcess>(kModsimPath, args);
+  }
+  // Requests modsim got with command byte `command`, once it has logged at
+  // least `expected` of them (it logs each a moment after it arrived), or
+  // all it logged within two seconds.
+  std::size_t RequestsOf(int command, std::size_t expected) const {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Nothing expected: give a late one the time to show.
+    if (expected == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (;;) {
+      std::size_t count = 0;
+      for (const auto& request : modsim_->Requests()) count += request.command == command ? 1 : 0;
+      if (count >= expected || std::chrono::steady_clock::now() > give_up) return count;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // The module records of a `search --format csv`, header left out.
+  static std::vector<std::vector<std::string>> SearchRows(const CliRun& run) {
+    const CsvDocument document = ReadCsv(run.out);
+    EXPECT_FALSE(document.error);
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 1; i < document.records.size(); ++i) {
+      rows.push_back(document.records[i].fields);
+    }
+    return rows;
+  }
+
+  std::filesystem::path directory_;
+  std::unique_ptr<ModsimProcess> modsim_;
+};
+
+// True when a UDP socket of this namespace is bound to port 60000.
+inline bool ToolPortBound() {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // the header
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot;
+    std::string local;
+    fields >> slot >> local;
+    if (local.ends_with(":EA60")) return true;
+  }
+  return false;
+}
+
+inline constexpr int kSearch = CMD_SEARCH;
+inline constexpr int kConfigure = CMD_CONFIGURE;
+inline constexpr int kFactoryReset = CMD_FACTORY_RESET;
+
+}  // namespace vorlanth::cli::testing
