@@ -1,5 +1,7 @@
 #include "cli/csv.h"
 
+#include "protocol/unicode.h"
+
 namespace vorlanth::cli {
 namespace {
 
@@ -16,29 +18,16 @@ bool NeedsQuotes(std::string_view field) {
   return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that
-// starts none.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool ValidSequence(std::string_view text, std::size_t pos, std::size_t length) {
-  if (length == 0 || pos + length > text.size()) return false;
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return false;
+// The line (1-based) that text[offset] is on; CR LF, LF and CR each end one.
+int LineOf(std::string_view text, std::size_t offset) {
+  int line = 1;
+  for (std::size_t pos = 0; pos < offset; ++pos) {
+    if (text[pos] == '\n' ||
+        (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
+      ++line;
+    }
   }
-  const auto second = length > 1 ? static_cast<unsigned char>(text[pos + 1]) : 0;
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (lead == 0xE0 && second < 0xA0) return false;
-  if (lead == 0xED && second > 0x9F) return false;
-  if (lead == 0xF0 && second < 0x90) return false;
-  if (lead == 0xF4 && second > 0x8F) return false;
-  return true;
+  return line;
 }
 
 }  // namespace
@@ -127,18 +116,9 @@ std::string CsvRow(const std::vector<std::string>& fields) {
 }
 
 std::optional<int> FirstLineNotUtf8(std::string_view text) {
-  int line = 1;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[pos]));
-    if (!ValidSequence(text, pos, length)) return line;
-    if (text[pos] == '\n' ||
-        (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
-      ++line;
-    }
-    pos += length;
-  }
-  return std::nullopt;
+  const std::size_t bad = FirstByteNotUtf8(text);
+  if (bad == std::string_view::npos) return std::nullopt;
+  return LineOf(text, bad);
 }
 
 }  // namespace vorlanth::cli

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "ui/settings_checks.h"
+#include "ui/settings_rejections.h"
 
 namespace vorlanth::cli {
 namespace {

@@ -5,7 +5,8 @@
 #include "cli/csv.h"
 #include "cli/module_id.h"
 #include "protocol/gbk.h"
-#include "ui/settings_checks.h"
+#include "protocol/text_forms.h"
+#include "protocol/text_input.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -49,11 +50,6 @@ bool IsHeader(const std::vector<std::string>& fields) {
   return fields.size() == kPlanColumns.size() || fields.back() == kAdapterColumn;
 }
 
-std::string AddressText(const Ipv4Address& address) {
-  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
-         std::to_string(address[2]) + "." + std::to_string(address[3]);
-}
-
 }  // namespace
 
 SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
@@ -72,14 +68,14 @@ SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
   };
   for (const auto& box : addresses) {
     if (!box.text) continue;
-    box.address = ui::ReadAddress(*box.text);
+    box.address = ReadAddress(*box.text);
     if (!box.address) {
       result.rejection = SettingRejection{box.field, box.rejection};
       return result;
     }
   }
   if (texts.interval) {
-    planned.interval = ui::ReadInterval(*texts.interval);
+    planned.interval = ReadInterval(*texts.interval);
     if (!planned.interval) {
       result.rejection = SettingRejection{SettingField::Interval, Msg::BadInterval};
       return result;
@@ -87,7 +83,7 @@ SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
   }
   if (texts.name) {
     const std::string name = WithoutTrailingControls(*texts.name);
-    auto bytes = ui::ModuleNameBytes(name);
+    auto bytes = ModuleNameBytes(name);
     if (GbkToUtf8(bytes) != name) {
       result.rejection = SettingRejection{SettingField::Name, Msg::NameNotGbk};
       return result;
@@ -150,7 +146,7 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
     if (check.planned.ip) {
       if (const auto [first, added] = ip_lines.emplace(*check.planned.ip, record.line); !added) {
         reject(record.line, ColumnOf(SettingField::Ip),
-               Text(language, Msg::DuplicateIp, AddressText(*check.planned.ip),
+               Text(language, Msg::DuplicateIp, DottedAddressText(*check.planned.ip),
                     std::to_string(first->second)));
         continue;
       }

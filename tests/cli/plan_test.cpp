@@ -5,7 +5,7 @@
 
 #include "cli/module_id.h"
 #include "protocol/gbk.h"
-#include "ui/settings_checks.h"
+#include "ui/settings_rejections.h"
 
 namespace vorlanth::cli {
 namespace {
