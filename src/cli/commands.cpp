@@ -29,6 +29,13 @@ std::optional<ModuleFrame> FindModule(ModuleExchanges& exchanges, const MacAddre
   return std::nullopt;
 }
 
+MacAddress ModuleMacOf(const ModuleFrame& record) {
+  MacAddress mac{};
+  const auto bytes = record.ReadBytes(kModuleMacOffset, kMacLength);
+  std::copy(bytes.begin(), bytes.end(), mac.begin());
+  return mac;
+}
+
 // Checks a module ID given on the command line.
 std::optional<MacAddress> ModuleIdOption(Console& console, const std::string& text) {
   const auto id = ParseModuleId(text);
@@ -150,6 +157,10 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
                 << Text(console.language, check.rejection->message) << '\n';
     return kExitRejected;
   }
+  for (const SettingWarning& warning : check.warnings) {
+    console.err << "vorlanth-cli: --" << FieldName(warning.field) << ": "
+                << Text(console.language, warning.message) << '\n';
+  }
   const PlannedSettings& planned = check.planned;
   if (std::none_of(kSettingFields.begin(), kSettingFields.end(),
                    [&](SettingField field) { return planned.Plans(field); })) {
@@ -219,9 +230,12 @@ int RunApply(Console& console, const ApplyOptions& options) {
     return kExitRejected;
   }
   const Plan plan = ReadPlan(*bytes, language);
+  for (const PlanMessage& note : plan.notes) {
+    console.err << MessageText(options.plan_file, note) << '\n';
+  }
   if (!plan.rejections.empty()) {
-    for (const PlanRejection& rejection : plan.rejections) {
-      console.err << RejectionText(options.plan_file, rejection) << '\n';
+    for (const PlanMessage& rejection : plan.rejections) {
+      console.err << MessageText(options.plan_file, rejection) << '\n';
     }
     console.err << "vorlanth-cli: "
                 << Text(language, Msg::PlanRejected, std::to_string(plan.rejections.size()))
@@ -245,11 +259,17 @@ int RunApply(Console& console, const ApplyOptions& options) {
   }
 
   auto exchanges = OpenExchanges(console);
+  // A module named by its MAC must be the only one showing it, which only
+  // a whole search tells.
+  const bool by_mac = std::any_of(plan.entries.begin(), plan.entries.end(),
+                                  [](const PlanEntry& entry) { return entry.mac.has_value(); });
   std::set<MacAddress> missing;
-  for (const PlanEntry& entry : plan.entries) missing.insert(entry.id);
-  const auto records = exchanges->Search([&missing](const std::vector<ModuleFrame>& found) {
+  for (const PlanEntry& entry : plan.entries) {
+    if (entry.id) missing.insert(*entry.id);
+  }
+  const auto records = exchanges->Search([&](const std::vector<ModuleFrame>& found) {
     missing.erase(TargetMac(found.back()));
-    return missing.empty();
+    return missing.empty() && !by_mac;
   });
   std::map<MacAddress, const ModuleFrame*> found;
   for (const ModuleFrame& record : records) found.emplace(TargetMac(record), &record);
@@ -258,11 +278,24 @@ int RunApply(Console& console, const ApplyOptions& options) {
   const std::size_t total = plan.entries.size();
   for (std::size_t n = 0; n < total; ++n) {
     const PlanEntry& entry = plan.entries[n];
-    const auto where = found.find(entry.id);
+    std::vector<const ModuleFrame*> matches;
+    if (entry.id) {
+      if (const auto where = found.find(*entry.id); where != found.end()) {
+        matches.push_back(where->second);
+      }
+    } else {
+      for (const ModuleFrame& record : records) {
+        if (ModuleMacOf(record) == *entry.mac) matches.push_back(&record);
+      }
+    }
+    const std::string named = ModuleIdText(entry.id ? *entry.id : *entry.mac);
     const auto [row, detail] =
-        where == found.end()
-            ? HandledModule{{ModuleIdText(entry.id), Outcome::NotFound, std::nullopt, std::nullopt}}
-            : HandlePlannedModule(*exchanges, *where->second, entry.planned, options.dry_run);
+        matches.size() == 1
+            ? HandlePlannedModule(*exchanges, *matches.front(), entry.planned, options.dry_run)
+            : HandledModule{{named, Outcome::NotFound, std::nullopt, std::nullopt},
+                            matches.empty() ? std::string()
+                                            : Text(language, Msg::MacMatchesSeveral,
+                                                   std::to_string(matches.size()), named)};
     tally.Count(row.outcome);
     if (console.err_is_terminal) console.err << '[' << n + 1 << '/' << total << "] ";
     console.err << row.id << ": " << OutcomeText(row.outcome, language);

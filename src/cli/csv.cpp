@@ -18,21 +18,27 @@ bool NeedsQuotes(std::string_view field) {
   return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-// The line (1-based) that text[offset] is on; CR LF, LF and CR each end one.
-int LineOf(std::string_view text, std::size_t offset) {
-  int line = 1;
-  for (std::size_t pos = 0; pos < offset; ++pos) {
-    if (text[pos] == '\n' ||
-        (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
-      ++line;
-    }
-  }
-  return line;
-}
-
 }  // namespace
 
-CsvDocument ReadCsv(std::string_view text) {
+char CsvSeparatorOf(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  std::size_t counts[kCsvSeparators.size()] = {};
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (IsLineBreak(c)) break;
+    const std::size_t which = kCsvSeparators.find(c);
+    if (which != std::string_view::npos) ++counts[which];
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kCsvSeparators.size(); ++i) {
+    if (counts[i] > counts[best]) best = i;
+  }
+  return kCsvSeparators[best];
+}
+
+CsvDocument ReadCsv(std::string_view text, char separator) {
   CsvDocument document;
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
 
@@ -72,18 +78,19 @@ CsvDocument ReadCsv(std::string_view text) {
           }
           field += text[pos++];
         }
-        if (pos < text.size() && text[pos] != ',' && !IsLineBreak(text[pos])) {
+        if (pos < text.size() && text[pos] != separator && !IsLineBreak(text[pos])) {
           document.error = CsvError{line, CsvError::Problem::TextAfterQuote};
           return document;
         }
       } else {
-        const std::size_t end = text.find_first_of(",\r\n", pos);
+        const char ends[] = {separator, '\r', '\n'};
+        const std::size_t end = text.find_first_of(std::string_view(ends, sizeof ends), pos);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end;
         field.assign(text.substr(pos, stop - pos));
         pos = stop;
       }
       record.fields.push_back(std::move(field));
-      if (pos < text.size() && text[pos] == ',') {
+      if (pos < text.size() && text[pos] == separator) {
         ++pos;
         continue;
       }
@@ -113,6 +120,17 @@ std::string CsvRow(const std::vector<std::string>& fields) {
   }
   row += "\r\n";
   return row;
+}
+
+int LineOf(std::string_view text, std::size_t offset) {
+  int line = 1;
+  for (std::size_t pos = 0; pos < offset && pos < text.size(); ++pos) {
+    if (text[pos] == '\n' ||
+        (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
 }
 
 std::optional<int> FirstLineNotUtf8(std::string_view text) {

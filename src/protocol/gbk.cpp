@@ -33,6 +33,26 @@ std::string GbkToUtf8(std::span<const std::uint8_t> gbk) {
   return out;
 }
 
+DecodedText Gb18030ToUtf8(std::string_view bytes) {
+  DecodedText decoded;
+  decoded.utf8.reserve(bytes.size() * 3 / 2);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      end = bytes.size();
+    } else {
+      end += bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
+    }
+    if (!gbk_backend::DecodeGb18030(bytes.substr(start, end - start), decoded.utf8)) {
+      decoded.complete = false;
+      return decoded;
+    }
+    start = end;
+  }
+  return decoded;
+}
+
 std::vector<std::uint8_t> Utf8ToGbk(std::string_view utf8) {
   std::vector<std::uint8_t> out;
   out.reserve(utf8.size());
