@@ -6,6 +6,8 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "protocol/text_forms.h"
+#include "protocol/text_input.h"
 #include "ui/settings_checks.h"
 
 namespace {
@@ -33,15 +35,6 @@ bool IsPlainDecimal(const std::string& text, long long& value) {
   return true;
 }
 
-std::string Dotted(const vorlanth::Ipv4Address& address) {
-  std::string text;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (i != 0) text += '.';
-    text += std::to_string(address[i]);
-  }
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
 
   // The whole input as one box.
-  const auto fields = ui::SplitAddressFields(input);
+  const auto fields = SplitAddressFields(input);
   Require(fields.size() <= input.size() + 1, "more fields than characters");
   std::size_t field_bytes = 0;
   for (const auto& field : fields) field_bytes += field.size();
   Require(field_bytes <= input.size(), "fields hold more than the text");
 
-  const auto number = ui::ReadInteger(input);
+  const auto number = ReadInteger(input);
   long long reference = 0;
   if (IsPlainDecimal(input, reference)) {
     const bool in_range = reference >= INT32_MIN && reference <= INT32_MAX;
@@ -63,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in_range) Require(*number == reference, "decimal value read wrongly");
   }
   if (number) {
-    Require(ui::ReadInteger(std::to_string(*number)) == number, "value does not read back");
+    Require(ReadInteger(std::to_string(*number)) == number, "value does not read back");
   }
 
-  if (const auto address = ui::ReadAddress(input)) {
-    Require(ui::ReadAddress(Dotted(*address)) == address, "address does not read back");
+  if (const auto address = ReadAddress(input)) {
+    Require(ReadAddress(DottedAddressText(*address)) == address, "address does not read back");
   }
-  if (const auto interval = ui::ReadInterval(input)) {
-    Require(*interval >= 0 && *interval <= ui::kLargestInterval, "interval out of range");
+  if (const auto interval = ReadInterval(input)) {
+    Require(*interval >= 0 && *interval <= kLargestInterval, "interval out of range");
   }
 
   // The input cut into the six boxes.
@@ -88,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(check.settings.has_value() != (check.rejection != nullptr),
           "either settings or a rejection");
   if (check.settings) {
-    Require(ui::ReadAddress(boxes[1]) == check.settings->ip, "IP differs from its box");
-    Require(ui::ReadAddress(boxes[4]) == check.settings->ntpServer, "NTP server differs");
+    Require(ReadAddress(boxes[1]) == check.settings->ip, "IP differs from its box");
+    Require(ReadAddress(boxes[4]) == check.settings->ntpServer, "NTP server differs");
     Require(check.settings->interval >= 0 && check.settings->interval <= 65535,
             "interval out of range");
     const auto& name = check.settings->name;

@@ -11,7 +11,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(exchange_fuzzer gbk_fuzzer settings_fuzzer)
+  targets=(exchange_fuzzer gbk_fuzzer settings_fuzzer plan_fuzzer)
 fi
 
 scripts/setup.sh

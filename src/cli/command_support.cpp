@@ -189,10 +189,9 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
     return std::nullopt;
   }
   Plan plan = ReadPlan(*bytes, language);
+  for (const PlanMessage& note : plan.notes) console.Say(MessageText(file, note));
   if (!plan.rejections.empty()) {
-    for (const PlanRejection& rejection : plan.rejections) {
-      console.Say(RejectionText(file, rejection));
-    }
+    for (const PlanMessage& rejection : plan.rejections) console.Say(MessageText(file, rejection));
     SayError(console, Text(language, Msg::PlanRejected, std::to_string(plan.rejections.size())));
     return std::nullopt;
   }

@@ -48,6 +48,10 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
                           Text(language, check.rejection->message));
     return kExitRejected;
   }
+  for (const SettingWarning& warning : check.warnings) {
+    SayError(console, "--" + std::string(FieldName(warning.field)) + ": " +
+                          Text(language, warning.message));
+  }
   const PlannedSettings& planned = check.planned;
   if (std::none_of(kSettingFields.begin(), kSettingFields.end(),
                    [&](SettingField field) { return planned.Plans(field); })) {

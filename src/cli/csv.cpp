@@ -1,5 +1,7 @@
 #include "cli/csv.h"
 
+#include "protocol/unicode.h"
+
 namespace vorlanth::cli {
 namespace {
 
@@ -16,34 +18,27 @@ bool NeedsQuotes(std::string_view field) {
   return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that
-// starts none.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool ValidSequence(std::string_view text, std::size_t pos, std::size_t length) {
-  if (length == 0 || pos + length > text.size()) return false;
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return false;
-  }
-  const auto second = length > 1 ? static_cast<unsigned char>(text[pos + 1]) : 0;
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (lead == 0xE0 && second < 0xA0) return false;
-  if (lead == 0xED && second > 0x9F) return false;
-  if (lead == 0xF0 && second < 0x90) return false;
-  if (lead == 0xF4 && second > 0x8F) return false;
-  return true;
-}
-
 }  // namespace
 
-CsvDocument ReadCsv(std::string_view text) {
+char CsvSeparatorOf(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  std::size_t counts[kCsvSeparators.size()] = {};
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (IsLineBreak(c)) break;
+    const std::size_t which = kCsvSeparators.find(c);
+    if (which != std::string_view::npos) ++counts[which];
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kCsvSeparators.size(); ++i) {
+    if (counts[i] > counts[best]) best = i;
+  }
+  return kCsvSeparators[best];
+}
+
+CsvDocument ReadCsv(std::string_view text, char separator) {
   CsvDocument document;
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
 
@@ -83,18 +78,19 @@ CsvDocument ReadCsv(std::string_view text) {
           }
           field += text[pos++];
         }
-        if (pos < text.size() && text[pos] != ',' && !IsLineBreak(text[pos])) {
+        if (pos < text.size() && text[pos] != separator && !IsLineBreak(text[pos])) {
           document.error = CsvError{line, CsvError::Problem::TextAfterQuote};
           return document;
         }
       } else {
-        const std::size_t end = text.find_first_of(",\r\n", pos);
+        const char ends[] = {separator, '\r', '\n'};
+        const std::size_t end = text.find_first_of(std::string_view(ends, sizeof ends), pos);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end;
         field.assign(text.substr(pos, stop - pos));
         pos = stop;
       }
       record.fields.push_back(std::move(field));
-      if (pos < text.size() && text[pos] == ',') {
+      if (pos < text.size() && text[pos] == separator) {
         ++pos;
         continue;
       }
@@ -126,19 +122,21 @@ std::string CsvRow(const std::vector<std::string>& fields) {
   return row;
 }
 
-std::optional<int> FirstLineNotUtf8(std::string_view text) {
+int LineOf(std::string_view text, std::size_t offset) {
   int line = 1;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[pos]));
-    if (!ValidSequence(text, pos, length)) return line;
+  for (std::size_t pos = 0; pos < offset && pos < text.size(); ++pos) {
     if (text[pos] == '\n' ||
         (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
       ++line;
     }
-    pos += length;
   }
-  return std::nullopt;
+  return line;
+}
+
+std::optional<int> FirstLineNotUtf8(std::string_view text) {
+  const std::size_t bad = FirstByteNotUtf8(text);
+  if (bad == std::string_view::npos) return std::nullopt;
+  return LineOf(text, bad);
 }
 
 }  // namespace vorlanth::cli

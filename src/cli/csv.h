@@ -1,7 +1,10 @@
-// Comma-separated values as RFC 4180 has them: fields with a comma, a double
-// quote or a line break are quoted, a double quote inside is doubled.
-// Files are UTF-8; what this side writes starts with a byte-order mark and
-// ends lines with CR LF, so that spreadsheet programs show Chinese names.
+// Comma-separated values as RFC 4180 has them: fields with a separator, a
+// double quote or a line break are quoted, a double quote inside is
+// doubled. Spreadsheet programs also separate by semicolons (where the
+// comma is the decimal sign) or tabs ("Unicode text"), with the same
+// quoting. What this side writes is UTF-8, starts with a byte-order mark
+// and ends lines with CR LF, so that spreadsheet programs show Chinese
+// names.
 #pragma once
 
 #include <optional>
@@ -28,15 +31,29 @@ struct CsvDocument {
   std::optional<CsvError> error;  // reading stopped at the first error
 };
 
+// The separators a file may use, in the order a tie is settled.
+inline constexpr std::string_view kCsvSeparators = ",;\t";
+
+// The separator of a file: whichever of comma, semicolon and tab its first
+// line (up to the first line break outside quotes) holds most of outside
+// quotes; a comma when it holds none of them.
+char CsvSeparatorOf(std::string_view text);
+
 // Reads a whole file: a leading byte-order mark is skipped; lines may end in
 // CR LF, LF or CR. A quoted field runs to its closing quote, line breaks
-// included; after it only a comma or the end of the line may follow. An
-// unquoted field is taken as it stands. Lines with nothing on them are left
-// out. Never throws.
-CsvDocument ReadCsv(std::string_view text);
+// included; after it only the separator or the end of the line may follow.
+// An unquoted field is taken as it stands. Lines with nothing on them are
+// left out. Never throws.
+CsvDocument ReadCsv(std::string_view text, char separator = ',');
 
-// One record, fields quoted where needed, ended by CR LF.
+// One record, fields quoted where needed, separated by commas and ended by
+// CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);
+
+// The line (1-based) that text[offset] is on, CR LF, LF and a lone CR each
+// ending one; an offset at or past the end is on the line after the last
+// line break.
+int LineOf(std::string_view text, std::size_t offset);
 
 // Where `text` stops being well-formed UTF-8: the line (1-based) of the
 // first bad byte, or nothing when all of it is.

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "ui/settings_checks.h"
+#include "ui/settings_rejections.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -312,6 +312,59 @@ Translation TranslationOf(Msg message) {
     case Msg::HelpReport:
       return {"write one row per planned module: id, outcome, settings before and after",
               "为每个计划中的模块写一行：ID、结果、修改前后的参数"};
+    case Msg::NameControl:
+      return {
+          "the name holds a control character (a line break, a tab, a zero byte or another "
+          "code below 32, or 127)",
+          "模块名含有控制字符（换行、制表符、零字节等编码小于32的字符或127）"};
+    case Msg::NameLeadingBlank:
+      return {"the name starts with a blank, which is sent as it stands",
+              "模块名以空格开头，空格将原样发送"};
+    case Msg::NameTrailingBlank:
+      return {"the name ends with blanks, which are not sent (the window drops them too)",
+              "模块名以空格结尾，结尾的空格不会发送（窗口程序同样去掉）"};
+    case Msg::ReadAsGb18030:
+      return {"not UTF-8 text, read as GB18030 (the \"ANSI\" of Chinese Windows)",
+              "不是UTF-8文本，已按GB18030（中文Windows的“ANSI”编码）读取"};
+    case Msg::NotUtf8NorGb18030:
+      return {"neither UTF-8 nor GB18030 text (save the file as \"CSV UTF-8\")",
+              "既不是UTF-8也不是GB18030文本（请另存为“CSV UTF-8”）"};
+    case Msg::NotUtf16:
+      return {"broken UTF-16 text (a lone surrogate, or an odd byte at the end)",
+              "UTF-16文本已损坏（孤立的代理项，或末尾多出一个字节）"};
+    case Msg::NoModuleColumn:
+      return {
+          "the header has neither an id nor a mac column (the columns are {1}, in any "
+          "order, and only id or mac is needed)",
+          "表头既没有id列也没有mac列（列为{1}，顺序不限，只需id或mac）"};
+    case Msg::DuplicateColumn:
+      return {"column {1} is named twice (first as column {2})", "列{1}重复出现（首次为第{2}列）"};
+    case Msg::UnknownColumn:
+      return {"unknown column, ignored (the columns are {1})", "未知列，已忽略（列为{1}）"};
+    case Msg::UnnamedColumn:
+      return {"the header gives this column no name; its cells are ignored",
+              "表头未给此列命名，其单元格已忽略"};
+    case Msg::SeparatorHint:
+      return {
+          "; a column name holds {1}: columns are split at whichever of comma, semicolon "
+          "and tab the header line holds most of outside quotes",
+          "；列名中含有{1}：分隔符取表头行中引号外出现最多的逗号、分号或制表符"};
+    case Msg::TabName:
+      return {"a tab", "制表符"};
+    case Msg::ExtraCell:
+      return {"the header has {1} columns; a cell beyond them must be blank",
+              "表头只有{1}列，超出的单元格必须为空"};
+    case Msg::NamesNoModule:
+      return {"names no module: give its id or mac", "未指明模块：请填写其ID或MAC地址"};
+    case Msg::BadMac:
+      return {"not a module MAC (six hexadecimal pairs, such as 06:4D:53:00:00:01)",
+              "不是模块MAC地址（六组十六进制数，如 06:4D:53:00:00:01）"};
+    case Msg::DuplicateMac:
+      return {"module MAC {1} is planned twice (first on line {2})",
+              "模块MAC地址{1}重复出现（首次在第{2}行）"};
+    case Msg::MacMatchesSeveral:
+      return {"{1} modules show MAC {2}; name the module by its id",
+              "有{1}个模块显示MAC地址{2}，请用模块ID指明"};
   }
   // Only a number cast to Msg from outside the enum comes here.
   return {"", ""};

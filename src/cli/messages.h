@@ -131,6 +131,25 @@ enum class Msg {
   HelpPlan,
   HelpDryRun,
   HelpReport,
+  // Reading the files spreadsheet programs write, and names that can be
+  // confirmed.
+  NameControl,
+  NameLeadingBlank,
+  NameTrailingBlank,
+  ReadAsGb18030,
+  NotUtf8NorGb18030,
+  NotUtf16,
+  NoModuleColumn,
+  DuplicateColumn,
+  UnknownColumn,
+  UnnamedColumn,
+  SeparatorHint,
+  TabName,
+  ExtraCell,
+  NamesNoModule,
+  BadMac,
+  DuplicateMac,
+  MacMatchesSeveral,
 };
 
 // The text of `message`, with {1}, {2} and {3} replaced by the arguments.

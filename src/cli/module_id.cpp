@@ -1,16 +1,10 @@
 #include "cli/module_id.h"
 
 #include "protocol/text_forms.h"
+#include "protocol/text_input.h"
 
 namespace vorlanth::cli {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -41,8 +35,8 @@ std::optional<MacAddress> ParseModuleId(std::string_view text) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < id.size(); ++i) {
     if (separated && i > 0 && text[pos++] != separator) return std::nullopt;
-    const int high = HexValue(text[pos]);
-    const int low = HexValue(text[pos + 1]);
+    const int high = HexDigitValue(text[pos]);
+    const int low = HexDigitValue(text[pos + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     id[i] = static_cast<std::uint8_t>(high << 4 | low);
     pos += 2;

@@ -4,23 +4,17 @@
 
 #include "cli/csv.h"
 #include "cli/plan.h"
+#include "protocol/unicode.h"
 
 namespace vorlanth::cli {
 namespace {
 
-// Decodes one UTF-8 character at text[pos] and moves past it; a bad byte
-// counts as one character.
+// Decodes one UTF-8 character at text[pos] and moves past it; a byte that
+// starts no well-formed sequence counts as one narrow character.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos++]);
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t code = more == 3   ? lead & 0x07
-                  : more == 2 ? lead & 0x0F
-                  : more == 1 ? lead & 0x1F
-                              : lead;
-  while (more-- > 0 && pos < text.size() &&
-         (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) {
-    code = code << 6 | (static_cast<unsigned char>(text[pos++]) & 0x3F);
-  }
+  char32_t code = 0;
+  const std::size_t length = DecodeUtf8(text, pos, code);
+  pos += length == 0 ? 1 : length;
   return code;
 }
 

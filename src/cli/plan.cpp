@@ -1,25 +1,39 @@
 #include "cli/plan.h"
 
+#include <algorithm>
 #include <map>
 
 #include "cli/csv.h"
 #include "cli/module_id.h"
 #include "protocol/gbk.h"
-#include "ui/settings_checks.h"
+#include "protocol/text_forms.h"
+#include "protocol/text_input.h"
+#include "protocol/unicode.h"
 
 namespace vorlanth::cli {
 namespace {
 
-constexpr int kIdColumn = 1;
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr int kHeaderLine = 1;
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
+bool IsBlank(std::string_view text) { return text.find_first_not_of(kBlanks) == std::string::npos; }
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
 }
 
-// A blank cell keeps the module's value.
-std::optional<std::string> Cell(const std::string& text) {
-  if (IsBlank(text)) return std::nullopt;
-  return text;
+std::optional<std::string> TrimmedText(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return Trimmed(*text);
+}
+
+bool IsControl(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 || code == 0x7F;
 }
 
 std::string WithoutTrailingControls(std::string_view text) {
@@ -27,33 +41,269 @@ std::string WithoutTrailingControls(std::string_view text) {
   return std::string(text);
 }
 
-// The plan column (1-based) a setting is read from.
-int ColumnOf(SettingField field) { return static_cast<int>(field) + 3; }
+std::string AsciiLowercase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
 
-std::string HeaderText() {
-  std::string header;
+std::string ColumnList(std::string_view separator) {
+  std::string list;
   for (const char* column : kPlanColumns) {
-    if (!header.empty()) header += ',';
-    header += column;
+    if (!list.empty()) list += separator;
+    list += column;
   }
-  return header;
+  return list;
 }
 
-bool IsHeader(const std::vector<std::string>& fields) {
-  if (fields.size() != kPlanColumns.size() && fields.size() != kPlanColumns.size() + 1) {
-    return false;
-  }
+// The column of kPlanColumns a header cell names, or nothing.
+std::optional<std::size_t> KnownColumn(const std::string& name) {
+  const std::string key = AsciiLowercase(name);
   for (std::size_t i = 0; i < kPlanColumns.size(); ++i) {
-    if (fields[i] != kPlanColumns[i]) return false;
+    if (key == kPlanColumns[i]) return i;
   }
-  return fields.size() == kPlanColumns.size() || fields.back() == kAdapterColumn ||
-         fields.back() == kProblemColumn;
+  return std::nullopt;
 }
 
-std::string AddressText(const Ipv4Address& address) {
-  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
-         std::to_string(address[2]) + "." + std::to_string(address[3]);
+// kPlanColumns' order: id, mac, then the settings in SettingField order.
+constexpr std::size_t kIdIndex = 0;
+constexpr std::size_t kMacIndex = 1;
+constexpr std::size_t kFirstSettingIndex = 2;
+
+// The name's checks, after the window's: its rejection, or its bytes and
+// warnings, go into `result`.
+void CheckName(const std::string& text, SettingsCheckResult& result) {
+  const auto reject = [&](Msg message) {
+    result.rejection = SettingRejection{SettingField::Name, message};
+  };
+  // Checked before the trailing ones are dropped: a name that reads back
+  // other than it was written could never be confirmed.
+  if (std::any_of(text.begin(), text.end(), IsControl)) return reject(Msg::NameControl);
+  const std::string name = WithoutTrailingControls(text);
+  auto bytes = ModuleNameBytes(name);
+  if (GbkToUtf8(bytes) != name) return reject(Msg::NameNotGbk);
+  if (bytes.size() > kNameLength) return reject(Msg::NameTooLong);
+  result.planned.name = std::move(bytes);
+  if (text.starts_with(' ')) result.warnings.push_back({SettingField::Name, Msg::NameLeadingBlank});
+  if (text.ends_with(' ')) result.warnings.push_back({SettingField::Name, Msg::NameTrailingBlank});
 }
+
+// Where the columns of a plan are.
+struct Header {
+  std::vector<std::string> names;  // as the header names them, blanks around dropped
+  int id_column = 0;
+  int mac_column = 0;
+  std::array<int, kSettingFields.size()> setting_columns{};
+
+  // The name of a 1-based column, empty past the header.
+  std::string NameOf(int column) const {
+    return column >= 1 && static_cast<std::size_t>(column) <= names.size()
+               ? names[static_cast<std::size_t>(column - 1)]
+               : std::string();
+  }
+  int ColumnOf(SettingField field) const {
+    return setting_columns[static_cast<std::size_t>(field)];
+  }
+};
+
+class PlanReader {
+ public:
+  explicit PlanReader(Language language) : language_(language) {}
+
+  Plan Read(std::string_view file_bytes) {
+    const auto text = Decode(file_bytes);
+    if (!text) return std::move(plan_);
+    const CsvDocument document = ReadCsv(*text, CsvSeparatorOf(*text));
+    // Rows of cleared cells above the header are no header.
+    const auto header =
+        std::find_if(document.records.begin(), document.records.end(), [](const CsvRecord& record) {
+          return !std::all_of(record.fields.begin(), record.fields.end(), IsBlank);
+        });
+    if (header == document.records.end() && !document.error) {
+      Reject(kHeaderLine, 0, Text(language_, Msg::BadHeader, ColumnList(",")));
+    }
+    if (header != document.records.end() && ReadHeader(*header)) {
+      std::for_each(std::next(header), document.records.end(),
+                    [this](const CsvRecord& record) { ReadRow(record); });
+    }
+    if (document.error) {
+      const Msg message = document.error->problem == CsvError::Problem::UnclosedQuote
+                              ? Msg::UnclosedQuote
+                              : Msg::TextAfterQuote;
+      Reject(document.error->line, 0, Text(language_, message));
+    }
+    return std::move(plan_);
+  }
+
+ private:
+  void Reject(int line, int column, std::string text) {
+    plan_.rejections.push_back({line, column, header_.NameOf(column), std::move(text)});
+  }
+  void Note(int line, int column, std::string text) {
+    plan_.notes.push_back({line, column, header_.NameOf(column), std::move(text)});
+  }
+
+  // The file as UTF-8 text, or nothing when it is not text (rejected).
+  std::optional<std::string> Decode(std::string_view bytes) {
+    const bool little_endian = bytes.starts_with(kUtf16LittleEndianMark);
+    if (little_endian || bytes.starts_with(kUtf16BigEndianMark)) {
+      DecodedText decoded =
+          Utf16ToUtf8(bytes.substr(kUtf16LittleEndianMark.size()),
+                      little_endian ? ByteOrder::LittleEndian : ByteOrder::BigEndian);
+      return Decoded(std::move(decoded), Msg::NotUtf16);
+    }
+    const bool marked = bytes.starts_with(kUtf8ByteOrderMark);
+    if (marked) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    const auto bad_line = FirstLineNotUtf8(bytes);
+    if (!bad_line) return std::string(bytes);
+    // A byte-order mark says UTF-8; only a file without one may be GB18030.
+    if (marked) {
+      Reject(*bad_line, 0, Text(language_, Msg::NotUtf8));
+      return std::nullopt;
+    }
+    auto text = Decoded(Gb18030ToUtf8(bytes), Msg::NotUtf8NorGb18030);
+    if (text) Note(0, 0, Text(language_, Msg::ReadAsGb18030));
+    return text;
+  }
+
+  std::optional<std::string> Decoded(DecodedText decoded, Msg failure) {
+    if (decoded.complete) return std::move(decoded.utf8);
+    Reject(LineOf(decoded.utf8, decoded.utf8.size()), 0, Text(language_, failure));
+    return std::nullopt;
+  }
+
+  // Finds the columns; false when the rows cannot be read by this header.
+  bool ReadHeader(const CsvRecord& record) {
+    const int line = record.line;
+    for (const std::string& cell : record.fields) header_.names.push_back(Trimmed(cell));
+    // Cleared cells at the end of a header are no columns.
+    while (!header_.names.empty() && header_.names.back().empty()) header_.names.pop_back();
+
+    std::array<int, kPlanColumns.size()> columns{};
+    bool rejected = false;
+    for (std::size_t i = 0; i < header_.names.size(); ++i) {
+      const int column = static_cast<int>(i) + 1;
+      const std::string& name = header_.names[i];
+      const auto known = KnownColumn(name);
+      if (name.empty()) {
+        Note(line, column, Text(language_, Msg::UnnamedColumn));
+      } else if (AsciiLowercase(name) == kProblemColumn) {
+        // Written by `search`; ignored without a word, so that its file is
+        // a plan as it stands.
+      } else if (!known) {
+        Note(line, column, Text(language_, Msg::UnknownColumn, ColumnList(", ")));
+      } else if (columns[*known] != 0) {
+        Reject(line, column,
+               Text(language_, Msg::DuplicateColumn, name, std::to_string(columns[*known])) +
+                   SeparatorHint());
+        rejected = true;
+      } else {
+        columns[*known] = column;
+      }
+    }
+    header_.id_column = columns[kIdIndex];
+    header_.mac_column = columns[kMacIndex];
+    for (std::size_t f = 0; f < kSettingFields.size(); ++f) {
+      header_.setting_columns[f] = columns[kFirstSettingIndex + f];
+    }
+    plan_.id_column = header_.id_column;
+    plan_.mac_column = header_.mac_column;
+    plan_.setting_columns = header_.setting_columns;
+    if (header_.id_column == 0 && header_.mac_column == 0) {
+      Reject(line, 0, Text(language_, Msg::NoModuleColumn, ColumnList(",")) + SeparatorHint());
+      rejected = true;
+    }
+    return !rejected;
+  }
+
+  // A hint for a header whose names hold another separator, which usually
+  // means the file was split at the wrong one; empty when none does.
+  std::string SeparatorHint() const {
+    for (const char separator : kCsvSeparators) {
+      for (const std::string& name : header_.names) {
+        if (name.find(separator) == std::string::npos) continue;
+        const std::string shown = separator == '\t' ? Text(language_, Msg::TabName)
+                                                    : "\"" + std::string(1, separator) + "\"";
+        return Text(language_, Msg::SeparatorHint, shown);
+      }
+    }
+    return {};
+  }
+
+  // A blank cell, or one the row does not reach, keeps the module's value.
+  static std::optional<std::string> Cell(const CsvRecord& record, int column) {
+    if (column == 0 || static_cast<std::size_t>(column) > record.fields.size()) return std::nullopt;
+    const std::string& text = record.fields[static_cast<std::size_t>(column - 1)];
+    if (IsBlank(text)) return std::nullopt;
+    return text;
+  }
+
+  void ReadRow(const CsvRecord& record) {
+    const auto& cells = record.fields;
+    if (std::all_of(cells.begin(), cells.end(), IsBlank)) return;
+    for (std::size_t i = header_.names.size(); i < cells.size(); ++i) {
+      if (!IsBlank(cells[i])) {
+        Reject(record.line, static_cast<int>(i) + 1,
+               Text(language_, Msg::ExtraCell, std::to_string(header_.names.size())));
+        return;
+      }
+    }
+
+    PlanEntry entry{record.line, std::nullopt, std::nullopt, {}};
+    std::string module_text;
+    if (const auto id_text = Cell(record, header_.id_column)) {
+      entry.id = ParseModuleId(*id_text);
+      if (!entry.id) return Reject(record.line, header_.id_column, Text(language_, Msg::BadId));
+      module_text = Trimmed(*id_text);
+    } else if (const auto mac_text = Cell(record, header_.mac_column)) {
+      entry.mac = ParseModuleId(*mac_text);
+      if (!entry.mac) return Reject(record.line, header_.mac_column, Text(language_, Msg::BadMac));
+      module_text = Trimmed(*mac_text);
+    } else {
+      const int column = header_.id_column != 0 ? header_.id_column : header_.mac_column;
+      return Reject(record.line, column, Text(language_, Msg::NamesNoModule));
+    }
+
+    const auto text_of = [&](SettingField field) { return Cell(record, header_.ColumnOf(field)); };
+    const SettingsCheckResult check =
+        CheckSettingTexts({text_of(SettingField::Name), text_of(SettingField::Ip),
+                           text_of(SettingField::Mask), text_of(SettingField::Gateway),
+                           text_of(SettingField::Ntp), text_of(SettingField::Interval)});
+    if (check.rejection) {
+      return Reject(record.line, header_.ColumnOf(check.rejection->field),
+                    Text(language_, check.rejection->message));
+    }
+
+    const bool by_id = entry.id.has_value();
+    auto& lines = by_id ? id_lines_ : mac_lines_;
+    if (const auto [first, added] = lines.emplace(by_id ? *entry.id : *entry.mac, record.line);
+        !added) {
+      return Reject(record.line, by_id ? header_.id_column : header_.mac_column,
+                    Text(language_, by_id ? Msg::DuplicateId : Msg::DuplicateMac, module_text,
+                         std::to_string(first->second)));
+    }
+    if (check.planned.ip) {
+      if (const auto [first, added] = ip_lines_.emplace(*check.planned.ip, record.line); !added) {
+        return Reject(record.line, header_.ColumnOf(SettingField::Ip),
+                      Text(language_, Msg::DuplicateIp, DottedAddressText(*check.planned.ip),
+                           std::to_string(first->second)));
+      }
+    }
+    for (const SettingWarning& warning : check.warnings) {
+      Note(record.line, header_.ColumnOf(warning.field), Text(language_, warning.message));
+    }
+    entry.planned = check.planned;
+    plan_.entries.push_back(std::move(entry));
+  }
+
+  Language language_;
+  Plan plan_;
+  Header header_;
+  std::map<MacAddress, int> id_lines_;
+  std::map<MacAddress, int> mac_lines_;
+  std::map<Ipv4Address, int> ip_lines_;
+};
 
 }  // namespace
 
@@ -61,119 +311,48 @@ SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
   SettingsCheckResult result;
   PlannedSettings& planned = result.planned;
   const struct {
-    const std::optional<std::string>& text;
+    std::optional<std::string> text;
     std::optional<Ipv4Address>& address;
     SettingField field;
     Msg rejection;
   } addresses[] = {
-      {texts.ip, planned.ip, SettingField::Ip, Msg::BadIp},
-      {texts.mask, planned.mask, SettingField::Mask, Msg::BadMask},
-      {texts.gateway, planned.gateway, SettingField::Gateway, Msg::BadGateway},
-      {texts.ntp, planned.ntp, SettingField::Ntp, Msg::BadNtp},
+      {TrimmedText(texts.ip), planned.ip, SettingField::Ip, Msg::BadIp},
+      {TrimmedText(texts.mask), planned.mask, SettingField::Mask, Msg::BadMask},
+      {TrimmedText(texts.gateway), planned.gateway, SettingField::Gateway, Msg::BadGateway},
+      {TrimmedText(texts.ntp), planned.ntp, SettingField::Ntp, Msg::BadNtp},
   };
   for (const auto& box : addresses) {
     if (!box.text) continue;
-    box.address = ui::ReadAddress(*box.text);
+    if (box.text->find('\0') == std::string::npos) box.address = ReadAddress(*box.text);
     if (!box.address) {
       result.rejection = SettingRejection{box.field, box.rejection};
       return result;
     }
   }
   if (texts.interval) {
-    planned.interval = ui::ReadInterval(*texts.interval);
+    planned.interval = ReadInterval(Trimmed(*texts.interval));
     if (!planned.interval) {
       result.rejection = SettingRejection{SettingField::Interval, Msg::BadInterval};
       return result;
     }
   }
-  if (texts.name) {
-    const std::string name = WithoutTrailingControls(*texts.name);
-    auto bytes = ui::ModuleNameBytes(name);
-    if (GbkToUtf8(bytes) != name) {
-      result.rejection = SettingRejection{SettingField::Name, Msg::NameNotGbk};
-      return result;
-    }
-    if (bytes.size() > kNameLength) {
-      result.rejection = SettingRejection{SettingField::Name, Msg::NameTooLong};
-      return result;
-    }
-    planned.name = std::move(bytes);
-  }
+  if (texts.name) CheckName(*texts.name, result);
   return result;
 }
 
 Plan ReadPlan(std::string_view file_bytes, Language language) {
-  Plan plan;
-  const auto reject = [&](int line, int column, std::string text) {
-    plan.rejections.push_back({line, column, std::move(text)});
-  };
-  if (const auto bad_line = FirstLineNotUtf8(file_bytes)) {
-    reject(*bad_line, 0, Text(language, Msg::NotUtf8));
-    return plan;
-  }
-  const CsvDocument document = ReadCsv(file_bytes);
-  if (document.records.empty() || !IsHeader(document.records.front().fields)) {
-    reject(document.records.empty() ? 1 : document.records.front().line, 0,
-           Text(language, Msg::BadHeader, HeaderText()));
-    return plan;
-  }
-  const std::size_t columns = document.records.front().fields.size();
-
-  std::map<MacAddress, int> id_lines;
-  std::map<Ipv4Address, int> ip_lines;
-  for (std::size_t r = 1; r < document.records.size(); ++r) {
-    const CsvRecord& record = document.records[r];
-    const auto& cells = record.fields;
-    if (cells.size() != columns) {
-      reject(
-          record.line, 0,
-          Text(language, Msg::FieldCount, std::to_string(cells.size()), std::to_string(columns)));
-      continue;
-    }
-    const auto id = ParseModuleId(cells[0]);
-    if (!id) {
-      reject(record.line, kIdColumn, Text(language, Msg::BadId));
-      continue;
-    }
-    const SettingsCheckResult check =
-        CheckSettingTexts({Cell(cells[2]), Cell(cells[3]), Cell(cells[4]), Cell(cells[5]),
-                           Cell(cells[6]), Cell(cells[7])});
-    if (check.rejection) {
-      reject(record.line, ColumnOf(check.rejection->field),
-             Text(language, check.rejection->message));
-      continue;
-    }
-    if (const auto [first, added] = id_lines.emplace(*id, record.line); !added) {
-      reject(record.line, kIdColumn,
-             Text(language, Msg::DuplicateId, cells[0], std::to_string(first->second)));
-      continue;
-    }
-    if (check.planned.ip) {
-      if (const auto [first, added] = ip_lines.emplace(*check.planned.ip, record.line); !added) {
-        reject(record.line, ColumnOf(SettingField::Ip),
-               Text(language, Msg::DuplicateIp, AddressText(*check.planned.ip),
-                    std::to_string(first->second)));
-        continue;
-      }
-    }
-    plan.entries.push_back({record.line, *id, std::nullopt, check.planned});
-  }
-  if (document.error) {
-    const Msg message = document.error->problem == CsvError::Problem::UnclosedQuote
-                            ? Msg::UnclosedQuote
-                            : Msg::TextAfterQuote;
-    reject(document.error->line, 0, Text(language, message));
-  }
-  return plan;
+  return PlanReader(language).Read(file_bytes);
 }
 
-std::string RejectionText(std::string_view file, const PlanRejection& rejection) {
-  std::string text = std::string(file) + ":" + std::to_string(rejection.line) + ":";
-  if (rejection.column > 0) {
-    text += std::to_string(rejection.column) + ": " +
-            kPlanColumns[static_cast<std::size_t>(rejection.column - 1)] + ":";
+std::string MessageText(std::string_view file, const PlanMessage& message) {
+  std::string text(file);
+  if (message.line > 0) text += ":" + std::to_string(message.line);
+  if (message.line > 0 && message.column > 0) text += ":" + std::to_string(message.column);
+  text += ":";
+  if (message.line > 0 && message.column > 0 && !message.column_name.empty()) {
+    text += " " + message.column_name + ":";
   }
-  return text + " " + rejection.text;
+  return text + " " + message.text;
 }
 
 }  // namespace vorlanth::cli

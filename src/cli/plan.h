@@ -14,13 +14,11 @@
 
 namespace vorlanth::cli {
 
-// The header of a plan and of the CSV `search` writes, column by column.
+// The header of the CSV `search` writes, and every column a plan may have.
 inline constexpr std::array<const char*, 8> kPlanColumns = {"id",   "mac",     "name", "ip",
                                                             "mask", "gateway", "ntp",  "interval"};
-// `search` may add this column; a plan may carry it, and it is ignored.
-inline constexpr const char* kAdapterColumn = "adapter";
-// `search` writes what sets a module apart here; a plan may carry it, and
-// it is ignored.
+// `search` writes what sets a module apart in a last column of this name;
+// a plan may carry it, and it is ignored.
 inline constexpr const char* kProblemColumn = "problem";
 
 // The six settings as typed; a missing text keeps the module's value.
@@ -38,46 +36,83 @@ struct SettingRejection {
   Msg message;
 };
 
+// Something about a setting that is taken all the same, but that the
+// operator should hear of.
+struct SettingWarning {
+  SettingField field;
+  Msg message;
+};
+
 struct SettingsCheckResult {
   PlannedSettings planned;
   std::optional<SettingRejection> rejection;
+  std::vector<SettingWarning> warnings;  // only when nothing is rejected
 };
 
 // Checks the texts with the window's checks and in its order (IP, mask,
-// gateway, NTP server, interval), stopping at the first failure; then the
-// name, which must fit the 64-byte field in GBK and hold only characters GBK
-// has (the window would cut or replace them without a word). A name loses
-// its trailing characters of code 32 or less, as the window's does.
+// gateway, NTP server, interval), stopping at the first failure; blanks
+// (spaces and tabs) around an address or the interval are ignored, and an
+// address holding a zero byte is rejected (the window's reading would stop
+// there and drop the rest unseen). Then the name: a control character
+// anywhere (a code below 32, or 127) is rejected; it must fit the 64-byte
+// field in GBK and hold only characters GBK has (the window would cut or
+// replace them without a word). A name loses its trailing characters of
+// code 32 or less, as the window's does; blanks at its start or end are
+// warned of (NameLeadingBlank, NameTrailingBlank).
 SettingsCheckResult CheckSettingTexts(const SettingTexts& texts);
 
+// One planned module: by its ID or, where the row gives none, by the
+// module MAC the window shows. Exactly one of the two is set.
 struct PlanEntry {
   int line = 0;
   std::optional<MacAddress> id;
-  std::optional<MacAddress> mac;
+  std::optional<MacAddress> mac;  // must match exactly one module found
   PlannedSettings planned;
 };
 
-// A rejected line; `column` is 1-based, 0 when the whole line is meant.
-struct PlanRejection {
-  int line = 0;
-  int column = 0;
-  std::string text;  // in the language asked for
+// A rejection or a note about a place in the plan file.
+struct PlanMessage {
+  int line = 0;             // 1-based; 0: the whole file
+  int column = 0;           // 1-based; 0: the whole line
+  std::string column_name;  // as the header names it; empty for the whole line
+  std::string text;         // in the language asked for
 };
 
 struct Plan {
   std::vector<PlanEntry> entries;
-  std::vector<PlanRejection> rejections;  // nothing may be sent unless empty
+  std::vector<PlanMessage> rejections;  // nothing may be sent unless empty
+  // Warnings and notes for standard error (the encoding read, columns
+  // ignored, blanks in names); they never stop a run.
+  std::vector<PlanMessage> notes;
+  // The 1-based column of each SettingField in the file, 0 when absent.
+  std::array<int, 6> setting_columns{};
+  int id_column = 0;
+  int mac_column = 0;
 };
 
-// Reads and checks a whole plan file's bytes: UTF-8 (a byte-order mark
-// allowed), the header row, then one module per line. `mac` (and a trailing
-// `adapter`) are ignored. Every line is checked; a line reports its first
-// fault. A blank cell (nothing, or blanks only) keeps the module's value.
-// An ID planned twice and an IP address planned for two modules are
-// rejected on the later line.
+// Reads and checks a whole plan file's bytes as spreadsheet programs write
+// them.
+//
+// Encoding: UTF-16 (little or big endian) when a byte-order mark says so;
+// otherwise UTF-8 (a byte-order mark allowed) when the bytes are
+// well-formed UTF-8; otherwise GB18030, with a note. Separator: whichever
+// of comma, semicolon and tab the header line holds most of.
+//
+// The header names columns in any order and case, blanks around ignored:
+// those of kPlanColumns, of which there must be id or mac; a column named
+// twice is rejected; any other column is ignored with a note. Each row
+// names its module by its id, or where the id cell is blank by its mac;
+// a row naming neither is rejected, and a row whose cells are all blank is
+// skipped. A row shorter than the header has blank cells at its end; cells
+// beyond the header must be blank. A blank cell (nothing, or blanks only)
+// keeps the module's value. Every line is checked; a line reports its
+// first fault. An ID, a mac planned twice and an IP address planned for
+// two modules are rejected on the later line.
 Plan ReadPlan(std::string_view file_bytes, Language language);
 
-// "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", or "FILE:LINE: TEXT" for a whole line.
-std::string RejectionText(std::string_view file, const PlanRejection& rejection);
+// "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", "FILE:LINE:COLUMN: TEXT" for a
+// column the header does not name, "FILE:LINE: TEXT" for a whole line, or
+// "FILE: TEXT" for the whole file.
+std::string MessageText(std::string_view file, const PlanMessage& message);
 
 }  // namespace vorlanth::cli

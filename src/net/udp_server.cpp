@@ -7,12 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "protocol/text_forms.h"
+
 namespace vorlanth {
 namespace {
 
 std::string AddressText(std::uint32_t address) {
-  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+  return DottedAddressText(Ipv4Address{
+      static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
+      static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// GBK conversion through the C library's iconv. Code page 936 is GBK plus
-// 0x80 for the euro sign, which is what the modules' own tool wrote.
+// GBK and GB18030 conversion through the C library's iconv. Code page 936
+// is GBK plus 0x80 for the euro sign, which is what the modules' own tool
+// wrote.
 #include <iconv.h>
 
 #include <cerrno>
@@ -46,6 +47,11 @@ Converter& Decoder() {
   return converter;
 }
 
+Converter& Gb18030Decoder() {
+  thread_local Converter converter("UTF-8", "GB18030");
+  return converter;
+}
+
 Converter& Encoder() {
   thread_local Converter converter("CP936", "UTF-32LE");
   return converter;
@@ -60,6 +66,21 @@ bool DecodeCharacter(std::span<const std::uint8_t> bytes, char32_t& out) {
         static_cast<char32_t>(utf32[2]) << 16 | static_cast<char32_t>(utf32[3]) << 24;
   return true;
 }
+
+bool DecodeGb18030(std::string_view bytes, std::string& out) {
+  if (bytes.empty()) return true;
+  // A GB18030 character of n bytes takes at most 3n/2 bytes in UTF-8.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() * 2);
+  const std::size_t written = Gb18030Decoder().Convert(
+      reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+      reinterpret_cast<std::uint8_t*>(out.data() + start), bytes.size() * 2);
+  // Every character takes at least one byte, so nothing written means failure.
+  out.resize(start + written);
+  return written > 0;
+}
+
+bool HasGb18030() { return true; }
 
 std::size_t EncodeCharacter(char32_t code_point, std::uint8_t (&out)[2]) {
   const std::uint8_t utf32[4] = {

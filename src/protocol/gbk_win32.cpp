@@ -1,6 +1,10 @@
 // GBK conversion through the Windows code page 936 tables, the code page a
-// Chinese Windows uses for its own texts (GBK plus 0x80 for the euro sign).
+// Chinese Windows uses for its own texts (GBK plus 0x80 for the euro sign),
+// and GB18030 text through code page 54936.
 #include <windows.h>
+
+#include <climits>
+#include <string>
 
 #include "protocol/gbk.h"
 
@@ -8,6 +12,7 @@ namespace vorlanth::gbk_backend {
 namespace {
 
 constexpr UINT kCodePage = 936;
+constexpr UINT kGb18030CodePage = 54936;
 
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -36,6 +41,40 @@ bool DecodeCharacter(std::span<const std::uint8_t> bytes, char32_t& out) {
   }
   if (IsPrivateUse(cp)) return false;
   out = cp;
+  return true;
+}
+
+bool HasGb18030() { return IsValidCodePage(kGb18030CodePage) != FALSE; }
+
+bool DecodeGb18030(std::string_view bytes, std::string& out) {
+  if (bytes.empty()) return true;
+  if (!HasGb18030()) {
+    // Wine: the GBK part through the code page 936 tables, where a byte
+    // that starts no character decodes to U+FFFD.
+    const std::string text =
+        GbkToUtf8({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    std::string replacement;
+    AppendUtf8(replacement, kReplacementCharacter);
+    if (text.find(replacement) != std::string::npos) return false;
+    out += text;
+    return true;
+  }
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX / 2)) return false;
+  const int length = static_cast<int>(bytes.size());
+  const int units =
+      MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
+  if (units <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  if (MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(),
+                          units) != units) {
+    return false;
+  }
+  // Windows' wide characters are UTF-16 code units in little-endian order.
+  const DecodedText decoded = Utf16ToUtf8(
+      std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t)),
+      ByteOrder::LittleEndian);
+  if (!decoded.complete) return false;
+  out += decoded.utf8;
   return true;
 }
 

@@ -16,14 +16,20 @@ void AppendHexByte(std::string& out, std::uint8_t byte) {
 
 }  // namespace
 
-std::string DottedAddressText(const ModuleFrame& frame, std::size_t offset) {
-  const auto bytes = frame.ReadBytes(offset, kAddressLength);
+std::string DottedAddressText(const Ipv4Address& address) {
   std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = 0; i < address.size(); ++i) {
     if (i != 0) text += '.';
-    text += std::to_string(bytes[i]);
+    text += std::to_string(address[i]);
   }
   return text;
+}
+
+std::string DottedAddressText(const ModuleFrame& frame, std::size_t offset) {
+  Ipv4Address address{};
+  const auto bytes = frame.ReadBytes(offset, kAddressLength);
+  std::copy(bytes.begin(), bytes.end(), address.begin());
+  return DottedAddressText(address);
 }
 
 std::string HexText(std::span<const std::uint8_t> bytes) {

@@ -9,7 +9,9 @@
 
 namespace vorlanth {
 
-// Four bytes at `offset` as unsigned decimals joined by "." ("192.168.0.200").
+// An address as unsigned decimals joined by "." ("192.168.0.200").
+std::string DottedAddressText(const Ipv4Address& address);
+// The four bytes at `offset` as DottedAddressText.
 std::string DottedAddressText(const ModuleFrame& frame, std::size_t offset);
 // Bytes as two uppercase hexadecimal digits each, with no separator.
 std::string HexText(std::span<const std::uint8_t> bytes);

@@ -349,10 +349,20 @@ TEST_F(CliEndToEndTest, ARejectedPlanIsReportedLineByLineAndNothingIsSent) {
 
 TEST_F(CliEndToEndTest, ApplyReadsQuotedNamesBomAndCrlfAsSpreadsheetsWriteThem) {
   StartModsim({"--count", "2"});
-  const std::string name = "大厅, \"东\"\r\n二楼";
+  // A quoted line break is read as part of the name, and refused there: a
+  // module could never show it back.
+  const std::string broken = Write("broken.csv",
+                                   "\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval\r\n"
+                                   "02:4D:53:00:00:01,,\"大厅, \"\"东\"\"\r\n二楼\",,,,,\r\n"
+                                   "02:4D:53:00:00:02,,\"Lab, B2\",,,,,\r\n");
+  const CliRun refused = testing::Cli({"apply", broken});
+  EXPECT_EQ(refused.status, kExitRejected);
+  EXPECT_THAT(refused.err, HasSubstr(broken + ":2:3: name: the name holds a control character"));
+  EXPECT_THAT(refused.err, HasSubstr("1 line(s) rejected; nothing was sent"));
+  const std::string name = "大厅, \"东\" 二楼";
   const std::string plan = Write("plan.csv",
                                  "\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval\r\n"
-                                 "02:4D:53:00:00:01,,\"大厅, \"\"东\"\"\r\n二楼\",,,,,\r\n"
+                                 "02:4D:53:00:00:01,,\"大厅, \"\"东\"\" 二楼\",,,,,\r\n"
                                  "02:4D:53:00:00:02,,\"Lab, B2\",,,,,\r\n");
   const CliRun run = testing::Cli({"apply", plan});
   EXPECT_EQ(run.status, kExitDone) << run.err;

@@ -65,6 +65,61 @@ TEST(CsvReadTest, ReportsTheLineOfABrokenQuote) {
   }
 }
 
+TEST(CsvReadTest, TakesTheSeparatorTheHeaderLineHoldsMostOf) {
+  const struct {
+    const char* name;
+    std::string_view text;
+    char separator;
+  } cases[] = {
+      {"commas", "id,mac,name\r\na;b;c;d\r\n", ','},
+      {"semicolons", "id;mac;name\r\n", ';'},
+      {"tabs", "id\tmac\tname\n", '\t'},
+      {"only one column", "id\n", ','},
+      {"empty", "", ','},
+      {"separators inside quotes do not count", "\"a;b;c\",id,\"x;y\"\n", ','},
+      {"a quoted line break does not end the line", "\"a\nb\";c;d\n", ';'},
+      {"a tie goes to the comma", "a,b;c\n", ','},
+      {"after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "id;ip\n",
+       ';'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CsvSeparatorOf(c.text), c.separator);
+  }
+}
+
+TEST(CsvReadTest, ReadsSemicolonsAndTabsWithTheSameQuoting) {
+  const CsvDocument semicolons = ReadCsv("a;\"b;c\";\"d,e\";f,g\n", ';');
+  ASSERT_FALSE(semicolons.error);
+  ASSERT_EQ(semicolons.records.size(), 1u);
+  EXPECT_THAT(semicolons.records[0].fields, ElementsAre("a", "b;c", "d,e", "f,g"));
+
+  const CsvDocument tabs = ReadCsv("a\t\"b\tc\"\t\t\"say \"\"hi\"\"\"\r\n", '\t');
+  ASSERT_FALSE(tabs.error);
+  ASSERT_EQ(tabs.records.size(), 1u);
+  EXPECT_THAT(tabs.records[0].fields, ElementsAre("a", "b\tc", "", "say \"hi\""));
+
+  const CsvDocument comma_after_quote = ReadCsv("\"a\",b\n", ';');
+  ASSERT_TRUE(comma_after_quote.error);
+  EXPECT_EQ(comma_after_quote.error->problem, CsvError::Problem::TextAfterQuote);
+}
+
+TEST(CsvLineTest, CountsEveryKindOfLineEnd) {
+  const std::string_view text = "a\r\nb\nc\rd";
+  const struct {
+    std::size_t offset;
+    int line;
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {5, 3}, {7, 4}, {8, 4}, {100, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(LineOf(text, c.offset), c.line);
+  }
+  // A CR that ends the text ends a line.
+  EXPECT_EQ(LineOf("a\r", 2), 2);
+}
+
 TEST(CsvWriteTest, QuotesOnlyWhatNeedsItAndReadsBackUnchanged) {
   const Fields fields = {"plain", "a,b", "say \"hi\"", "one\ntwo", "", "子钟 1", "cr\r\nlf"};
   const std::string row = CsvRow(fields);

@@ -5,7 +5,9 @@
 
 #include "cli/module_id.h"
 #include "protocol/gbk.h"
-#include "ui/settings_checks.h"
+#include "protocol/text_forms.h"
+#include "protocol/unicode.h"
+#include "ui/settings_rejections.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -58,10 +60,27 @@ TEST(SettingChecksTest, UseTheWindowsChecksInItsOrderAndKeepWhatIsMissing) {
       {"ntp", {.ntp = "ntp.example"}, SettingField::Ntp, Msg::BadNtp},
       {"interval above the field", {.interval = "65536"}, SettingField::Interval, Msg::BadInterval},
       {"interval negative", {.interval = "-5"}, SettingField::Interval, Msg::BadInterval},
-      {"interval with a blank after it",
-       {.interval = "600 "},
-       SettingField::Interval,
-       Msg::BadInterval},
+      {"blanks around an interval are ignored", {.interval = "\t600 "}, std::nullopt, std::nullopt},
+      {"blanks around an address are ignored", {.ip = " 10.0.0.9\t"}, std::nullopt, std::nullopt},
+      {"an address stopped short by a zero byte",
+       {.ip = std::string("10.0.0.9\0junk", 13)},
+       SettingField::Ip,
+       Msg::BadIp},
+      {"zero byte in a name",
+       {.name = std::string("ab\0cd", 5)},
+       SettingField::Name,
+       Msg::NameControl},
+      {"tab in a name", {.name = "a\tb"}, SettingField::Name, Msg::NameControl},
+      {"line break in a name", {.name = "hall\r\neast"}, SettingField::Name, Msg::NameControl},
+      {"a trailing control the window would drop",
+       {.name = "hall\n"},
+       SettingField::Name,
+       Msg::NameControl},
+      {"delete in a name", {.name = "a\x7F"}, SettingField::Name, Msg::NameControl},
+      {"control before a name too long",
+       {.name = std::string(70, 'x') + "\x01"},
+       SettingField::Name,
+       Msg::NameControl},
       {"the first failure in the window's order wins",
        {.name = std::string(70, 'x'), .ip = "1.2.3", .interval = "x"},
        SettingField::Ip,
@@ -96,7 +115,7 @@ TEST(SettingChecksTest, UseTheWindowsChecksInItsOrderAndKeepWhatIsMissing) {
 }
 
 TEST(SettingChecksTest, ReadsTheValuesAsTheWindowSendsThem) {
-  const SettingsCheckResult result = CheckSettingTexts({.name = "二号 钟  \t",
+  const SettingsCheckResult result = CheckSettingTexts({.name = "二号 钟  ",
                                                         .ip = " 10.0.9.2",
                                                         .mask = "255.255.255.0",
                                                         .gateway = "10.0.9.254",
@@ -107,10 +126,26 @@ TEST(SettingChecksTest, ReadsTheValuesAsTheWindowSendsThem) {
   EXPECT_EQ(result.planned.ip, (Ipv4Address{10, 0, 9, 2}));
   EXPECT_EQ(result.planned.mask, (Ipv4Address{255, 255, 255, 0}));
   EXPECT_EQ(result.planned.interval, 600);
+  // The blanks at the end are dropped, as the window drops them, and told of.
+  ASSERT_THAT(result.warnings, SizeIs(1));
+  EXPECT_EQ(result.warnings[0].field, SettingField::Name);
+  EXPECT_EQ(result.warnings[0].message, Msg::NameTrailingBlank);
   // An empty name is a name: the module's is cleared.
   const SettingsCheckResult cleared = CheckSettingTexts({.name = ""});
   ASSERT_FALSE(cleared.rejection);
   EXPECT_THAT(*cleared.planned.name, IsEmpty());
+  EXPECT_THAT(cleared.warnings, IsEmpty());
+}
+
+TEST(SettingChecksTest, WarnsOfBlanksAroundANameAndSendsTheLeadingOnes) {
+  const SettingsCheckResult result = CheckSettingTexts({.name = "  钟 1 "});
+  ASSERT_FALSE(result.rejection);
+  EXPECT_EQ(result.planned.name, Utf8ToGbk("  钟 1"));
+  ASSERT_THAT(result.warnings, SizeIs(2));
+  EXPECT_EQ(result.warnings[0].message, Msg::NameLeadingBlank);
+  EXPECT_EQ(result.warnings[1].message, Msg::NameTrailingBlank);
+  // A rejected setting elsewhere leaves no warnings to tell.
+  EXPECT_THAT(CheckSettingTexts({.name = " x", .ip = "1.2.3"}).warnings, IsEmpty());
 }
 
 TEST(ReadPlanTest, BlankCellsKeepTheModulesValueAndMacIsIgnored) {
@@ -133,7 +168,7 @@ TEST(ReadPlanTest, RejectsEveryBadLineWithItsLineAndColumn) {
   const struct {
     const char* name;
     std::string file;
-    std::string rejection;  // RejectionText for file "p.csv"
+    std::string rejection;  // MessageText for file "p.csv"
   } cases[] = {
       {"bad id", PlanOf("02:4D:53:00:00:0X,,,,,,,\r\n"),
        "p.csv:2:1: id: not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)"},
@@ -149,8 +184,8 @@ TEST(ReadPlanTest, RejectsEveryBadLineWithItsLineAndColumn) {
        "p.csv:2:8: interval: wrong polling interval, 0 to 65535 (轮训间隔输入错误！)"},
       {"name too long", PlanOf("02:4D:53:00:00:01,," + std::string(65, 'n') + ",,,,,\r\n"),
        "p.csv:2:3: name: the name takes more than 64 bytes in GBK"},
-      {"too few fields", PlanOf("02:4D:53:00:00:01,,,\r\n"),
-       "p.csv:2: 4 fields where the header has 8"},
+      {"text beyond the header", PlanOf("02:4D:53:00:00:01,,,,,,,,,x\r\n"),
+       "p.csv:2:10: the header has 8 columns; a cell beyond them must be blank"},
       {"duplicate id", PlanOf("02:4D:53:00:00:01,,,,,,,\r\n02:4d:53:00:00:01,,,,,,,\r\n"),
        "p.csv:3:1: id: module 02:4d:53:00:00:01 is planned twice (first on line 2)"},
       {"duplicate ip",
@@ -160,23 +195,263 @@ TEST(ReadPlanTest, RejectsEveryBadLineWithItsLineAndColumn) {
        PlanOf("02:4D:53:00:00:01,,,10.0.0.9,,,,\r\n02:4D:53:00:00:02,,,10.0.0.$9,,,,\r\n"),
        "p.csv:3:4: ip: IP address 10.0.0.9 is planned for two modules (first on line 2)"},
       {"line number after a quoted line break",
-       PlanOf("02:4D:53:00:00:01,,\"two\nlines\",,,,,\r\n02:4D:53:00:00:02,,,x,,,,\r\n"),
+       PlanOf("02:4D:53:00:00:01,\"two\nlines\",,,,,,\r\n02:4D:53:00:00:02,,,x,,,,\r\n"),
        "p.csv:4:4: ip: wrong IP address (IP地址输入错误！)"},
-      {"wrong header", "id,name,ip\r\n",
-       "p.csv:1: the first line must be the header id,mac,name,ip,mask,gateway,ntp,interval"},
+      {"header without id or mac", "name,ip\r\n",
+       "p.csv:1: the header has neither an id nor a mac column (the columns are "
+       "id,mac,name,ip,mask,gateway,ntp,interval, in any order, and only id or mac is needed)"},
       {"empty file", "",
        "p.csv:1: the first line must be the header id,mac,name,ip,mask,gateway,ntp,interval"},
       {"unclosed quote", PlanOf("02:4D:53:00:00:01,,\"open,,,,,\r\n"),
        "p.csv:2: a quoted field has no closing quote"},
-      {"not utf-8", PlanOf("02:4D:53:00:00:01,,\xD7\xD3\xD6\xD3,,,,,\r\n"),
+      {"a byte-order mark, then not utf-8",
+       "\xEF\xBB\xBF" + PlanOf("02:4D:53:00:00:01,,\xD7\xD3\xD6\xD3,,,,,\r\n"),
        "p.csv:2: not UTF-8 text (save the file as \"CSV UTF-8\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Plan plan = ReadPlan(c.file, Language::English);
     ASSERT_THAT(plan.rejections, SizeIs(1));
-    EXPECT_EQ(RejectionText("p.csv", plan.rejections[0]), c.rejection);
+    EXPECT_EQ(MessageText("p.csv", plan.rejections[0]), c.rejection);
   }
+}
+
+std::string Gbk(std::string_view utf8) {
+  const auto bytes = Utf8ToGbk(utf8);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The text as "Unicode text" is saved: UTF-16 after a byte-order mark.
+std::string Utf16(std::string_view utf8, ByteOrder order) {
+  std::string bytes;
+  const auto unit = [&](char32_t value) {
+    const char high = static_cast<char>(value >> 8);
+    const char low = static_cast<char>(value & 0xFF);
+    bytes += order == ByteOrder::LittleEndian ? std::string{low, high} : std::string{high, low};
+  };
+  unit(0xFEFF);
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t code_point = 0;
+    pos += DecodeUtf8(utf8, pos, code_point);
+    if (code_point >= 0x10000) {
+      unit(0xD800 + ((code_point - 0x10000) >> 10));
+      unit(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    } else {
+      unit(code_point);
+    }
+  }
+  return bytes;
+}
+
+// "LINE id ID" or "LINE mac MAC", then each planned setting.
+std::string Summary(const PlanEntry& entry) {
+  std::string text = std::to_string(entry.line);
+  if (entry.id) text += " id " + ModuleIdText(*entry.id);
+  if (entry.mac) text += " mac " + ModuleIdText(*entry.mac);
+  const PlannedSettings& planned = entry.planned;
+  if (planned.name) text += " name=" + GbkToUtf8(*planned.name);
+  const std::pair<const char*, const std::optional<Ipv4Address>*> addresses[] = {
+      {"ip", &planned.ip},
+      {"mask", &planned.mask},
+      {"gateway", &planned.gateway},
+      {"ntp", &planned.ntp}};
+  for (const auto& [label, address] : addresses) {
+    if (*address) text += std::string(" ") + label + "=" + DottedAddressText(**address);
+  }
+  if (planned.interval) text += " interval=" + std::to_string(*planned.interval);
+  return text;
+}
+
+std::vector<std::string> MessageTexts(const std::vector<PlanMessage>& messages) {
+  std::vector<std::string> texts;
+  texts.reserve(messages.size());
+  for (const PlanMessage& message : messages) texts.push_back(MessageText("p.csv", message));
+  return texts;
+}
+
+constexpr const char* kColumns = "id, mac, name, ip, mask, gateway, ntp, interval";
+const std::string kControlText =
+    "name: the name holds a control character (a line break, a tab, a zero byte or another code "
+    "below 32, or 127)";
+
+TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
+  using Texts = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::string file;
+    Texts entries;  // Summary of each
+    Texts rejections;
+    Texts notes;
+  } cases[] = {
+      {"GBK from Chinese Excel's CSV",
+       Gbk("id,mac,name,ip,mask,gateway,ntp,interval\r\n"
+           "02:4D:53:00:00:01,,一号楼大厅,10.0.0.9,,,,\r\n"),
+       {"2 id 02:4D:53:00:00:01 name=一号楼大厅 ip=10.0.0.9"},
+       {},
+       {"p.csv: not UTF-8 text, read as GB18030 (the \"ANSI\" of Chinese Windows)"}},
+      {"semicolons from European Excel",
+       "id;mac;name;ip;mask;gateway;ntp;interval\r\n"
+       "02:4D:53:00:00:01;;Hall, east;10.0.0.9;;;;600\r\n",
+       {"2 id 02:4D:53:00:00:01 name=Hall, east ip=10.0.0.9 interval=600"},
+       {},
+       {}},
+      {"UTF-16LE tab-separated Unicode text",
+       Utf16("id\tmac\tname\tip\tmask\tgateway\tntp\tinterval\r\n"
+             "02:4D:53:00:00:01\t\t\"子钟, \"\"1\"\"\"\t10.0.0.9\t\t\t\t600\r\n"
+             "02:4D:53:00:00:02\t\t钟😀\t\t\t\t\t\r\n",
+             ByteOrder::LittleEndian),
+       {"2 id 02:4D:53:00:00:01 name=子钟, \"1\" ip=10.0.0.9 interval=600"},
+       {"p.csv:3:3: name: the name has a character that GBK cannot hold"},
+       {}},
+      {"UTF-16BE",
+       Utf16("id,name\n02:4D:53:00:00:01,二楼\n", ByteOrder::BigEndian),
+       {"2 id 02:4D:53:00:00:01 name=二楼"},
+       {},
+       {}},
+      {"an extra notes column",
+       "id,ip,notes\r\n02:4D:53:00:00:01,10.0.0.9,call Li first\r\n",
+       {"2 id 02:4D:53:00:00:01 ip=10.0.0.9"},
+       {},
+       {std::string("p.csv:1:3: notes: unknown column, ignored (the columns are ") + kColumns +
+        ")"}},
+      {"id and ip only",
+       "id,ip\n02:4D:53:00:00:01,10.0.0.9\n02:4D:53:00:00:02,10.0.0.10\n",
+       {"2 id 02:4D:53:00:00:01 ip=10.0.0.9", "3 id 02:4D:53:00:00:02 ip=10.0.0.10"},
+       {},
+       {}},
+      {"mac and ip only",
+       "mac,ip\n06:4d:53:00:00:01,10.0.0.9\n",
+       {"2 mac 06:4D:53:00:00:01 ip=10.0.0.9"},
+       {},
+       {}},
+      {"the mac where the id cell is empty, the id where both are filled",
+       "id,mac,ip\n,06:4D:53:00:00:01,10.0.0.9\n02:4D:53:00:00:02,not a mac,10.0.0.10\n",
+       {"2 mac 06:4D:53:00:00:01 ip=10.0.0.9", "3 id 02:4D:53:00:00:02 ip=10.0.0.10"},
+       {},
+       {}},
+      {"reordered and upper-case headers with blanks",
+       " Interval , IP ,Name, ID \r\n 600 , 10.0.0.9 ,钟, 02:4D:53:00:00:01 \r\n",
+       {"2 id 02:4D:53:00:00:01 name=钟 ip=10.0.0.9 interval=600"},
+       {},
+       {}},
+      {"rows of cleared cells, above the header too",
+       ",,,\r\nid,mac,name,ip\r\n,,,\r\n02:4D:53:00:00:01,,,10.0.0.9\r\n, ,,\r\n",
+       {"4 id 02:4D:53:00:00:01 ip=10.0.0.9"},
+       {},
+       {}},
+      {"an interval with a blank after it",
+       "id,interval\n02:4D:53:00:00:01,600 \n",
+       {"2 id 02:4D:53:00:00:01 interval=600"},
+       {},
+       {}},
+      {"a row shorter than the header",
+       PlanOf("02:4D:53:00:00:01,,钟\r\n"),
+       {"2 id 02:4D:53:00:00:01 name=钟"},
+       {},
+       {}},
+      {"blank cells beyond the header",
+       "id,ip\n02:4D:53:00:00:01,10.0.0.9,,\n",
+       {"2 id 02:4D:53:00:00:01 ip=10.0.0.9"},
+       {},
+       {}},
+      {"a zero byte in a name",
+       std::string("id,name\n02:4D:53:00:00:01,ab\0cd\n", 31),
+       {},
+       {"p.csv:2:2: " + kControlText},
+       {}},
+      {"a tab in a quoted name",
+       "id,name\n02:4D:53:00:00:01,\"a\tb\"\n",
+       {},
+       {"p.csv:2:2: " + kControlText},
+       {}},
+      {"blanks around a name",
+       "id,name\n02:4D:53:00:00:01,  钟 \n",
+       {"2 id 02:4D:53:00:00:01 name=  钟"},
+       {},
+       {"p.csv:2:2: name: the name starts with a blank, which is sent as it stands",
+        "p.csv:2:2: name: the name ends with blanks, which are not sent (the window drops them "
+        "too)"}},
+      {"a row naming no module",
+       "id,mac,ip\n,,10.0.0.9\n",
+       {},
+       {"p.csv:2:1: id: names no module: give its id or mac"},
+       {}},
+      {"a bad mac",
+       "mac,ip\n06:4D:53:00:00,10.0.0.9\n",
+       {},
+       {"p.csv:2:1: mac: not a module MAC (six hexadecimal pairs, such as 06:4D:53:00:00:01)"},
+       {}},
+      {"a mac planned twice",
+       "mac\n06:4D:53:00:00:01\n06-4d-53-00-00-01\n",
+       {"2 mac 06:4D:53:00:00:01"},
+       {"p.csv:3:1: mac: module MAC 06-4d-53-00-00-01 is planned twice (first on line 2)"},
+       {}},
+      {"a header with neither id nor mac",
+       "Name;IP\n钟;10.0.0.9\n",
+       {},
+       {"p.csv:1: the header has neither an id nor a mac column (the columns are "
+        "id,mac,name,ip,mask,gateway,ntp,interval, in any order, and only id or mac is needed)"},
+       {}},
+      {"a column named twice",
+       "id,ip, IP \n02:4D:53:00:00:01,10.0.0.9,10.0.0.9\n",
+       {},
+       {"p.csv:1:3: IP: column IP is named twice (first as column 2)"},
+       {}},
+      {"a column without a name",
+       "id,,ip\n02:4D:53:00:00:01,x,10.0.0.9\n",
+       {"2 id 02:4D:53:00:00:01 ip=10.0.0.9"},
+       {},
+       {"p.csv:1:2: the header gives this column no name; its cells are ignored"}},
+      {"a semicolon header read as one column",
+       "\"id;mac;ip\"\n02:4D:53:00:00:01;;10.0.0.9\n",
+       {},
+       {"p.csv:1: the header has neither an id nor a mac column (the columns are "
+        "id,mac,name,ip,mask,gateway,ntp,interval, in any order, and only id or mac is needed); "
+        "a column name holds \";\": columns are split at whichever of comma, semicolon and tab "
+        "the header line holds most of outside quotes"},
+       {std::string("p.csv:1:1: id;mac;ip: unknown column, ignored (the columns are ") + kColumns +
+        ")"}},
+      {"neither UTF-8 nor GB18030",
+       "id,ip\n02:4D:53:00:00:01,10.0.0.9\n\x81\n",
+       {},
+       {"p.csv:3: neither UTF-8 nor GB18030 text (save the file as \"CSV UTF-8\")"},
+       {}},
+      {"broken UTF-16",
+       Utf16("id\r\n", ByteOrder::LittleEndian) + "\x3D\xD8" + "a",
+       {},
+       {"p.csv:2: broken UTF-16 text (a lone surrogate, or an odd byte at the end)"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Plan plan = ReadPlan(c.file, Language::English);
+    Texts entries;
+    for (const PlanEntry& entry : plan.entries) entries.push_back(Summary(entry));
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(MessageTexts(plan.rejections), c.rejections);
+    EXPECT_EQ(MessageTexts(plan.notes), c.notes);
+  }
+}
+
+TEST(ReadPlanTest, ReadsAGb18030CharacterGbkHasNotThenRefusesItAsAName) {
+  if (!gbk_backend::HasGb18030()) GTEST_SKIP() << "no code page 54936 here (Wine)";
+  // U+0080 takes four bytes in GB18030.
+  const Plan plan =
+      ReadPlan("id,name\r\n02:4D:53:00:00:01,\x81\x30\x81\x30\r\n", Language::English);
+  EXPECT_THAT(plan.entries, IsEmpty());
+  EXPECT_THAT(MessageTexts(plan.rejections),
+              ElementsAre("p.csv:2:2: name: the name has a character that GBK cannot hold"));
+  EXPECT_THAT(
+      MessageTexts(plan.notes),
+      ElementsAre("p.csv: not UTF-8 text, read as GB18030 (the \"ANSI\" of Chinese Windows)"));
+}
+
+TEST(ReadPlanTest, TellsWhereEachColumnIs) {
+  const Plan plan = ReadPlan("Interval;notes;MAC;ip\n", Language::English);
+  EXPECT_THAT(plan.rejections, IsEmpty());
+  EXPECT_EQ(plan.id_column, 0);
+  EXPECT_EQ(plan.mac_column, 3);
+  EXPECT_THAT(plan.setting_columns, ElementsAre(0, 4, 0, 0, 0, 1));
 }
 
 TEST(ReadPlanTest, ChecksEveryLineAndSpeaksTheWindowsWordsInChinese) {
@@ -185,9 +460,9 @@ TEST(ReadPlanTest, ChecksEveryLineAndSpeaksTheWindowsWordsInChinese) {
                                     "02:4D:53:00:00:03,,,,,,,abc\r\n"),
                              Language::Chinese);
   ASSERT_THAT(plan.rejections, SizeIs(2));
-  EXPECT_EQ(RejectionText("p.csv", plan.rejections[0]),
+  EXPECT_EQ(MessageText("p.csv", plan.rejections[0]),
             std::string("p.csv:2:4: ip: ") + ui::kIpRejected);
-  EXPECT_EQ(RejectionText("p.csv", plan.rejections[1]),
+  EXPECT_EQ(MessageText("p.csv", plan.rejections[1]),
             std::string("p.csv:4:8: interval: ") + ui::kIntervalRejected);
 }
 
@@ -199,6 +474,10 @@ TEST(ReadPlanTest, TakesTheAdapterColumnOfASearchAndIgnoresIt) {
       Language::English);
   EXPECT_THAT(plan.rejections, IsEmpty());
   EXPECT_THAT(plan.entries, SizeIs(1));
+  ASSERT_THAT(plan.notes, SizeIs(1));
+  EXPECT_EQ(MessageText("p.csv", plan.notes[0]),
+            "p.csv:1:9: adapter: unknown column, ignored (the columns are id, mac, name, ip, "
+            "mask, gateway, ntp, interval)");
 }
 
 TEST(LanguageTest, FollowsTheFirstLocaleVariableThatIsSet) {

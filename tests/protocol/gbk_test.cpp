@@ -64,6 +64,44 @@ TEST(GbkRoundTrip, CommonNamesSurvive) {
   }
 }
 
+struct Gb18030Case {
+  const char* name;
+  std::string bytes;
+  std::string utf8;
+  bool complete;
+};
+
+void ExpectDecoded(const Gb18030Case& c) {
+  SCOPED_TRACE(c.name);
+  const DecodedText decoded = Gb18030ToUtf8(c.bytes);
+  EXPECT_EQ(decoded.utf8, c.utf8);
+  EXPECT_EQ(decoded.complete, c.complete);
+}
+
+TEST(Gb18030Decode, ReadsWholeTextsAndStopsBeforeTheLineOfABadByte) {
+  const Gb18030Case cases[] = {
+      {"ascii", "id,name\r\n", "id,name\r\n", true},
+      {"two-byte characters", "\xD6\xD0\xCE\xC4", "中文", true},
+      {"empty", "", "", true},
+      {"a bad byte ends it before its line", "a\r\nb\n\xD6\xD0\xFF\nc", "a\r\nb\n", false},
+      {"a lone CR ends a line", "a\r\xFF", "a\r", false},
+      {"a lead byte cut off by the line end", "a\n\xD6\nb", "a\n", false},
+      {"a lead byte cut off by the end", "\xD6", "", false},
+      {"a four-byte character cut short", "ok\n\x81\x30\x81", "ok\n", false},
+  };
+  for (const auto& c : cases) ExpectDecoded(c);
+}
+
+TEST(Gb18030Decode, ReadsWhatGbkHasNotWhereThePlatformHasItsTables) {
+  if (!gbk_backend::HasGb18030()) GTEST_SKIP() << "no code page 54936 here (Wine)";
+  const Gb18030Case cases[] = {
+      {"four-byte characters", "\x81\x30\x81\x30|\x94\x39\xFC\x36", "\u0080|\U0001F600", true},
+      {"the euro sign of GB18030", "\xA2\xE3", "€", true},
+      {"0x80 is no GB18030 character", "ok\n\x80", "ok\n", false},
+  };
+  for (const auto& c : cases) ExpectDecoded(c);
+}
+
 TEST(GbkWholeCharacterPrefix, NeverSplitsATwoByteCharacter) {
   const Bytes text = {'A', 0xD6, 0xD0, 'B', 0xCE, 0xC4};
   const struct {

@@ -28,6 +28,11 @@ TEST(TextForms, AddressesMacAndIntervalOfAFrame) {
   EXPECT_EQ(IntervalText(frame), "60000");
 }
 
+TEST(TextForms, DottedAddressTextIsFourPlainDecimals) {
+  EXPECT_EQ(DottedAddressText(Ipv4Address{0, 0, 0, 0}), "0.0.0.0");
+  EXPECT_EQ(DottedAddressText(Ipv4Address{10, 9, 200, 255}), "10.9.200.255");
+}
+
 TEST(TextForms, MacDigitsAreUppercasePairs) {
   ModuleFrame frame;
   frame.WriteBytes(165, Bytes{0x02, 0x1A, 0xFF, 0x00, 0x10, 0x0B});
