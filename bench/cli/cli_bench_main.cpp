@@ -1,16 +1,17 @@
 // vorlanth_cli_bench: vorlanth-cli against large simulated sites, for the
 // figures in docs/performance.md.
 //
-//   vorlanth_cli_bench [--modules N] [--searches N] [--plan N] [--runs N]
+//   vorlanth_cli_bench [--modules N] [--searches N] [--runs N]
 //
 // 1. modsim plays N modules (default 1,000) that all answer every broadcast
 //    at once; `search` runs --searches times (default 20) and each run's
 //    count of distinct modules found is reported.
-// 2. modsim plays --plan modules (default 100); the vorlanth-cli program
-//    applies a plan that changes every one of them, then the same plan again
-//    (nothing to change); wall time of each whole run, from start to exit,
-//    and the outcomes from its report. Repeated --runs times (default 5),
-//    each on a fresh modsim.
+// 2. The vorlanth-cli program applies a plan that changes every module of a
+//    site, then a plan of the modules it changed (nothing left to change);
+//    wall time of each whole run, from start to exit, and the outcomes from
+//    its report. Two sites: 100 modules of which 30 never answer a
+//    configure, and 1,000 modules that all do. Repeated --runs times
+//    (default 5), each on a fresh modsim.
 //
 // It enters a private loopback-only network namespace itself. Exit status 1
 // when a search missed a module or an apply did not end as planned; it never
@@ -43,7 +44,6 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   int modules = 1000;
   int searches = 20;
-  int plan = 100;
   int runs = 5;
 };
 
@@ -56,8 +56,6 @@ Options ParseOptions(int argc, char** argv) {
       options.modules = value;
     else if (option == "--searches")
       options.searches = value;
-    else if (option == "--plan")
-      options.plan = value;
     else if (option == "--runs")
       options.runs = value;
     else {
@@ -127,64 +125,95 @@ bool Searches(const Options& options) {
   return complete == options.searches;
 }
 
-std::string PlanChangingEveryModule(int modules) {
-  std::string plan = "id,mac,name,ip,mask,gateway,ntp,interval\r\n";
-  for (int n = 1; n <= modules; ++n) {
-    const MacAddress id = {
-        0x02, 0x4D, 0x53, 0x00, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-    plan += ModuleIdText(id) + ",,站台钟" + std::to_string(n) + ",10.1." + std::to_string(n >> 8) +
-            "." + std::to_string(n & 0xFF) + ",,,,3000\r\n";
-  }
-  return plan;
+std::string IdText(int n) {
+  return ModuleIdText(
+      {0x02, 0x4D, 0x53, 0x00, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
 }
 
-// Runs the program's `apply` and returns its wall time; `outcomes` counts
-// the report's outcome column.
-double ApplyOnce(const std::string& directory, std::map<std::string, int>& outcomes, int& status) {
+std::string PlanLine(int n) {
+  return IdText(n) + ",,站台钟" + std::to_string(n) + ",10.1." + std::to_string(n >> 8) + "." +
+         std::to_string(n & 0xFF) + ",,,,3000\r\n";
+}
+
+constexpr const char* kPlanHeader = "id,mac,name,ip,mask,gateway,ntp,interval\r\n";
+
+// Runs the program's `apply` of `plan` and returns its wall time; `outcomes`
+// counts the report's outcome column, `changed` collects the lines of the
+// modules it changed.
+double ApplyOnce(const std::string& directory, const std::string& plan,
+                 std::map<std::string, int>& outcomes, std::set<std::string>& changed,
+                 int& status) {
   const std::string report = directory + "/report.csv";
   const auto start = Clock::now();
-  const pid_t child =
-      testing::Spawn({VORLANTH_CLI_PATH, "apply", directory + "/plan.csv", "--report", report},
-                     directory + "/apply.err");
+  const pid_t child = testing::Spawn({VORLANTH_CLI_PATH, "apply", plan, "--report", report},
+                                     directory + "/apply.err");
   status = testing::WaitForExit(child);
   const double milliseconds = MillisecondsSince(start);
   std::ifstream file(report, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(file), {}};
   const CsvDocument document = ReadCsv(bytes);
   for (std::size_t i = 1; i < document.records.size(); ++i) {
-    ++outcomes[document.records[i].fields.at(1)];
+    const auto& fields = document.records[i].fields;
+    ++outcomes[fields.at(1)];
+    if (fields.at(1) == "changed") changed.insert(fields.at(0));
   }
   return milliseconds;
 }
 
-bool Applies(const Options& options) {
+// A site of `modules` modules, the last `deaf` of which answer searches but
+// never a configure.
+struct Site {
+  const char* name;
+  int modules;
+  int deaf;
+};
+
+bool Applies(const Site& site, const Options& options) {
   const std::string directory =
       (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
           .string();
   std::filesystem::create_directories(directory);
-  std::ofstream(directory + "/plan.csv", std::ios::binary) << PlanChangingEveryModule(options.plan);
+  std::string plan = kPlanHeader;
+  for (int n = 1; n <= site.modules; ++n) plan += PlanLine(n);
+  std::ofstream(directory + "/plan.csv", std::ios::binary) << plan;
+  std::vector<std::string> modsim_args = {"--count", std::to_string(site.modules - site.deaf)};
+  for (int n = 0; n < site.deaf; ++n)
+    modsim_args.insert(modsim_args.end(), {"--module", "searchonly"});
+
   bool as_planned = true;
   double worst_first = 0;
   double worst_again = 0;
   for (int run = 1; run <= options.runs; ++run) {
-    const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH,
-                                        {"--count", std::to_string(options.plan)});
+    const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
     std::map<std::string, int> first;
     std::map<std::string, int> again;
+    std::set<std::string> changed;
+    std::set<std::string> changed_again;
     int first_status = 0;
     int again_status = 0;
-    const double first_ms = ApplyOnce(directory, first, first_status);
-    const double again_ms = ApplyOnce(directory, again, again_status);
+    const double first_ms =
+        ApplyOnce(directory, directory + "/plan.csv", first, changed, first_status);
+    std::string applied = kPlanHeader;
+    for (int n = 1; n <= site.modules; ++n) {
+      if (changed.contains(IdText(n))) applied += PlanLine(n);
+    }
+    std::ofstream(directory + "/applied.csv", std::ios::binary) << applied;
+    const double again_ms =
+        ApplyOnce(directory, directory + "/applied.csv", again, changed_again, again_status);
     worst_first = std::max(worst_first, first_ms);
     worst_again = std::max(worst_again, again_ms);
-    std::printf("apply %d: %.1f ms (exit %d, changed %d), again %.1f ms (exit %d, unchanged %d)\n",
-                run, first_ms, first_status, first["changed"], again_ms, again_status,
-                again["unchanged"]);
-    as_planned = as_planned && first_status == 0 && again_status == 0 &&
-                 first["changed"] == options.plan && again["unchanged"] == options.plan;
+    std::printf(
+        "%s, run %d: %.1f ms (exit %d, changed %d, timeout %d), again %.1f ms (exit %d, "
+        "unchanged %d)\n",
+        site.name, run, first_ms, first_status, first["changed"], first["timeout"], again_ms,
+        again_status, again["unchanged"]);
+    const int answering = site.modules - site.deaf;
+    as_planned = as_planned && first_status == (site.deaf > 0 ? 1 : 0) &&
+                 first["changed"] == answering && first["timeout"] == site.deaf &&
+                 again_status == 0 && again["unchanged"] == answering;
   }
-  std::printf("apply of %d modules: slowest %.1f ms; the same plan again: slowest %.1f ms\n",
-              options.plan, worst_first, worst_again);
+  std::printf("%s: slowest apply %.1f ms; the changed modules' plan again: slowest %.1f ms\n",
+              site.name, worst_first, worst_again);
   std::filesystem::remove_all(directory);
   return as_planned;
 }
@@ -195,7 +224,11 @@ bool Applies(const Options& options) {
 int main(int argc, char** argv) {
   vorlanth::testing::EnterPrivateNetwork(argc, argv);
   const auto options = vorlanth::cli::ParseOptions(argc, argv);
-  const bool searches = vorlanth::cli::Searches(options);
-  const bool applies = vorlanth::cli::Applies(options);
-  return searches && applies ? 0 : 1;
+  bool as_planned = vorlanth::cli::Searches(options);
+  for (const vorlanth::cli::Site& site :
+       {vorlanth::cli::Site{"100 modules, 30 never answering a configure", 100, 30},
+        vorlanth::cli::Site{"1000 modules", 1000, 0}}) {
+    as_planned = vorlanth::cli::Applies(site, options) && as_planned;
+  }
+  return as_planned ? 0 : 1;
 }

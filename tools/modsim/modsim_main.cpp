@@ -259,19 +259,40 @@ class EventLog {
   std::FILE* file_ = stdout;
 };
 
-void WriteState(const std::string& path, const std::vector<SimulatedModule>& modules) {
-  if (path.empty()) return;
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "w");
-  if (file == nullptr) Fail("cannot write " + temporary + ": " + std::strerror(errno), 1);
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    std::fputs((StateLine(static_cast<int>(i) + 1, modules[i]) + "\n").c_str(), file);
+// The state dump. Each module's line is kept and made again only when the
+// module changed, so that a LAN of thousands of modules, configured one by
+// one, is not held up by its own dump.
+class StateDump {
+ public:
+  StateDump(std::string path, const std::vector<SimulatedModule>& modules)
+      : path_(std::move(path)) {
+    for (std::size_t i = 0; i < modules.size(); ++i) lines_.push_back(LineOf(i, modules[i]));
   }
-  std::fclose(file);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    Fail("cannot replace " + path + ": " + std::strerror(errno), 1);
+
+  void Changed(std::size_t index, const SimulatedModule& module) {
+    lines_[index] = LineOf(index, module);
   }
-}
+
+  void Write() const {
+    if (path_.empty()) return;
+    const std::string temporary = path_ + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    if (file == nullptr) Fail("cannot write " + temporary + ": " + std::strerror(errno), 1);
+    for (const std::string& line : lines_) std::fputs(line.c_str(), file);
+    std::fclose(file);
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
+      Fail("cannot replace " + path_ + ": " + std::strerror(errno), 1);
+    }
+  }
+
+ private:
+  static std::string LineOf(std::size_t index, const SimulatedModule& module) {
+    return StateLine(static_cast<int>(index) + 1, module) + "\n";
+  }
+
+  std::string path_;
+  std::vector<std::string> lines_;
+};
 
 // A UDP socket bound to `local`, or -1 with errno telling why bind failed.
 int BoundSocket(const sockaddr_in& local) {
@@ -372,8 +393,8 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
   return ready > 0;
 }
 
-[[noreturn]] void Serve(int fd, const std::vector<Sender>& senders, Options& options,
-                        EventLog& log) {
+[[noreturn]] void Serve(int fd, const std::vector<Sender>& senders, Options& options, EventLog& log,
+                        StateDump& state) {
   std::vector<std::uint8_t> buffer(kLargestDatagram + 1);
   DueAnswers<Answer> due_answers;
   for (;;) {
@@ -408,9 +429,12 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
       for (auto& bytes : module.Receive(datagram)) {
         due_answers.Add(arrived + module.Quirks().delay, {i, sender, std::move(bytes)});
       }
-      changed = changed || module.State() != before;
+      if (module.State() != before) {
+        state.Changed(i, module);
+        changed = true;
+      }
     }
-    if (changed) WriteState(options.state_path, options.modules);
+    if (changed) state.Write();
   }
 }
 
@@ -428,8 +452,9 @@ int main(int argc, char** argv) {
   EventLog log(options.log_path);
   const int fd = OpenSocket(options);
   const std::vector<Sender> senders = Senders(fd, options.modules);
-  WriteState(options.state_path, options.modules);
+  StateDump state(options.state_path, options.modules);
+  state.Write();
   log.Line("ready port=" + std::to_string(options.port) +
            " modules=" + std::to_string(options.modules.size()));
-  Serve(fd, senders, options, log);
+  Serve(fd, senders, options, log, state);
 }
