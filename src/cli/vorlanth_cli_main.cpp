@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "cli/console_stream_win32.h"
 #else
 #include <unistd.h>
 #endif
@@ -86,11 +88,11 @@ void CatchStopSignals() {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  // Names are UTF-8 all the way to the console.
-  SetConsoleOutputCP(CP_UTF8);
   // The data on standard output goes out byte for byte: a CSV's CR LF must
   // not become CR CR LF in `search --format csv > site.csv`.
   _setmode(_fileno(stdout), _O_BINARY);
+  const auto console_out = vorlanth::cli::WriteToConsole(std::cout, STD_OUTPUT_HANDLE);
+  const auto console_err = vorlanth::cli::WriteToConsole(std::cerr, STD_ERROR_HANDLE);
 #endif
   vorlanth::cli::Console console{std::cout, std::cerr, Language::English,  false,
                                  false,     {},        vorlanth::kToolPort};
@@ -101,5 +103,6 @@ int main(int argc, char** argv) {
   console.err_is_terminal = IsTerminal(stderr);
   const int status = vorlanth::cli::RunCli(Arguments(argc, argv), console);
   std::cout.flush();
+  std::cerr.flush();
   return status;
 }

@@ -102,4 +102,12 @@ DecodedText Utf16ToUtf8(std::string_view bytes, ByteOrder order) {
   return decoded;
 }
 
+std::size_t CompleteUtf8Prefix(std::string_view text) {
+  const std::size_t start = LastCharacterStart(text);
+  if (start == text.size()) return text.size();
+  const auto lead = static_cast<unsigned char>(text[start]);
+  const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return text.size() - start < wanted ? start : text.size();
+}
+
 }  // namespace vorlanth

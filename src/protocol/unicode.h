@@ -28,6 +28,11 @@ std::size_t FirstByteNotUtf8(std::string_view text);
 // continuation bytes and the one byte ahead of them; 0 for an empty text.
 std::size_t LastCharacterStart(std::string_view text);
 
+// How much of `text` can be converted now when more bytes may follow: all
+// of it but a UTF-8 sequence at its end that the next bytes could still
+// complete.
+std::size_t CompleteUtf8Prefix(std::string_view text);
+
 enum class ByteOrder { LittleEndian, BigEndian };
 
 // Text decoded into UTF-8 from another encoding: all of it, or, when

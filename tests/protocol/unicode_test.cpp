@@ -114,5 +114,25 @@ TEST(Utf16Decode, ReadsBothByteOrdersAndStopsAtWhatIsNoCharacter) {
   }
 }
 
+TEST(UnicodeTest, AWriterInPiecesHoldsBackOnlyASequenceTheNextBytesMayComplete) {
+  const struct {
+    std::string_view text;
+    std::size_t complete;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"子钟", 6},
+      {"a\xE5\xAD", 1},       // two of three bytes of 子
+      {"a\xE5", 1},            // its lead byte alone
+      {"\xF0\x9F\x95", 0},     // three of four
+      {"a\x80", 2},            // a stray continuation byte: nothing to wait for
+      {"\xE5\xAD\x90\xC3", 3},  // 子 and the lead of a two-byte sequence
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CompleteUtf8Prefix(c.text), c.complete);
+  }
+}
+
 }  // namespace
 }  // namespace vorlanth
