@@ -38,6 +38,9 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   TForm1& operator=(const TForm1&) = delete;
 
   HWND Handle() const { return Form1; }
+  // The control the layout names `name`; throws std::logic_error for a
+  // name it does not have.
+  HWND ControlNamed(std::string_view name) const;
   void Show(int show_command);
   // Runs the messages of the thread until the window is gone; returns the
   // program's exit code.
@@ -101,7 +104,6 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
 
   void CreateForm(HINSTANCE instance);
   void CreateControls(HINSTANCE instance);
-  HWND ControlNamed(std::string_view name) const;
   void SetTabOrder();
   void WireEvents();
   HFONT FontFor(const ui::LayoutFont& entry);
