@@ -61,9 +61,9 @@ class MessageLoop {
     std::function<void(bool reading_goes_on)> turn_ended;
   };
 
-  // Keyboard messages go through IsDialogMessage for `dialog_window`
-  // (read at each message; null once it is gone). `socket` is read once
-  // WatchSocket has been told its handle.
+  // Each message goes through IsDialogMessage for `dialog_window` first,
+  // for its keyboard (read at each message; null once the window is gone).
+  // `socket` is read from once WatchSocket has been told its handle.
   MessageLoop(const HWND& dialog_window, Win32Timer& timer, const UdpServer& socket,
               Handlers handlers);
   ~MessageLoop();
