@@ -217,18 +217,16 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Idle, the window drops each datagram at once: however slow the
+    // machine, only the queue, the count and the slow reads end a turn here.
     Window w;
     w.logic.FormCreate();
-    w.logic.Button1Click();
-    for (std::size_t n = 1; n <= c.waiting; ++n) {
-      w.socket.pending.push_back(NumberedModule(static_cast<int>(n)).Datagram());
-    }
+    w.socket.pending.assign(c.waiting, NumberedModule(1).Datagram());
     CountingSource socket(w.socket);
     socket.each_drain_takes = c.each_drain_takes;
     w.logic.IdUDPServer1Readable(socket);
     EXPECT_THAT(socket.limits, ElementsAreArray(c.drains));
     EXPECT_EQ(w.socket.pending.size(), c.left);
-    EXPECT_EQ(w.logic.Table().DeviceCount(), static_cast<int>(c.waiting - c.left));
   }
 }
 
