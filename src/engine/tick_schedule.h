@@ -1,7 +1,13 @@
-// When the retransmission timer of a poll-style event loop fires: ticks fall
-// on absolute deadlines start + k * period, so a late tick does not delay the
-// ones after it, and ticks missed altogether are skipped, not fired in a
-// burst.
+// When the retransmission timer of a poll-style event loop fires. Ticks are
+// due a period apart from Start on; a tick taken late, by less than a
+// period, keeps the ones after it on their deadlines. A loop that fell a
+// whole period or more behind gets one tick for all it missed, not a burst,
+// and the next one a period after it: two requests never leave closer
+// together than a slow loop makes them, as with the windows' own timers.
+//
+// Starting a running schedule leaves its period and phase unchanged: a
+// start operation during a running exchange keeps the timer running on the
+// beat it had.
 #pragma once
 
 #include <algorithm>
@@ -16,32 +22,39 @@ class TickSchedule {
 
   explicit TickSchedule(Clock::duration period) : period_(period) {}
 
-  // Starting a running schedule changes nothing.
-  void Start() {
-    if (running_) return;
+  // Returns true when the schedule was stopped and now runs, its first tick
+  // due a period after `now`; false (and nothing changes) when it ran.
+  bool Start(Clock::time_point now) {
+    if (running_) return false;
     running_ = true;
-    next_tick_ = Clock::now() + period_;
+    next_tick_ = now + period_;
+    return true;
   }
+  bool Start() { return Start(Clock::now()); }
   void Stop() { running_ = false; }
   bool Running() const { return running_; }
 
   // How long a loop may wait for events before it must look again: until
   // `limit`, or the next tick when that comes first. Rounded up to whole
   // milliseconds, so the loop never wakes before a deadline and spins.
-  std::chrono::milliseconds WaitUntilNext(Clock::time_point limit) const {
+  std::chrono::milliseconds WaitUntilNext(Clock::time_point limit, Clock::time_point now) const {
     const Clock::time_point wake = running_ ? std::min(limit, next_tick_) : limit;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     return std::max(wait, std::chrono::milliseconds(0));
   }
+  std::chrono::milliseconds WaitUntilNext(Clock::time_point limit) const {
+    return WaitUntilNext(limit, Clock::now());
+  }
 
-  // True when a tick is due; the schedule then moves past the present.
-  bool TakeDueTick() {
-    if (!running_) return false;
-    const Clock::time_point now = Clock::now();
-    if (now < next_tick_) return false;
-    while (next_tick_ <= now) next_tick_ += period_;
+  // True when a tick is due at `now`; the next one is then scheduled as the
+  // header says.
+  bool TakeDueTick(Clock::time_point now) {
+    if (!running_ || now < next_tick_) return false;
+    next_tick_ += period_;
+    if (next_tick_ <= now) next_tick_ = now + period_;
     return true;
   }
+  bool TakeDueTick() { return TakeDueTick(Clock::now()); }
 
  private:
   Clock::duration period_;

@@ -1,7 +1,8 @@
 // The window's event handlers, each named after its component and event, as
 // every front end carries them; each hands its event to the shared window
 // logic. A front end derives from FormHandlers<itself>, keeps its logic in a
-// member `logic_` and makes it visible here with a friend declaration. A
+// member `logic_` (made visible here with a friend declaration) and its UDP
+// component in a member `IdUDPServer1`. A
 // front end that needs more around a handler declares its own, which hides
 // this one.
 #pragma once
@@ -27,6 +28,10 @@ class FormHandlers {
   void Timer1Timer() { HandlerLogic().Timer1Timer(); }
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
     HandlerLogic().IdUDPServer1UDPRead(datagram);
+  }
+  // The window's UDP component, IdUDPServer1, has datagrams waiting.
+  void IdUDPServer1Readable() {
+    HandlerLogic().IdUDPServer1Readable(static_cast<Form*>(this)->IdUDPServer1);
   }
 
  protected:

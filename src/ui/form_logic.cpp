@@ -123,12 +123,15 @@ void FormLogic::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
 }
 
 void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
-  ShowingErrors([this, &socket] {
-    try {
-      socket.DrainPendingDatagrams(kDatagramsPerWakeUp);
-    } catch (const SocketError& error) {
-      // Receiving goes on; a failed read is only recorded.
-      AddLogLine(error.what());
+  ShowingErrors([&socket] {
+    // The time is looked at between slices only: a read can cost up to a
+    // millisecond (under Wine), a look at the clock far less.
+    const auto turn_end = std::chrono::steady_clock::now() + kReadingTurn;
+    std::size_t taken = 0;
+    while (taken < kDatagramsPerWakeUp) {
+      const std::size_t slice = socket.DrainPendingDatagrams(kDatagramsPerSlice);
+      taken += slice;
+      if (slice < kDatagramsPerSlice || std::chrono::steady_clock::now() >= turn_end) break;
     }
   });
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,11 +47,16 @@ class FormSurface {
 
 class FormLogic final : public ExchangeView, private SettingsBoxes {
  public:
-  // Datagrams taken each time the socket is readable. The front end's
-  // notification comes again while more are queued, so between batches its
-  // event loop runs the timers and repaints: a whole LAN answering at once,
-  // or a flood, cannot hold the window for long.
+  // How much one turn of reading takes (IdUDPServer1Readable): slices of
+  // kDatagramsPerSlice, until a slice comes back short, kDatagramsPerWakeUp
+  // have been taken or kReadingTurn has passed, whichever is first. The
+  // front end's notification comes again while more are queued, so between
+  // turns its event loop runs the timers, the repaints and the operator's
+  // input: a whole LAN answering at once, or a flood, cannot hold the
+  // window for long, however much a single read costs.
   static constexpr std::size_t kDatagramsPerWakeUp = 64;
+  static constexpr std::size_t kDatagramsPerSlice = 8;
+  static constexpr std::chrono::milliseconds kReadingTurn{8};
 
   FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer);
   FormLogic(const FormLogic&) = delete;
@@ -77,8 +83,10 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void StringGrid1MouseDown(PointerButton button, int row, int column);
   void Timer1Timer();
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
-  // The socket has datagrams waiting: takes up to kDatagramsPerWakeUp. A
-  // failed read is only logged, as receiving goes on.
+  // The socket has datagrams waiting: one turn of reading, as above. A
+  // failure of the socket itself (SocketError) shows the error box, as every
+  // other handler's does; a receive error of one datagram is the socket's
+  // to log, and reading goes on.
   void IdUDPServer1Readable(DatagramSource& socket);
 
   // The error box with `text`. While one is already open the text goes to

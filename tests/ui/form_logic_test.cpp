@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
@@ -156,31 +158,14 @@ TEST_F(FormLogicTest, SocketErrorsOfAHandlerEndInOneErrorBox) {
   EXPECT_EQ(logic.Controller().Mode(), ExchangeMode::Idle);
 }
 
-TEST_F(FormLogicTest, AWakeUpTakesOneBatchAndAFailedReadIsOnlyLogged) {
-  testing::FakeDatagramSource socket;
-  socket.handler = [this](std::span<const std::uint8_t> datagram) {
-    logic.IdUDPServer1UDPRead(datagram);
-  };
-  constexpr int kBatch = static_cast<int>(ui::FormLogic::kDatagramsPerWakeUp);
-  logic.Button1Click();
-  for (int n = 1; n <= kBatch + 3; ++n) socket.pending.push_back(NumberedModule(n).Datagram());
-
-  logic.IdUDPServer1Readable(socket);
-  EXPECT_EQ(logic.Table().DeviceCount(), kBatch);
-  EXPECT_EQ(socket.pending.size(), 3u) << "the rest wait for the next wake-up";
-
-  socket.drain_error = "Connection refused";
-  logic.IdUDPServer1Readable(socket);
-  EXPECT_EQ(logic.Log().Lines().back(), "Connection refused");
-  EXPECT_THAT(dialogs.shown, IsEmpty()) << "receiving goes on without a box";
-
-  socket.drain_error.reset();
-  logic.IdUDPServer1Readable(socket);
-  EXPECT_EQ(logic.Table().DeviceCount(), kBatch + 3);
-}
-
-// A window of its own, for tables whose rows each need a fresh one.
+// A window of its own, for tables whose rows each need a fresh one; its
+// socket hands what it drains to the window.
 struct Window {
+  Window() {
+    socket.handler = [this](std::span<const std::uint8_t> datagram) {
+      logic.IdUDPServer1UDPRead(datagram);
+    };
+  }
   RecordingSurface surface;
   testing::ScriptedDialogs dialogs;
   testing::FakeLink link;
@@ -193,6 +178,74 @@ struct Window {
 std::vector<std::string> LinesSince(const ui::HiddenLog& log, std::size_t from) {
   const auto lines = log.Lines();
   return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()};
+}
+
+// A socket that counts its drains and may take its time over each.
+class CountingSource : public DatagramSource {
+ public:
+  explicit CountingSource(DatagramSource& inner) : inner_(inner) {}
+  std::size_t DrainPendingDatagrams(std::size_t limit) override {
+    limits.push_back(limit);
+    if (each_drain_takes.count() > 0) std::this_thread::sleep_for(each_drain_takes);
+    return inner_.DrainPendingDatagrams(limit);
+  }
+  std::vector<std::size_t> limits;
+  std::chrono::milliseconds each_drain_takes{0};
+
+ private:
+  DatagramSource& inner_;
+};
+
+TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTimeRunsOut) {
+  static constexpr std::size_t kSlice = ui::FormLogic::kDatagramsPerSlice;
+  static constexpr std::size_t kTurn = ui::FormLogic::kDatagramsPerWakeUp;
+  static_assert(kTurn % kSlice == 0);
+  const auto slices = [](std::size_t count) { return std::vector<std::size_t>(count, kSlice); };
+  const struct {
+    const char* name;
+    std::size_t waiting;
+    std::chrono::milliseconds each_drain_takes;
+    std::vector<std::size_t> drains;
+    std::size_t left;
+  } cases[] = {
+      {"nothing waiting: one look", 0, {}, slices(1), 0},
+      {"less than a slice", 3, {}, slices(1), 0},
+      {"whole slices: a last look finds the queue empty", 2 * kSlice, {}, slices(3), 0},
+      {"more than a turn takes", kTurn + 3, {}, slices(kTurn / kSlice), 3},
+      {"slow reads: the turn ends after the slice that used its time", 3 * kSlice,
+       ui::FormLogic::kReadingTurn + std::chrono::milliseconds(1), slices(1), 2 * kSlice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Idle, the window drops each datagram at once: however slow the
+    // machine, only the queue, the count and the slow reads end a turn here.
+    Window w;
+    w.logic.FormCreate();
+    w.socket.pending.assign(c.waiting, NumberedModule(1).Datagram());
+    CountingSource socket(w.socket);
+    socket.each_drain_takes = c.each_drain_takes;
+    w.logic.IdUDPServer1Readable(socket);
+    EXPECT_THAT(socket.limits, ElementsAreArray(c.drains));
+    EXPECT_EQ(w.socket.pending.size(), c.left);
+  }
+}
+
+TEST_F(FormLogicTest, AFailedDrainShowsTheErrorBoxAndTheNextWakeUpReadsOn) {
+  testing::FakeDatagramSource socket;
+  socket.handler = [this](std::span<const std::uint8_t> datagram) {
+    logic.IdUDPServer1UDPRead(datagram);
+  };
+  logic.Button1Click();
+  socket.pending.push_back(NumberedModule(1).Datagram());
+  socket.drain_error = "Connection refused";
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_THAT(dialogs.shown, ElementsAre("error:Connection refused"))
+      << "a failure of the socket layer, as an open or a send";
+
+  socket.drain_error.reset();
+  logic.IdUDPServer1Readable(socket);
+  EXPECT_EQ(logic.Table().DeviceCount(), 1);
+  EXPECT_EQ(logic.Controller().Mode(), ExchangeMode::Search);
 }
 
 // Whatever a handler meets, not only socket errors: the error box shows its
@@ -252,9 +305,6 @@ TEST(FormLogicFailureTest, AnyFailureOfAHandlerEndsInOneErrorBoxAndTheWindowGoes
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Window w;
-    w.socket.handler = [&w](std::span<const std::uint8_t> datagram) {
-      w.logic.IdUDPServer1UDPRead(datagram);
-    };
     w.logic.FormCreate();
     c.before(w);
     c.arm(w);

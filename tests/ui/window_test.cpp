@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "expected_layout.h"
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
 #include "ui/qt/Unit1.h"
@@ -78,45 +79,26 @@ TEST_F(WindowTest, StartsWithHeaderBlankStatusDesignTextsAndFourEmptyRows) {
   EXPECT_EQ(form.HiddenLog().Size(), 0u);
 }
 
+QRect Rect(const testing::ExpectedPlace& place) {
+  return {place.left, place.top, place.width, place.height};
+}
+
 TEST_F(WindowTest, ControlsKeepTheirNamesParentsAndPlaces) {
-  const struct {
-    const char* name;
-    const char* parent;
-    QRect geometry;
-  } cases[] = {
-      {"Memo1", "Form1", {8, 392, 649, 153}},
-      {"GroupBox1", "Form1", {8, 5, 321, 340}},
-      {"GroupBox2", "GroupBox1", {3, 8, 310, 81}},
-      {"Button1", "GroupBox2", {6, 10, 299, 63}},
-      {"StringGrid1", "GroupBox1", {5, 92, 310, 241}},
-      {"GroupBox3", "Form1", {332, 5, 321, 340}},
-      {"GroupBox4", "GroupBox3", {8, 9, 297, 325}},
-      {"Edit1", "GroupBox4", {106, 18, 169, 19}},
-      {"Edit2", "GroupBox4", {106, 51, 105, 21}},
-      {"Edit6", "GroupBox4", {106, 177, 41, 21}},
-      {"Button2", "GroupBox4", {14, 211, 123, 55}},
-      {"Button3", "GroupBox4", {150, 211, 123, 55}},
-      {"Button4", "GroupBox4", {72, 274, 161, 39}},
-      {"GroupBox5", "Form1", {8, 344, 649, 41}},
-      {"Label9", "GroupBox5", {64, 16, 297, 13}},
-      {"Label10", "GroupBox5", {376, 16, 265, 13}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing::kExpectedPlaces) {
     SCOPED_TRACE(c.name);
     const auto* control = form.findChild<QWidget*>(QString::fromLatin1(c.name));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-    EXPECT_EQ(control->geometry(), c.geometry);
+    EXPECT_EQ(control->geometry(), Rect(c));
   }
-  for (const char* label :
-       {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}) {
+  for (const char* label : testing::kLabelsFittingTheirText) {
     SCOPED_TRACE(label);
     const auto* control = form.findChild<QLabel*>(QString::fromLatin1(label));
     ASSERT_NE(control, nullptr);
     EXPECT_GE(control->width(), control->sizeHint().width()) << "a label that fits its text";
   }
   EXPECT_EQ(form.objectName(), QStringLiteral("Form1"));
-  EXPECT_EQ(form.frameGeometry(), QRect(474, 219, 676, 430));
+  EXPECT_EQ(form.frameGeometry(), Rect(testing::kExpectedWindow));
 }
 
 TEST_F(WindowTest, ControlsKeepPlaceAndSizeWhenTheWindowIsResized) {
@@ -268,6 +250,15 @@ TEST_F(WindowTest, SearchShowsEachModuleAndEndsSelectingTheFirst) {
   EXPECT_EQ(link.sent.size(), 12u);
   EXPECT_GT(form.HiddenLog().Size(), 0u);
   EXPECT_EQ(form.HiddenLog().Line(form.HiddenLog().Size() - 1), "搜索设备成功2");
+}
+
+TEST_F(WindowTest, AStartOperationDuringARunningExchangeKeepsTimer1OnItsBeat) {
+  form.Button1->click();
+  // No events meanwhile: the tick that falls due stays due.
+  QTest::qSleep(120);
+  form.Button1->click();
+  EXPECT_TRUE(form.Timer1.isActive());
+  EXPECT_LE(form.Timer1.remainingTime(), 80) << "a timer started afresh would wait 200 ms";
 }
 
 // A later search first cuts the list down to one row and then grows it again,

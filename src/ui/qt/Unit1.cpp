@@ -226,7 +226,7 @@ void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
   socket_notifier_ =
       std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket), QSocketNotifier::Read);
   connect(socket_notifier_.get(), &QSocketNotifier::activated, this,
-          [this] { logic_.IdUDPServer1Readable(IdUDPServer1); });
+          [this] { IdUDPServer1Readable(); });
 }
 
 }  // namespace vorlanth

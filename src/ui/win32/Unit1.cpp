@@ -1,6 +1,7 @@
 #include "ui/win32/Unit1.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <stdexcept>
 
@@ -11,14 +12,6 @@ namespace vorlanth {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TForm1";
-constexpr UINT_PTR kTimer1 = 1;
-// The socket is read in slices between two looks at the window's messages
-// and the timer, until a turn's time is used up: under Wine a read is a
-// round trip to the Wine server and costs up to a millisecond on a busy
-// machine, so a count alone would not bound a turn.
-constexpr std::size_t kDatagramsPerSlice = 8;
-constexpr auto kReadingTurn = std::chrono::milliseconds(8);
-constexpr int kMessagesPerTurn = 64;
 // Control ids stay clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
@@ -98,38 +91,13 @@ SIZE TextSize(HWND control, HFONT font, const std::wstring& text) {
 
 }  // namespace
 
-void TForm1::TimerPort::Start() {
-  if (running_) return;
-  next_tick_ = Clock::now() + std::chrono::milliseconds(ExchangeController::kTimerPeriodMs);
-  // For the loops of message boxes, which know nothing of the due time.
-  SetTimer(window_, kTimer1, ExchangeController::kTimerPeriodMs, nullptr);
-  running_ = true;
-}
-
-void TForm1::TimerPort::Stop() {
-  if (!running_) return;
-  KillTimer(window_, kTimer1);
-  running_ = false;
-}
-
-bool TForm1::TimerPort::TakeDueTick(Clock::time_point now) {
-  if (!running_ || now < next_tick_) return false;
-  const auto period = std::chrono::milliseconds(ExchangeController::kTimerPeriodMs);
-  next_tick_ += period;
-  if (next_tick_ <= now) next_tick_ = now + period;
-  return true;
-}
-
-DWORD TForm1::TimerPort::MsToNextTick(Clock::time_point now) const {
-  if (!running_) return INFINITE;
-  if (now >= next_tick_) return 0;
-  // Rounded up: waking before the due time would only wait again.
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick_ - now);
-  return static_cast<DWORD>(wait.count());
-}
-
 TForm1::TForm1(HINSTANCE instance)
-    : dialogs_(nullptr), logic_(*this, dialogs_, IdUDPServer1, timer_port_) {
+    : loop_(Form1, Timer1, IdUDPServer1,
+            {.tick = [this] { Timer1Timer(); },
+             .read = [this] { IdUDPServer1Readable(); },
+             .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); }}),
+      dialogs_(nullptr),
+      logic_(*this, dialogs_, IdUDPServer1, Timer1) {
   CreateForm(instance);
   dialogs_.SetOwner(Form1);
   CreateControls(instance);
@@ -142,10 +110,9 @@ TForm1::TForm1(HINSTANCE instance)
 }
 
 TForm1::~TForm1() {
-  timer_port_.Stop();
+  Timer1.Stop();
   if (Form1 != nullptr) DestroyWindow(Form1);
   for (const auto& [entry, font] : fonts_) DeleteObject(font);
-  if (socket_event_ != WSA_INVALID_EVENT) WSACloseEvent(socket_event_);
 }
 
 void TForm1::CreateForm(HINSTANCE instance) {
@@ -265,12 +232,13 @@ void TForm1::SetTabOrder() {
 
 void TForm1::WireEvents() {
   // Buttons and the message boxes' timer report to WindowProc; the device
-  // list's presses come through the device grid, the socket through the
-  // message loop.
+  // list's presses come through the device grid, Timer1 and the socket
+  // through the message loop.
   IdUDPServer1.SetDatagramHandler(
       [this](std::span<const std::uint8_t> datagram) { IdUDPServer1UDPRead(datagram); });
   IdUDPServer1.SetLogSink([this](const std::string& line) { logic_.AddLogLine(line); });
-  IdUDPServer1.SetOpenedHandler([this](UdpServer::NativeSocket socket) { WatchSocket(socket); });
+  IdUDPServer1.SetOpenedHandler(
+      [this](UdpServer::NativeSocket socket) { loop_.WatchSocket(socket); });
 }
 
 void TForm1::Show(int show_command) {
@@ -279,76 +247,16 @@ void TForm1::Show(int show_command) {
 }
 
 int TForm1::RunMessageLoop() {
-  RunMessagesUntil([] { return false; });
-  return exit_code_;
+  loop_.RunUntil([] { return false; });
+  return loop_.ExitCode();
 }
 
-bool TForm1::RunMessagesUntil(const std::function<bool()>& done) {
-  for (;;) {
-    MSG message;
-    // A stream of messages must not keep the socket waiting either.
-    for (int taken = 0;
-         taken < kMessagesPerTurn && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++taken) {
-      if (message.message == WM_QUIT) {
-        exit_code_ = static_cast<int>(message.wParam);
-        return false;
-      }
-      // Tab and the arrow keys move between the controls.
-      if (Form1 == nullptr || !IsDialogMessageW(Form1, &message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-      RunDueTick();
-      if (done()) return true;
-    }
-    RunDueTick();
-    // More may be queued behind a batch: the messages come first again.
-    const bool read = ReadDatagramBatch();
-    if (!read || device_grid_.FlushIsOverdue(TimerPort::Clock::now())) device_grid_.Flush();
-    if (done()) return true;
-    if (read) continue;
-    const DWORD wait = timer_port_.MsToNextTick(TimerPort::Clock::now());
-    const bool watching = socket_event_ != WSA_INVALID_EVENT;
-    MsgWaitForMultipleObjectsEx(watching ? 1 : 0, watching ? &socket_event_ : nullptr, wait,
-                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+bool TForm1::RunMessagesUntil(const std::function<bool()>& done) { return loop_.RunUntil(done); }
+
+void TForm1::HandOverDeviceList(bool reading_goes_on) {
+  if (!reading_goes_on || device_grid_.FlushIsOverdue(std::chrono::steady_clock::now())) {
+    device_grid_.Flush();
   }
-}
-
-template <typename Work>
-void TForm1::Guarded(Work&& work) {
-  try {
-    work();
-  } catch (const std::exception& error) {
-    logic_.ShowErrorBox(error.what());
-  } catch (...) {
-    logic_.ShowErrorBox(kUnknownErrorText);
-  }
-}
-
-void TForm1::Timer1Timer() {
-  if (in_tick_) return;
-  in_tick_ = true;
-  Guarded([this] { logic_.Timer1Timer(); });
-  in_tick_ = false;
-}
-
-void TForm1::RunDueTick() {
-  if (timer_port_.TakeDueTick(TimerPort::Clock::now())) Timer1Timer();
-}
-
-bool TForm1::ReadDatagramBatch() {
-  if (socket_event_ == WSA_INVALID_EVENT || !IdUDPServer1.IsOpen()) return false;
-  if (WaitForSingleObject(socket_event_, 0) != WAIT_OBJECT_0) return false;
-  // Clears the event; each read sets it again while datagrams are left.
-  WSANETWORKEVENTS events{};
-  WSAEnumNetworkEvents(static_cast<SOCKET>(IdUDPServer1.Descriptor()), socket_event_, &events);
-  const auto turn_end = TimerPort::Clock::now() + kReadingTurn;
-  Guarded([&] {
-    while (IdUDPServer1.DrainPendingDatagrams(kDatagramsPerSlice) == kDatagramsPerSlice &&
-           TimerPort::Clock::now() < turn_end) {
-    }
-  });
-  return true;
 }
 
 // ---- Window messages ----
@@ -380,11 +288,7 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_TIMER:
       // The loop runs the ticks and the reads on time; this one only
       // matters inside a message box's loop.
-      if (wparam == kTimer1) {
-        RunDueTick();
-        ReadDatagramBatch();
-        device_grid_.Flush();
-      }
+      loop_.OnTimerMessage(wparam);
       return 0;
     case WM_DRAWITEM:
       DrawRedButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
@@ -397,7 +301,7 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     }
     case WM_DESTROY:
-      timer_port_.Stop();
+      Timer1.Stop();
       Form1 = nullptr;
       PostQuitMessage(0);
       return 0;
@@ -467,11 +371,5 @@ ui::SettingsTexts TForm1::SettingsBoxTexts() const {
 void TForm1::SetStatusLine(const std::string& text) { SetWindowTextW(Label9, Widen(text).c_str()); }
 
 void TForm1::CloseForm() { DestroyWindow(Form1); }
-
-void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
-  // Winsock sets the event whenever datagrams wait; the loop waits on it.
-  if (socket_event_ == WSA_INVALID_EVENT) socket_event_ = WSACreateEvent();
-  WSAEventSelect(static_cast<SOCKET>(socket), socket_event_, FD_READ);
-}
 
 }  // namespace vorlanth

@@ -3,19 +3,15 @@
 // own (a virtual list, LVS_OWNERDATA): the cells live here and the list asks
 // for those it draws.
 //
-// A changed item count makes the list view lay itself out again, move its
-// header and redraw its scroll bar, each time, at once; under Wine that
-// costs milliseconds, and a LAN of new modules changes the count once per
-// module. So rows and cells change here at once (CellText always tells what
-// the list shows), but the list view learns of them in Flush(), which the
-// window's loop calls once the datagrams waiting are read (or every
-// kFlushInterval while they keep coming): one new count and one invalidated
-// span of rows for however many changes.
-//
-// The list and its header are subclassed the classic way (their window
-// procedure replaced): comctl32's SetWindowSubclass looks its data up as a
-// window property on every message, which under Wine is a round trip to
-// the Wine server, and the list's own drawing sends it many messages.
+// Rows and cells change here at once (CellText always tells what the list
+// shows); the list view learns of them in Flush(), one new item count and
+// one invalidated span of rows for however many changes. The window's loop
+// calls it once the datagrams waiting are read, or every kFlushInterval
+// while they keep coming. Rows that went and came back between two Flushes
+// come back as new rows, neither selected nor focused, as if the list view
+// had seen them go; rows that stayed keep their state. docs/performance.md
+// says why the list is handed its changes so, and why the list and its
+// header are subclassed by replacing their window procedure.
 #pragma once
 
 #include <windows.h>
@@ -57,7 +53,8 @@ class DeviceGrid {
   // Rows and columns outside the list are ignored.
   void SetCellText(int row, int column, std::string_view utf8);
   std::wstring CellText(int row, int column) const;
-  // Hands the changes since the last Flush to the list view.
+  // Hands the changes since the last Flush to the list view; the first
+  // rows it gets make the first of them the current one.
   void Flush();
   // Whether changes have waited for a Flush for kFlushInterval or longer.
   bool FlushIsOverdue(std::chrono::steady_clock::time_point now) const;

@@ -1,0 +1,108 @@
+#include "engine/tick_schedule.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/device_table.h"
+#include "engine/exchange_controller.h"
+#include "support/engine_fakes.h"
+
+namespace vorlanth {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = TickSchedule::Clock;
+using ::testing::ElementsAreArray;
+
+constexpr auto kPeriod = 200ms;
+const Clock::time_point kStart = Clock::time_point() + 1h;
+
+// Which of the instants, taken in order, find a tick due (as offsets from
+// kStart, in milliseconds).
+std::vector<int> DueAt(TickSchedule& schedule, const std::vector<int>& looks) {
+  std::vector<int> due;
+  for (const int look : looks) {
+    if (schedule.TakeDueTick(kStart + std::chrono::milliseconds(look))) due.push_back(look);
+  }
+  return due;
+}
+
+TEST(TickScheduleTest, TicksKeepTheirBeatUnlessTheLoopFellAWholePeriodBehind) {
+  const struct {
+    const char* name;
+    std::vector<int> looks;
+    std::vector<int> due;
+  } cases[] = {
+      {"on time", {199, 200, 201, 399, 400, 600}, {200, 400, 600}},
+      {"late by less than a period: the next keeps its deadline", {350, 399, 400}, {350, 400}},
+      {"late by a period and a half: one tick, the next a period after it",
+       {500, 600, 699, 700},
+       {500, 700}},
+      {"late by several periods: one tick, not a burst", {950, 951, 1000, 1149, 1150}, {950, 1150}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TickSchedule schedule(kPeriod);
+    schedule.Start(kStart);
+    EXPECT_THAT(DueAt(schedule, c.looks), ElementsAreArray(c.due));
+  }
+}
+
+TEST(TickScheduleTest, StartingARunningScheduleKeepsItsPhaseAndAStoppedOneStartsAfresh) {
+  TickSchedule schedule(kPeriod);
+  EXPECT_TRUE(schedule.Start(kStart));
+  EXPECT_FALSE(schedule.Start(kStart + 150ms)) << "it was running";
+  EXPECT_THAT(DueAt(schedule, {199, 200, 350, 400}), ElementsAreArray({200, 400}));
+
+  schedule.Stop();
+  EXPECT_FALSE(schedule.Running());
+  EXPECT_THAT(DueAt(schedule, {600, 800}), ::testing::IsEmpty());
+  EXPECT_TRUE(schedule.Start(kStart + 850ms));
+  EXPECT_THAT(DueAt(schedule, {1000, 1049, 1050}), ElementsAreArray({1050}));
+}
+
+TEST(TickScheduleTest, WaitEndsAtTheNextTickOrTheLimitRoundedUp) {
+  TickSchedule schedule(kPeriod);
+  const Clock::time_point far = kStart + 1s;
+  EXPECT_EQ(schedule.WaitUntilNext(far, kStart), 1000ms) << "stopped: only the limit";
+  schedule.Start(kStart);
+  EXPECT_EQ(schedule.WaitUntilNext(far, kStart + 100us), 200ms) << "rounded up, never early";
+  EXPECT_EQ(schedule.WaitUntilNext(kStart + 50ms, kStart), 50ms);
+  EXPECT_EQ(schedule.WaitUntilNext(far, kStart + 250ms), 0ms) << "overdue";
+}
+
+// The exchange controller over a schedule, as the windows' and the command
+// line's loops run it, the clock in the test's hand.
+class ScheduledTimer : public RetransmitTimer {
+ public:
+  void Start() override { schedule.Start(now); }
+  void Stop() override { schedule.Stop(); }
+  TickSchedule schedule{kPeriod};
+  Clock::time_point now = kStart;
+};
+
+TEST(TickScheduleTest, AStartOperationDuringARunningExchangeKeepsTheTimerOnItsBeat) {
+  DeviceTable table;
+  testing::RecordingView view;
+  testing::FakeLink link;
+  ScheduledTimer timer;
+  ExchangeController controller{table, view, link, timer};
+
+  controller.StartSearch();
+  timer.now = kStart + 150ms;
+  controller.StartSearch();
+  EXPECT_EQ(controller.TickCount(), 0);
+  EXPECT_FALSE(timer.schedule.TakeDueTick(kStart + 199ms));
+  EXPECT_TRUE(timer.schedule.TakeDueTick(kStart + 200ms)) << "the first search's beat";
+
+  table.Select(1);
+  timer.now = kStart + 250ms;
+  controller.StartFactoryReset();
+  EXPECT_TRUE(timer.schedule.TakeDueTick(kStart + 400ms));
+  EXPECT_EQ(controller.Mode(), ExchangeMode::FactoryReset);
+}
+
+}  // namespace
+}  // namespace vorlanth

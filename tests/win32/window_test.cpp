@@ -1,0 +1,187 @@
+// The Win32 window under Wine: its layout, Timer1 and the device list's
+// hand-over to the list view. Nothing here opens a socket.
+#include <winsock2.h>
+//
+#include <commctrl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/expected_layout.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/device_grid.h"
+#include "ui/win32/message_loop.h"
+
+namespace vorlanth {
+namespace {
+
+void InitCommonControls() {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+// A control's place in the window's client area.
+RECT ClientPlace(HWND form, HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+struct Place {
+  long left, top, width, height;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend void PrintTo(const Place& place, std::ostream* out) {
+    *out << place.left << "," << place.top << " " << place.width << "x" << place.height;
+  }
+};
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  Win32WindowTest() { InitCommonControls(); }
+  TForm1 form{GetModuleHandleW(nullptr)};
+};
+
+// Frames are no containers here: every control is a child of the window
+// itself, placed where the layout puts it inside its frame.
+TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
+  for (const auto& c : testing::kExpectedPlaces) {
+    SCOPED_TRACE(c.name);
+    HWND control = form.ControlNamed(c.name);
+    EXPECT_EQ(GetParent(control), form.Form1);
+    const RECT place = ClientPlace(form.Form1, control);
+    RECT parent{0, 0, 0, 0};
+    if (std::string(c.parent) != "Form1") {
+      parent = ClientPlace(form.Form1, form.ControlNamed(c.parent));
+    }
+    EXPECT_EQ((Place{place.left - parent.left, place.top - parent.top, place.right - place.left,
+                     place.bottom - place.top}),
+              (Place{c.left, c.top, c.width, c.height}));
+  }
+  for (const char* name : testing::kLabelsFittingTheirText) {
+    SCOPED_TRACE(name);
+    HWND label = form.ControlNamed(name);
+    std::wstring text(256, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), 256)));
+    HDC context = GetDC(label);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, 0, 0};
+    DrawTextW(context, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    RECT own;
+    GetClientRect(label, &own);
+    EXPECT_GT(needed.right, 0);
+    EXPECT_GE(own.right, needed.right) << "a label that fits its text";
+    EXPECT_GE(own.bottom, needed.bottom);
+  }
+  RECT outer;
+  GetWindowRect(form.Form1, &outer);
+  const auto& window = testing::kExpectedWindow;
+  EXPECT_EQ((Place{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}),
+            (Place{window.left, window.top, window.width, window.height}));
+}
+
+TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {
+  using Clock = Win32Timer::Clock;
+  EXPECT_EQ(form.Timer1.MsToNextTick(Clock::now()), INFINITE);
+  form.Timer1.Start();
+  Sleep(120);
+  form.Timer1.Start();
+  EXPECT_TRUE(form.Timer1.Running());
+  EXPECT_LE(form.Timer1.MsToNextTick(Clock::now()), 80u) << "a timer started afresh waits 200 ms";
+  form.Timer1.Stop();
+  EXPECT_EQ(form.Timer1.MsToNextTick(Clock::now()), INFINITE);
+}
+
+// The device list on a window of its own, driven as the window logic
+// drives it.
+class GridWindow {
+ public:
+  GridWindow() {
+    InitCommonControls();
+    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | DeviceGrid::kListStyle, 0,
+                            0, 310, 241, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    grid.Attach(list_, [](ui::PointerButton, int, int) {});
+  }
+  ~GridWindow() { DestroyWindow(parent_); }
+  GridWindow(const GridWindow&) = delete;
+  GridWindow& operator=(const GridWindow&) = delete;
+
+  int Items() const { return ListView_GetItemCount(list_); }
+  int Next(UINT state) const { return ListView_GetNextItem(list_, -1, state); }
+  void SelectAndFocus(int item) {
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(list_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+
+  DeviceGrid grid;
+
+ private:
+  HWND parent_ = nullptr;
+  HWND list_ = nullptr;
+};
+
+TEST(DeviceGridTest, RowsReachTheListViewAtTheHandOverTheFirstThenCurrent) {
+  GridWindow w;
+  w.grid.SetRowCount(4);
+  w.grid.SetCellText(2, 1, "10.0.0.2");
+  EXPECT_EQ(w.grid.CellText(2, 1), L"10.0.0.2") << "the cells change at once";
+  EXPECT_EQ(w.Items(), 0) << "the list view waits for the hand-over";
+  const auto changed = std::chrono::steady_clock::now();
+  EXPECT_FALSE(w.grid.FlushIsOverdue(changed));
+  EXPECT_TRUE(w.grid.FlushIsOverdue(changed + DeviceGrid::kFlushInterval));
+
+  w.grid.Flush();
+  EXPECT_EQ(w.Items(), 3);
+  EXPECT_EQ(w.Next(LVNI_SELECTED), 0);
+  EXPECT_EQ(w.Next(LVNI_FOCUSED), 0);
+  EXPECT_FALSE(w.grid.FlushIsOverdue(changed + DeviceGrid::kFlushInterval));
+}
+
+// Rows that go and come back between two hand-overs come back as new rows,
+// as if the list view had seen them go; rows that stay keep their state.
+TEST(DeviceGridTest, RowsThatComeAndGoLeaveTheSelectionOnTheRowsThatStay) {
+  const struct {
+    const char* name;
+    int rows;                                  // before, the header included
+    int selected;                              // the item selected and focused then
+    std::vector<std::vector<int>> hand_overs;  // the row counts set before each
+    int items;
+    int selected_after;  // -1: none
+    int focused_after;
+  } cases[] = {
+      {"rows added below it", 4, 1, {{7}}, 6, 1, 1},
+      {"rows taken away below it", 7, 1, {{3}}, 2, 1, 1},
+      {"rows below it go and come back", 6, 1, {{3, 6}}, 5, 1, 1},
+      {"it goes and comes back in one hand-over", 5, 3, {{2, 6}}, 5, -1, -1},
+      {"it goes at one hand-over and comes back at the next", 5, 3, {{2}, {6}}, 5, -1, -1},
+      {"it goes for good", 5, 3, {{3}}, 2, -1, -1},
+      {"every row goes and comes back: as at the start", 5, 3, {{1, 4}}, 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridWindow fresh;
+    fresh.grid.SetRowCount(c.rows);
+    fresh.grid.Flush();
+    fresh.SelectAndFocus(c.selected);
+    for (const auto& counts : c.hand_overs) {
+      for (const int rows : counts) fresh.grid.SetRowCount(rows);
+      fresh.grid.Flush();
+    }
+    EXPECT_EQ(fresh.Items(), c.items);
+    EXPECT_EQ(fresh.Next(LVNI_SELECTED), c.selected_after);
+    EXPECT_EQ(fresh.Next(LVNI_FOCUSED), c.focused_after);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth
