@@ -144,7 +144,10 @@ int RunCheck(Console& console, const CheckOptions& options) {
   }
   auto session = OpenSession(console);
   const FoundSite site = SearchWithProgress(*session, console, nullptr);
-  if (const int signal = StopSignal(console); signal != 0) return SignalStatus(signal);
+  if (const int signal = StopSignal(console); signal != 0) {
+    SayError(console, Text(language, Msg::SearchInterrupted));
+    return SignalStatus(signal);
+  }
 
   const auto pc = PcAddresses(console);
   std::vector<Problem> problems;

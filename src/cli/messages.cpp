@@ -169,6 +169,9 @@ Translation TranslationOf(Msg message) {
     case Msg::InterruptedBy:
       return {"interrupted; {1} planned module(s) were not started",
               "已中断；{1}个计划中的模块未开始"};
+    case Msg::SearchInterrupted:
+      return {"interrupted before the search ended; nothing was written",
+              "搜索结束前已中断，未写入任何内容"};
     case Msg::WriteFailedStopped:
       return {"cannot write {1}: {2}; stopped, the modules handled are listed above",
               "无法写入{1}：{2}；已停止，已处理的模块见上文"};
@@ -261,10 +264,11 @@ Translation TranslationOf(Msg message) {
               "搜索局域网内子钟的网络模块并进行配置。"};
     case Msg::HelpExitCodes:
       return {
-          "Exit status: 0 all done, 1 some module failed, 2 bad usage or rejected input "
-          "(nothing sent), 3 socket error.",
-          "退出状态：0 全部完成，1 有模块失败，2 用法错误或输入被拒绝（未发送），3 "
-          "网络错误。"};
+          "Exit status: 0 all done, 1 some module failed, 2 bad usage, rejected input or a "
+          "refused plan (nothing configured), 3 socket error, 130 or 143 stopped by Ctrl-C or "
+          "SIGTERM.",
+          "退出状态：0 全部完成，1 有模块失败，2 用法错误、输入被拒绝或计划被拒绝（未配置），3 "
+          "网络错误，130或143 被Ctrl-C或SIGTERM中止。"};
     case Msg::HelpVerbose:
       return {"print the exchange's diagnostic lines with time stamps on standard error",
               "在标准错误输出上打印带时间戳的通信诊断信息"};
@@ -300,18 +304,20 @@ Translation TranslationOf(Msg message) {
               "将一个模块恢复出厂设置，并显示其反馈的参数"};
     case Msg::HelpApply:
       return {
-          "set up every module of a plan (columns id,mac,name,ip,mask,gateway,ntp,interval; a "
-          "blank cell keeps the module's value)",
-          "按计划配置其中的每个模块（列 "
-          "id,mac,name,ip,mask,gateway,ntp,interval；空白单元格保留模块原值）"};
+          "set up every module of a plan (a CSV with an id or mac column and any of name, ip, "
+          "mask, gateway, ntp, interval; a blank cell keeps the module's value): checked, "
+          "searched, audited, configured, then confirmed by a search",
+          "按计划配置其中的每个模块（CSV文件，含id或mac列，以及name、ip、mask、gateway、ntp、"
+          "interval中的任意列；空白单元格保留模块原值）：检查、搜索、审核、配置，再以搜索确认"};
     case Msg::HelpPlan:
       return {"the plan, a CSV file", "计划文件（CSV）"};
     case Msg::HelpDryRun:
       return {"check the plan and search, show what would change, send no configure request",
               "检查计划并搜索，显示将修改的内容，不发送配置请求"};
     case Msg::HelpReport:
-      return {"write one row per planned module: id, outcome, settings before and after",
-              "为每个计划中的模块写一行：ID、结果、修改前后的参数"};
+      return {"write one row per planned module: id, outcome, settings before and after; put in "
+              "place only once complete",
+              "为每个计划中的模块写一行：ID、结果、修改前后的参数；写完后才替换原文件"};
     case Msg::NameControl:
       return {
           "the name holds a control character (a line break, a tab, a zero byte or another "

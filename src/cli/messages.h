@@ -81,6 +81,7 @@ enum class Msg {
   MatchedByMac,
   SameModuleTwice,
   InterruptedBy,
+  SearchInterrupted,
   WriteFailedStopped,
   ReportIsPlan,
   FindingIpOfAnotherModule,

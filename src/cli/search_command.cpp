@@ -22,7 +22,7 @@ int RunSearch(Console& console, const SearchOptions& options) {
     return expected > 0 && found.Modules().size() >= expected;
   });
   if (const int signal = StopSignal(console); signal != 0) {
-    SayError(console, Text(language, Msg::InterruptedBy, "0"));
+    SayError(console, Text(language, Msg::SearchInterrupted));
     return SignalStatus(signal);
   }
 

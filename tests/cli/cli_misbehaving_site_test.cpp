@@ -341,11 +341,14 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
 
   StartModsim({"--count", "1"});
   const std::string site = Write("site.csv", "the site as it was\r\n");
-  const pid_t search = vorlanth::testing::Spawn({VORLANTH_CLI_PATH, "search", "-o", site});
+  const pid_t search = vorlanth::testing::Spawn({VORLANTH_CLI_PATH, "search", "-o", site},
+                                                PathOf("search.err"));
   modsim_->WaitForRequests(2);
   ASSERT_EQ(kill(search, SIGINT), 0);
   EXPECT_EQ(vorlanth::testing::WaitForExit(search), kExitSignalBase + SIGINT);
   EXPECT_EQ(Read(site), "the site as it was\r\n");
+  EXPECT_THAT(Read(PathOf("search.err")),
+              HasSubstr("interrupted before the search ended; nothing was written"));
 }
 
 TEST_F(MisbehavingSiteTest, ModulesThatNeverAnswerAreWaitedForSideBySide) {
