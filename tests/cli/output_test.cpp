@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/module_values.h"
 #include "cli/report.h"
@@ -131,6 +132,26 @@ TEST(OutputTest, TableAlignsChineseNamesByTheirWidthOnScreen) {
             "a\n");
   const std::string table = ModulesTable({Listed(RecordNamed("一\n二"))}, Language::English);
   EXPECT_THAT(table, ::testing::HasSubstr("  一 二  10.0.0.1"));
+}
+
+TEST(ConsoleTest, TheStatusLineShowsOnlyOnATerminalAndGivesWayToEachLine) {
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{out, err, Language::English, false, terminal};
+    console.Status("searching... 9 found");
+    console.Status("searching... 10 found");
+    console.Status("子钟");
+    console.Say("10 module(s) found");
+    EXPECT_EQ(err.str(), terminal ? "\rsearching... 9 found"
+                                    "\rsearching... 10 found"
+                                    "\r子钟                 "  // wider text overwritten
+                                    "\r    \r"                // cleared
+                                    "10 module(s) found\n"
+                                  : "10 module(s) found\n");
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 TEST(ReportTest, HasOneRowPerModuleWithOutcomeAndBothSides) {
