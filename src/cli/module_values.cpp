@@ -72,10 +72,7 @@ bool Carries(std::size_t length, std::size_t offset, std::size_t size) {
 }
 
 std::string AddressValue(const std::optional<Ipv4Address>& address) {
-  if (!address) return {};
-  std::string text;
-  for (const std::uint8_t byte : *address) text += (text.empty() ? "" : ".") + std::to_string(byte);
-  return text;
+  return address ? DottedAddressText(*address) : std::string();
 }
 
 std::string FieldText(const ShownSettings& shown, SettingField field) {

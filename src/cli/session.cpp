@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/module_id.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 
@@ -10,10 +11,7 @@ std::string CodeText(std::uint8_t code) {
 }
 
 std::string OriginText(const DatagramOrigin& origin) {
-  const std::uint32_t a = origin.address;
-  return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
-         std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF) + ":" +
-         std::to_string(origin.port);
+  return DottedAddressText(AddressOfNumber(origin.address)) + ":" + std::to_string(origin.port);
 }
 
 Session::Session(Options options)

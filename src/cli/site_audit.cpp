@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/module_values.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -18,22 +19,19 @@ struct Addresses {
 };
 
 Addresses AddressesOf(const ModuleSettings& settings) {
-  return {AddressValue(settings.ip), AddressValue(settings.mask), AddressValue(settings.gateway),
-          AddressValue(settings.ntpServer)};
+  return {AddressNumber(settings.ip), AddressNumber(settings.mask), AddressNumber(settings.gateway),
+          AddressNumber(settings.ntpServer)};
 }
 
 // The module's own addresses, when its answer carried them all.
 std::optional<Addresses> ShownAddresses(const FoundModule& module) {
   const ShownSettings shown = SettingsShown(module.answer, module.length);
   if (!shown.ip || !shown.mask || !shown.gateway || !shown.ntp) return std::nullopt;
-  return Addresses{AddressValue(*shown.ip), AddressValue(*shown.mask), AddressValue(*shown.gateway),
-                   AddressValue(*shown.ntp)};
+  return Addresses{AddressNumber(*shown.ip), AddressNumber(*shown.mask), AddressNumber(*shown.gateway),
+                   AddressNumber(*shown.ntp)};
 }
 
-std::string DottedText(std::uint32_t address) {
-  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
-}
+std::string DottedText(std::uint32_t address) { return DottedAddressText(AddressOfNumber(address)); }
 
 bool IsNoModuleAddress(std::uint32_t ip) {
   const std::uint32_t first = ip >> 24;
@@ -93,11 +91,6 @@ bool Refuses(Finding finding) {
   return false;
 }
 
-std::uint32_t AddressValue(const Ipv4Address& address) {
-  return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 |
-         std::uint32_t{address[2]} << 8 | address[3];
-}
-
 bool IsContiguousMask(std::uint32_t mask) { return (~mask & (~mask + 1)) == 0; }
 
 std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
@@ -109,7 +102,7 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
     const auto change = std::find_if(planned.begin(), planned.end(),
                                      [&](const PlannedModule& p) { return p.module == &module; });
     if (change != planned.end()) {
-      final_ip.emplace_back(&module, AddressValue(change->settings.ip));
+      final_ip.emplace_back(&module, AddressNumber(change->settings.ip));
     } else if (const auto shown = ShownAddresses(module)) {
       final_ip.emplace_back(&module, shown->ip);
     }

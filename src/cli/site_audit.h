@@ -61,9 +61,8 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
 // The problems the live site has as it is.
 std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<LocalAddress>& pc);
 
-// Host-order helpers, public for their tests.
-std::uint32_t AddressValue(const Ipv4Address& address);
-// True for a mask whose one bits all come before its zero bits.
+// True for a mask (host byte order) whose one bits all come before its zero
+// bits.
 bool IsContiguousMask(std::uint32_t mask);
 
 }  // namespace vorlanth::cli

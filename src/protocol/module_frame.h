@@ -91,6 +91,17 @@ inline constexpr std::uint8_t REPLY_FACTORY_RESET = 0x83;
 using MacAddress = std::array<std::uint8_t, kMacLength>;
 using Ipv4Address = std::array<std::uint8_t, kAddressLength>;
 
+// An address as one number in host byte order, its first dotted field the
+// highest byte, as the socket layer and subnet arithmetic want it.
+constexpr std::uint32_t AddressNumber(const Ipv4Address& address) {
+  return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 |
+         std::uint32_t{address[2]} << 8 | address[3];
+}
+constexpr Ipv4Address AddressOfNumber(std::uint32_t number) {
+  return {static_cast<std::uint8_t>(number >> 24), static_cast<std::uint8_t>(number >> 16),
+          static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
+}
+
 // A 368-byte frame. Every access is bounds-checked: an offset/length pair
 // that does not lie inside the frame is a programming error and throws
 // std::out_of_range, so no caller can write past the frame.

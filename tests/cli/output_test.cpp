@@ -139,7 +139,7 @@ TEST(ConsoleTest, TheStatusLineShowsOnlyOnATerminalAndGivesWayToEachLine) {
     SCOPED_TRACE(terminal ? "terminal" : "pipe");
     std::ostringstream out;
     std::ostringstream err;
-    Console console{out, err, Language::English, false, terminal};
+    Console console{out, err, Language::English, false, terminal, {}, kToolPort};
     console.Status("searching... 9 found");
     console.Status("searching... 10 found");
     console.Status("子钟");
