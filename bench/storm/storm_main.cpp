@@ -37,8 +37,8 @@
 #include "storm_measure.h"
 #include "support/modsim_process.h"
 #include "support/private_network.h"
+#include "support/ui_fakes.h"
 #include "ui/qt/Unit1.h"
-#include "ui/ui_fakes.h"
 
 namespace vorlanth::storm {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "protocol/module_frame.h"
 #include "storm_measure.h"
-#include "ui/ui_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/win32/Unit1.h"
 
 namespace vorlanth::storm {
