@@ -6,16 +6,16 @@
 //   storm_junk_flood RATE
 //
 // It refuses to run where /proc/net/dev lists anything but lo.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
 #include <thread>
-#include <vector>
 
+#include "junk_flood.h"
 #include "junk_socket_posix.h"
-#include "storm_measure.h"
+#include "support/private_network.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int RunFlood(int argc, char** argv) {
     std::fprintf(stderr, "usage: storm_junk_flood RATE   (1..1000000 datagrams a second)\n");
     return 2;
   }
-  if (NetworkInterfaces("/proc/net/dev") != std::vector<std::string>{"lo"}) {
+  if (!vorlanth::testing::InLoopbackOnlyNamespace()) {
     std::fprintf(stderr, "storm_junk_flood: refusing to run outside a loopback-only namespace\n");
     return 1;
   }

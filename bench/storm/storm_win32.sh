@@ -32,18 +32,13 @@ if [[ $interfaces != "lo " ]]; then
   exit 1
 fi
 
-# modsim's module count, as the program takes it (255, or 4 with a flood).
-modules=
 flood=
 args=("$@")
 for ((i = 0; i < ${#args[@]}; ++i)); do
   case ${args[i]} in
-    --modules) modules=${args[i + 1]:-} ;;
     --flood) flood=${args[i + 1]:-} ;;
-    --help) modules=0 ;;
   esac
 done
-[[ -n $modules ]] || modules=$([[ -n $flood ]] && echo 4 || echo 255)
 
 work=$(mktemp -d)
 pids=()
@@ -65,6 +60,9 @@ Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 10 test -e "/tmp/.X11-unix/X$display" || { echo "Xvfb did not start" >&2; exit 1; }
 
+# modsim's module count, as the program takes its options (0 for --help);
+# asked once Wine has the display.
+modules=$("$root/cmake/wine-run.sh" "$WINEPREFIX" "$program" --print-module-count "$@")
 "$modsim" --count "$modules" --log "$work/modsim.log" >"$work/modsim.out" 2>&1 &
 pids+=($!)
 wait_for 10 grep -qs '^ready ' "$work/modsim.log" || {

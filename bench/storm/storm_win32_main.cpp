@@ -18,34 +18,34 @@
 #include <psapi.h>
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <memory>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "protocol/module_frame.h"
-#include "storm_measure.h"
-#include "ui/ui_fakes.h"
+#include "modsim_log.h"
+#include "proc_files.h"
+#include "storm_run.h"
+#include "support/private_network.h"
+#include "support/ui_fakes.h"
 #include "ui/win32/Unit1.h"
 
 namespace vorlanth::storm {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: storm_win32.sh [--searches N] [--modules N] [--rss-after N] [--flood RATE]\n"
-    "                      [--no-probe] [--check] [--verbose]\n"
-    "  --searches N   searches in a row (default 20)\n"
-    "  --modules N    simulated modules, 0..255 (default 255; 4 with --flood)\n"
-    "  --rss-after N  also report the working set after search N (default 10)\n"
-    "  --flood RATE   junk datagrams per second sent to port 60000 all through the run\n"
-    "  --no-probe     run no probe timer (for the UI thread's CPU time without it)\n"
-    "  --check        exit 1 unless every search found every module and nothing else\n"
-    "  --verbose      one line per search\n"
+constexpr ProgramOptions kProgram = {
+    "vorlanth_storm_win32",
+    "storm_win32.sh",
+    "working set",
+    "all through the run",
+    true,
     "storm_win32.sh passes vorlanth_storm_win32.exe these too:\n"
     "  --modsim-log FILE        modsim's event log\n"
-    "  --clock-offset SECONDS   the system time minus modsim's CLOCK_MONOTONIC\n";
+    "  --clock-offset SECONDS   the system time minus modsim's CLOCK_MONOTONIC\n"
+    "  --print-module-count     print how many modules modsim is to play, and exit\n"};
 
 // Windows does not run window timers more often than every 10 ms
 // (USER_TIMER_MINIMUM). A WM_TIMER comes only when nothing else waits in the
@@ -54,128 +54,108 @@ constexpr const char* kUsage =
 constexpr UINT kProbePeriodMs = USER_TIMER_MINIMUM;
 constexpr UINT_PTR kProbeTimer = 1;
 constexpr UINT_PTR kWakeTimer = 2;
-constexpr double kPauseBetweenSearchesMs = 300;
-constexpr double kIdleSpanMs = 2200 + kPauseBetweenSearchesMs;
 
-double NowMs() {
-  LARGE_INTEGER count;
-  LARGE_INTEGER frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+// Windows under Wine: the performance counter, the system time, which is
+// CLOCK_REALTIME under Wine, the thread's times, the working set, and the
+// Linux /proc through Z:.
+class Win32Platform : public StormPlatform {
+ public:
+  explicit Win32Platform(double modsim_clock_offset_s) : offset_s_(modsim_clock_offset_s) {}
 
-// The system time in seconds since 1970, which is CLOCK_REALTIME under Wine.
-double SystemSeconds() {
-  FILETIME time;
-  GetSystemTimePreciseAsFileTime(&time);
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  constexpr ULONGLONG kTicksFrom1601To1970 = 116444736000000000ULL;
-  return static_cast<double>(ticks - kTicksFrom1601To1970) / 1e7;
-}
+  double NowMs() const override {
+    LARGE_INTEGER count;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  }
+  double ModsimSeconds() const override { return SystemSeconds() - offset_s_; }
+  CpuMs ThreadCpu() const override {
+    FILETIME created;
+    FILETIME ended;
+    FILETIME kernel;
+    FILETIME user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    const auto ms = [](const FILETIME& time) {
+      return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
+                                 time.dwLowDateTime) /
+             1e4;
+    };
+    return {ms(user), ms(kernel)};
+  }
+  long MemoryKb() const override {
+    return static_cast<long>(ProcessMemory().WorkingSetSize / 1024);
+  }
+  long PeakMemoryKb() const override {
+    return static_cast<long>(ProcessMemory().PeakWorkingSetSize / 1024);
+  }
+  long ReceiveBufferErrors() const override {
+    return UdpReceiveBufferErrors("Z:\\proc\\net\\snmp");
+  }
 
-CpuMs ThreadCpu() {
-  FILETIME created;
-  FILETIME ended;
-  FILETIME kernel;
-  FILETIME user;
-  GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-  const auto ms = [](const FILETIME& time) {
-    return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
-                               time.dwLowDateTime) /
-           1e4;
-  };
-  return {ms(user), ms(kernel)};
-}
+ private:
+  // The system time in seconds since 1970.
+  static double SystemSeconds() {
+    FILETIME time;
+    GetSystemTimePreciseAsFileTime(&time);
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    constexpr ULONGLONG kTicksFrom1601To1970 = 116444736000000000ULL;
+    return static_cast<double>(ticks - kTicksFrom1601To1970) / 1e7;
+  }
+  static PROCESS_MEMORY_COUNTERS ProcessMemory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+  }
 
-struct MemoryKb {
-  long working_set = 0;
-  long peak_working_set = 0;
+  double offset_s_;
 };
 
-MemoryKb ProcessMemory() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return {static_cast<long>(counters.WorkingSetSize / 1024),
-          static_cast<long>(counters.PeakWorkingSetSize / 1024)};
-}
-
-std::vector<std::string> FileLines(const std::string& path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-  return lines;
-}
-
-// Every row of the table is a real answer and the list shows exactly those.
-bool HoldsOnlyRealAnswers(const TForm1& form, int modules) {
-  const DeviceTable& table = form.Logic().Table();
-  const int list_rows = ListView_GetItemCount(form.StringGrid1) + 1;
-  return storm::HoldsOnlyRealAnswers(table, modules) &&
-         (table.DeviceCount() == 0 || list_rows == table.DeviceCount() + 1);
-}
-
-class Storm {
+// The Win32 window, Form1, run by its own message loop; the probe is a
+// message-only window's timer.
+class Win32Window : public StormWindow {
  public:
-  Storm(const Options& options, HINSTANCE instance) : options_(options), form_(instance) {
-    results_.reserve(static_cast<std::size_t>(options.searches));
+  Win32Window(HINSTANCE instance, const StormPlatform& platform)
+      : platform_(platform), form_(instance) {
     form_.UseDialogs(dialogs_);
     form_.Show(SW_SHOWNORMAL);
     MakeProbeWindow(instance);
   }
-  ~Storm() {
+  ~Win32Window() override {
     if (probe_window_ != nullptr) DestroyWindow(probe_window_);
   }
-  Storm(const Storm&) = delete;
-  Storm& operator=(const Storm&) = delete;
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
 
-  void Run() {
-    const long errors_at_start = ReceiveBufferErrors();
-    // Nothing but the probe and the loop over a search's span.
-    Pause(kPauseBetweenSearchesMs);
-    const CpuMs idle_before = ThreadCpu();
-    const double idle_start = NowMs();
-    Pause(kIdleSpanMs);
-    idle_span_ms_ = NowMs() - idle_start;
-    idle_cpu_ = ThreadCpu() - idle_before;
-    for (int search = 1; search <= options_.searches; ++search) {
-      OneSearch();
-      if (search == options_.rss_after) memory_after_.push_back({search, ProcessMemory()});
-      if (options_.verbose) PrintSearch(search, results_.back());
-    }
-    memory_after_.push_back({options_.searches, ProcessMemory()});
-    notes_.push_back("RcvbufErrors: " + std::to_string(errors_at_start) + " before, " +
-                     std::to_string(ReceiveBufferErrors()) + " after");
+  void StartProbe(std::function<void()> tick) override {
+    tick_ = std::move(tick);
+    SetTimer(probe_window_, kProbeTimer, kProbePeriodMs, nullptr);
   }
-
-  bool Report() const {
-    StormSummary summary;
-    summary.options = &options_;
-    summary.results = &results_;
-    summary.request_times_s = SearchRequestTimes(FileLines(options_.modsim_log));
-    summary.all_gaps = &all_gaps_;
-    summary.idle_cpu = idle_cpu_;
-    summary.idle_span_ms = idle_span_ms_;
-    summary.notes = notes_;
-    summary.probe_name = std::to_string(kProbePeriodMs) + " ms WM_TIMER probe";
-    // storm_junk_flood counts what it sent.
-    summary.counts_junk = false;
-    for (const auto& [search, memory] : memory_after_) {
-      summary.notes.push_back("working set after search " + std::to_string(search) + ": " +
-                              std::to_string(memory.working_set) + " kB");
+  void StopProbe() override { KillTimer(probe_window_, kProbeTimer); }
+  void ClickSearch() override { SendMessageW(form_.Button1, BM_CLICK, 0, 0); }
+  double RunUntilSearchEnds() override {
+    // The window's logic goes back to idle on the tick that ends the search.
+    const auto& controller = form_.Logic().Controller();
+    if (controller.Mode() != ExchangeMode::Idle) {
+      form_.RunMessagesUntil([&controller] { return controller.Mode() == ExchangeMode::Idle; });
     }
-    summary.notes.push_back(
-        "peak working set: " + std::to_string(ProcessMemory().peak_working_set) + " kB");
-    summary.boxes = dialogs_.shown;
-    return storm::Report(summary);
+    return platform_.ModsimSeconds();
   }
+  void Pause(double span_ms) override {
+    const double until = platform_.NowMs() + span_ms;
+    form_.RunMessagesUntil([this, until] { return platform_.NowMs() >= until; });
+  }
+  const DeviceTable& Table() const override { return form_.Logic().Table(); }
+  int ListRows() const override { return ListView_GetItemCount(form_.StringGrid1); }
+  std::vector<std::string> BoxesShown() const override { return dialogs_.shown; }
 
  private:
   static LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* storm = reinterpret_cast<Storm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (storm != nullptr && message == WM_TIMER && wparam == kProbeTimer) {
-      storm->ProbeTick();
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr && message == WM_TIMER && wparam == kProbeTimer) {
+      if (self->tick_) self->tick_();
       return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -191,80 +171,21 @@ class Storm {
                                     nullptr, instance, nullptr);
     if (probe_window_ == nullptr) throw std::runtime_error("cannot make the probe window");
     SetWindowLongPtrW(probe_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (options_.probe) SetTimer(probe_window_, kProbeTimer, kProbePeriodMs, nullptr);
     // Without the probe, something must still end a pause's wait.
     SetTimer(probe_window_, kWakeTimer, 50, nullptr);
   }
 
-  void ProbeTick() {
-    const double now = NowMs();
-    if (recording_ && last_probe_ms_ > 0) search_gaps_.Add(now - last_probe_ms_);
-    last_probe_ms_ = now;
-  }
-
-  long ReceiveBufferErrors() const { return UdpReceiveBufferErrors("Z:\\proc\\net\\snmp"); }
-
-  // The modsim clock's time now.
-  double ModsimSeconds() const { return SystemSeconds() - options_.modsim_clock_offset_s; }
-
-  void OneSearch() {
-    SearchResult result;
-    search_gaps_.Clear();
-    const long errors_before = ReceiveBufferErrors();
-    const CpuMs cpu_before = ThreadCpu();
-    result.click_s = ModsimSeconds();
-    recording_ = true;
-    SendMessageW(form_.Button1, BM_CLICK, 0, 0);
-    // The window's logic goes back to idle on the tick that ends the search.
-    const auto& controller = form_.Logic().Controller();
-    if (controller.Mode() != ExchangeMode::Idle) {
-      form_.RunMessagesUntil([&controller] { return controller.Mode() == ExchangeMode::Idle; });
-    }
-    result.end_s = ModsimSeconds();
-    recording_ = false;
-    result.found = form_.Logic().Table().DeviceCount();
-    result.only_real_rows = HoldsOnlyRealAnswers(form_, options_.modules);
-    result.max_gap_ms = search_gaps_.MaxMs();
-    result.p99_gap_ms = search_gaps_.QuantileMs(0.99);
-    all_gaps_.Merge(search_gaps_);
-    // The answers to the last request, and any junk still queued, arrive
-    // while the window is idle.
-    Pause(kPauseBetweenSearchesMs);
-    result.ui_cpu = ThreadCpu() - cpu_before;
-    result.rcvbuf_errors = ReceiveBufferErrors() - errors_before;
-    results_.push_back(result);
-  }
-
-  void Pause(double span_ms) {
-    const double until = NowMs() + span_ms;
-    form_.RunMessagesUntil([until] { return NowMs() >= until; });
-  }
-
-  void PrintSearch(int search, const SearchResult& result) const {
-    const std::string memory = "working set " + std::to_string(ProcessMemory().working_set) + " kB";
-    std::printf("%s\n", SearchLine(search, result, memory).c_str());
-    std::fflush(stdout);
-  }
-
-  Options options_;
+  const StormPlatform& platform_;
   testing::ScriptedDialogs dialogs_;
   TForm1 form_;
   HWND probe_window_ = nullptr;
-  bool recording_ = false;
-  double last_probe_ms_ = 0;
-  GapHistogram search_gaps_;
-  GapHistogram all_gaps_;
-  std::vector<SearchResult> results_;
-  std::vector<std::pair<int, MemoryKb>> memory_after_;
-  std::vector<std::string> notes_;
-  CpuMs idle_cpu_;
-  double idle_span_ms_ = 0;
+  std::function<void()> tick_;
 };
 
 // Anything but loopback in this network namespace (Wine shows the Linux
 // one), or a list that cannot be read, and nothing is sent.
 void RefuseOutsideAPrivateNetwork() {
-  const std::vector<std::string> interfaces = NetworkInterfaces("Z:\\proc\\net\\dev");
+  const std::vector<std::string> interfaces = testing::NetworkInterfaces();
   if (interfaces == std::vector<std::string>{"lo"}) return;
   std::string listed;
   for (const auto& name : interfaces) listed += " " + name;
@@ -279,9 +200,9 @@ void RefuseOutsideAPrivateNetwork() {
 }  // namespace vorlanth::storm
 
 int main(int argc, char** argv) {
-  const vorlanth::storm::Options options = vorlanth::storm::ParseOptions(
-      {"vorlanth_storm_win32", vorlanth::storm::kUsage, true}, argc, argv);
-  vorlanth::storm::RefuseOutsideAPrivateNetwork();
+  using namespace vorlanth::storm;
+  const Options options = ParseOptions(kProgram, argc, argv);
+  RefuseOutsideAPrivateNetwork();
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   WSADATA winsock;
@@ -291,9 +212,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool all_found = false;
   {
-    vorlanth::storm::Storm storm(options, GetModuleHandleW(nullptr));
+    const Win32Platform platform(options.modsim_clock_offset_s);
+    Win32Window window(GetModuleHandleW(nullptr), platform);
+    StormRun storm(
+        options, platform, window,
+        {std::to_string(kProbePeriodMs) + " ms WM_TIMER probe", "working set", "peak working set"});
     storm.Run();
-    all_found = storm.Report();
+    all_found = Report(storm.Summary(SearchRequestTimesInLog(options.modsim_log)));
   }
   return options.check && !all_found ? 1 : 0;
 }

@@ -1,5 +1,5 @@
-// The parts of the UDP component that are the same on every platform; the
-// socket work is in udp_server_posix.cpp and udp_server_win32.cpp.
+// What the UDP component does, on every platform; the system calls it makes
+// are in socket_calls.h, one platform's file each.
 #include "net/udp_server.h"
 
 #include <exception>
@@ -7,20 +7,36 @@
 #include <string>
 #include <utility>
 
+#include "net/socket_calls.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
 namespace {
 
+using socket_calls::ErrorText;
+
+constexpr std::uint32_t kAnyAddress = 0;
+constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFF;
+
 std::string AddressText(std::uint32_t address) {
-  return DottedAddressText(Ipv4Address{
-      static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
-      static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)});
+  return DottedAddressText(AddressOfNumber(address));
+}
+
+[[noreturn]] void ThrowSystemError(int error) { throw SocketError(ErrorText(error)); }
+
+void SetBroadcastPermission(socket_calls::Socket socket, bool on) {
+  if (const int error = socket_calls::SetBroadcastPermission(socket, on); error != 0) {
+    ThrowSystemError(error);
+  }
 }
 
 }  // namespace
 
 UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
+
+UdpServer::~UdpServer() {
+  if (IsOpen()) socket_calls::CloseSocket(descriptor_);
+}
 
 void UdpServer::SetDatagramHandler(DatagramHandler handler) {
   if (!handler) {
@@ -72,10 +88,7 @@ std::string UdpServer::ListText(
   std::string text;
   for (const auto& [name, detail] : items) {
     if (!text.empty()) text += chinese ? "、" : ", ";
-    text += name;
-    text += chinese ? "（" : " (";
-    text += detail;
-    text += chinese ? "）" : ")";
+    text.append(name).append(chinese ? "（" : " (").append(detail).append(chinese ? "）" : ")");
   }
   return text;
 }
@@ -110,10 +123,83 @@ UdpServer::NativeSocket UdpServer::Descriptor() const { return descriptor_; }
 
 int UdpServer::ReceiveBufferBytes() const { return receive_buffer_bytes_; }
 
+void UdpServer::Open() {
+  if (IsOpen()) {
+    interfaces_asked_ = true;
+    return;
+  }
+  socket_calls::Socket socket = -1;
+  if (const int error = socket_calls::OpenSocket(socket); error != 0) ThrowSystemError(error);
+  if (const int error = socket_calls::MakePortExclusive(socket); error != 0) {
+    Log(Note::ExclusivePortFailed, ErrorText(error));
+  }
+  socket_calls::AskForReceiveBuffer(socket, kWantedReceiveBuffer);
+  const int granted = socket_calls::ReceiveBufferBytes(socket);
+
+  // No address reuse: a second copy of the tool must be told the port is
+  // taken instead of sharing the replies.
+  if (const int error = socket_calls::Bind(socket, kAnyAddress, local_port_); error != 0) {
+    socket_calls::CloseSocket(socket);
+    if (socket_calls::IsAddressInUse(error)) throw SocketError(kPortInUseText);
+    ThrowSystemError(error);
+  }
+
+  descriptor_ = socket;
+  receive_buffer_bytes_ = granted;
+  Log(Note::ReceiveBuffer, std::to_string(granted));
+  interfaces_asked_ = true;
+  if (opened_handler_) opened_handler_(descriptor_);
+}
+
+void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
+  if (!IsOpen()) ThrowSystemError(socket_calls::NotOpenError());
+  RefreshInterfacesIfAsked();
+  SetBroadcastPermission(descriptor_, true);
+  // Permission goes off again whether or not the send succeeded.
+  try {
+    if (interfaces_.empty()) {
+      const int error = socket_calls::SendTo(descriptor_, bytes, kBroadcastAddress, port);
+      if (error != 0) ThrowSystemError(error);
+    } else {
+      SendOnEveryInterface(bytes, port);
+    }
+  } catch (...) {
+    SetBroadcastPermission(descriptor_, false);
+    throw;
+  }
+  SetBroadcastPermission(descriptor_, false);
+}
+
+std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
+  if (!IsOpen()) return 0;
+  // The buffer is kept between drains, as a busy socket is drained many
+  // times a second; a drain started from inside the handler finds none and
+  // makes its own.
+  std::vector<std::uint8_t> buffer = std::move(receive_buffer_);
+  buffer.resize(kBufferSize);
+  std::size_t taken = 0;
+  while (taken < limit) {
+    using Kind = socket_calls::Received::Kind;
+    const socket_calls::Received received = socket_calls::Receive(descriptor_, buffer);
+    if (received.kind == Kind::Again) continue;
+    if (received.kind == Kind::Nothing) break;
+    if (received.kind == Kind::Failed) {
+      // The failure (an ICMP report such as ECONNREFUSED) is consumed by this
+      // call; the datagrams behind it are read on the next drain.
+      Log(Note::ReceiveFailed, ErrorText(received.error));
+      break;
+    }
+    ++taken;
+    HandOver(std::span<const std::uint8_t>(buffer.data(), received.length), received.origin);
+  }
+  receive_buffer_ = std::move(buffer);
+  return taken;
+}
+
 void UdpServer::RefreshInterfaces() {
-  std::string error;
-  auto found = ListInterfaces(error);
-  if (!error.empty()) Log(Note::AdapterListFailed, error);
+  int error = 0;
+  auto found = socket_calls::ListBroadcastInterfaces(error);
+  if (error != 0) Log(Note::AdapterListFailed, ErrorText(error));
   if (interfaces_logged_ && found == interfaces_) return;
   interfaces_ = std::move(found);
   interfaces_logged_ = true;
@@ -133,21 +219,21 @@ void UdpServer::RefreshInterfacesIfAsked() {
   RefreshInterfaces();
 }
 
-void UdpServer::SendOnEveryInterface(const std::function<int(const BroadcastInterface&)>& send_on,
-                                     const std::function<std::string(int)>& error_text) {
+void UdpServer::SendOnEveryInterface(std::span<const std::uint8_t> bytes, std::uint16_t port) {
   bool sent_somewhere = false;
   int last_error = 0;
   std::vector<std::pair<std::string, std::string>> failed;
   for (const auto& adapter : interfaces_) {
-    const int error = send_on(adapter);
+    const int error =
+        socket_calls::SendOnInterface(descriptor_, adapter, bytes, kBroadcastAddress, port);
     if (error == 0) {
       sent_somewhere = true;
       continue;
     }
     last_error = error;
-    failed.emplace_back(adapter.name, error_text(error));
+    failed.emplace_back(adapter.name, ErrorText(error));
   }
-  if (!sent_somewhere) throw SocketError(error_text(last_error));
+  if (!sent_somewhere) ThrowSystemError(last_error);
   if (!failed.empty()) Log(Note::SomeAdaptersFailed, ListText(failed));
 }
 

@@ -1,12 +1,8 @@
 // The tool's UDP component: one socket bound to 0.0.0.0:60000 that sends the
-// requests as broadcasts and takes every datagram that arrives.
-//
-// A PC may have several network adapters, and a datagram to 255.255.255.255
-// leaves by the one the routing table picks. So every broadcast goes out on
-// each IPv4 adapter that is up and can broadcast (loopback aside), from the
-// same socket; only where there is no such adapter is the routed send used.
-// (The Windows build reads on past an ICMP report in a drain;
-// udp_server_win32.cpp says why.)
+// requests as broadcasts, one copy on each adapter that can carry one, and
+// takes every datagram that arrives. Why it works as it does (the adapters,
+// when their list is read, the receive buffer, the drain limit) is in
+// docs/performance.md, "The UDP component".
 //
 // It has no thread of its own. The owner watches Descriptor() for
 // readability on its UI thread (a socket notifier, poll, ...) and calls
@@ -30,8 +26,8 @@ class UdpServer : public UdpLink, public DatagramSource {
  public:
   // The largest datagram taken; longer ones are cut to this size.
   static constexpr std::size_t kBufferSize = 60000;
-  // Asked for so that a whole LAN of modules answering one broadcast at once
-  // fits; the kernel may grant less (net.core.rmem_max).
+  // The receive buffer asked for; the kernel may grant less
+  // (net.core.rmem_max).
   static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
   static constexpr const char* kPortInUseText =
       "Could not bind socket. Address and port are already in use.";
@@ -73,17 +69,14 @@ class UdpServer : public UdpLink, public DatagramSource {
   // SocketError with kPortInUseText when the port is taken, with the
   // system's error text otherwise; a later call tries again. Every call,
   // on an open socket too, has the next Broadcast read the list of adapters
-  // afresh, so one plugged in since the last exchange is used by the next.
-  // The list is read at that send, not here: reading it can take several
-  // milliseconds, and the exchange's timer, started between the two, must
-  // not wait for it.
+  // afresh; this call does not read it.
   void Open() override;
-  // One datagram to 255.255.255.255:port on each adapter of the list (read
-  // first when an Open has come since the last read; routed, when the list
-  // is empty), broadcast permission switched on for
-  // this send only. Throws SocketError with the system's error text of the
-  // last failure when the send failed on every adapter; failures on some of
-  // them are only logged.
+  // One datagram to 255.255.255.255:port on each IPv4 adapter that is up
+  // and can broadcast, loopback aside (the list is read first when an Open
+  // has come since the last read; the send is routed when it is empty),
+  // broadcast permission switched on for this send only. Throws SocketError
+  // with the system's error text of the last failure when the send failed
+  // on every adapter; failures on some of them are only logged.
   void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) override;
 
   bool IsOpen() const;
@@ -96,12 +89,12 @@ class UdpServer : public UdpLink, public DatagramSource {
 
   // Reads the datagrams waiting on the socket, at most `limit` of them, and
   // hands each to the handler; those beyond the limit stay queued for the
-  // next drain, so an owner that drains on readability can let its other
-  // events in between. An exception thrown by the handler drops only that
+  // next drain. An exception thrown by the handler drops only that
   // datagram: it is counted and logged with its text, and reading goes on.
   // A receive error (such as an ICMP report) is logged and ends this drain
-  // only; the datagrams behind it are read by the next. Returns the number
-  // of datagrams taken.
+  // only; the datagrams behind it are read by the next. (On Windows, an ICMP
+  // report of an earlier send is passed over instead, and reading goes on.)
+  // Returns the number of datagrams taken.
   std::size_t DrainPendingDatagrams(std::size_t limit) override;
   std::size_t DrainPendingDatagrams() { return DrainPendingDatagrams(kAllPending); }
 
@@ -111,19 +104,14 @@ class UdpServer : public UdpLink, public DatagramSource {
   std::size_t DroppedHandlerFailures() const { return dropped_handler_failures_; }
 
  private:
-  // The platform's adapters that can broadcast, read afresh; on failure the
-  // system's error text goes to `error`.
-  static std::vector<BroadcastInterface> ListInterfaces(std::string& error);
   // Reads the list again, logging it when it changed (and the first time).
   void RefreshInterfaces();
   // Reads the list when an Open() has asked for it since the last read.
   void RefreshInterfacesIfAsked();
-  // Sends one copy on each adapter of the list with `send_on`, which
-  // returns 0 or the system's error code. Throws SocketError with the text
-  // of the last error when every adapter failed; logs the failed ones when
-  // only some did.
-  void SendOnEveryInterface(const std::function<int(const BroadcastInterface&)>& send_on,
-                            const std::function<std::string(int)>& error_text);
+  // Sends one copy to 255.255.255.255:port on each adapter of the list.
+  // Throws SocketError with the text of the last error when every adapter
+  // failed; logs the failed ones when only some did.
+  void SendOnEveryInterface(std::span<const std::uint8_t> bytes, std::uint16_t port);
   // The component's own log lines; {1} and {2} in their texts stand for
   // `first` and `second`.
   enum class Note {

@@ -1,4 +1,4 @@
-// The UDP component over Winsock (32-bit Windows).
+// The UDP component's system calls over Winsock (32-bit Windows).
 //
 // The socket is non-blocking. The window learns that datagrams are waiting
 // from an event Winsock sets (WSAEventSelect with FD_READ, from the opened
@@ -17,12 +17,32 @@
 #include <string>
 #include <vector>
 
-#include "net/udp_server.h"
+#include "net/ipv4_socket_address.h"
+#include "net/socket_calls.h"
 #include "net/win32_adapters.h"
 
-namespace vorlanth {
-
+namespace vorlanth::socket_calls {
 namespace {
+
+SOCKET AsSocket(Socket socket) { return static_cast<SOCKET>(socket); }
+
+// 0, or Winsock's error when `result` says the call failed.
+int ErrorOf(int result) { return result == 0 ? 0 : WSAGetLastError(); }
+
+// Winsock must be started before the first socket call. It is started by
+// the first Open that succeeds in starting it and left running until the
+// program ends, when Windows releases it.
+int StartWinsock() {
+  static bool started = false;
+  if (started) return 0;
+  WSADATA data;
+  const int error = WSAStartup(MAKEWORD(2, 2), &data);
+  if (error != 0) return error;
+  started = true;
+  return 0;
+}
+
+}  // namespace
 
 // Windows' text for a Winsock error, in UTF-8, without the line break
 // FormatMessage ends it with; the error's number where the system has no
@@ -48,168 +68,105 @@ std::string ErrorText(int error) {
   return text;
 }
 
-[[noreturn]] void ThrowSystemError(int error) { throw SocketError(ErrorText(error)); }
+bool IsAddressInUse(int error) { return error == WSAEADDRINUSE; }
 
-SOCKET AsSocket(UdpServer::NativeSocket socket) { return static_cast<SOCKET>(socket); }
+int NotOpenError() { return WSAENOTSOCK; }
 
-sockaddr_in Ipv4SocketAddress(ULONG address, std::uint16_t port) {
-  sockaddr_in socket_address{};
-  socket_address.sin_family = AF_INET;
-  socket_address.sin_addr.s_addr = htonl(address);
-  socket_address.sin_port = htons(port);
-  return socket_address;
+int OpenSocket(Socket& socket) {
+  if (const int error = StartWinsock(); error != 0) return error;
+  const SOCKET made = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (made == INVALID_SOCKET) return WSAGetLastError();
+  u_long non_blocking = 1;
+  if (ioctlsocket(made, FIONBIO, &non_blocking) != 0) {
+    const int error = WSAGetLastError();
+    closesocket(made);
+    return error;
+  }
+  socket = static_cast<Socket>(made);
+  return 0;
+}
+
+void CloseSocket(Socket socket) { closesocket(AsSocket(socket)); }
+
+// Without it Windows would let another program bind the same port with
+// SO_REUSEADDR and take the modules' replies away from the tool.
+int MakePortExclusive(Socket socket) {
+  const BOOL exclusive = TRUE;
+  return ErrorOf(setsockopt(AsSocket(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+                            reinterpret_cast<const char*>(&exclusive), sizeof exclusive));
 }
 
 // Windows grants what is asked for; the size in effect is read back anyway.
-int EnlargeReceiveBuffer(SOCKET socket, int wanted) {
-  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&wanted), sizeof wanted);
+void AskForReceiveBuffer(Socket socket, int wanted) {
+  setsockopt(AsSocket(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&wanted),
+             sizeof wanted);
+}
+
+int ReceiveBufferBytes(Socket socket) {
   int granted = 0;
   int length = sizeof granted;
-  if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &length) != 0) {
+  if (getsockopt(AsSocket(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted),
+                 &length) != 0) {
     return 0;
   }
   return granted;
 }
 
-void SetBroadcastPermission(SOCKET socket, bool on) {
+int Bind(Socket socket, std::uint32_t address, std::uint16_t port) {
+  const sockaddr_in local = Ipv4SocketAddress(address, port);
+  return ErrorOf(bind(AsSocket(socket), reinterpret_cast<const sockaddr*>(&local), sizeof local));
+}
+
+int SetBroadcastPermission(Socket socket, bool on) {
   const BOOL value = on ? TRUE : FALSE;
-  if (setsockopt(socket, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value),
-                 sizeof value) != 0) {
-    ThrowSystemError(WSAGetLastError());
+  return ErrorOf(setsockopt(AsSocket(socket), SOL_SOCKET, SO_BROADCAST,
+                            reinterpret_cast<const char*>(&value), sizeof value));
+}
+
+int SendTo(Socket socket, std::span<const std::uint8_t> bytes, std::uint32_t address,
+           std::uint16_t port) {
+  const sockaddr_in destination = Ipv4SocketAddress(address, port);
+  const int sent = sendto(AsSocket(socket), reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<int>(bytes.size()), 0,
+                          reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+  return sent == SOCKET_ERROR ? WSAGetLastError() : 0;
+}
+
+int SendOnInterface(Socket socket, const UdpServer::BroadcastInterface& adapter,
+                    std::span<const std::uint8_t> bytes, std::uint32_t address,
+                    std::uint16_t port) {
+  return win32::SendOnInterface(AsSocket(socket), adapter, bytes, Ipv4SocketAddress(address, port));
+}
+
+Received Receive(Socket socket, std::span<std::uint8_t> buffer) {
+  sockaddr_in sender{};
+  int sender_length = sizeof sender;
+  const int received = recvfrom(AsSocket(socket), reinterpret_cast<char*>(buffer.data()),
+                                static_cast<int>(buffer.size()), 0,
+                                reinterpret_cast<sockaddr*>(&sender), &sender_length);
+  if (received != SOCKET_ERROR) {
+    return Received::DatagramOf(static_cast<std::size_t>(received), OriginOf(sender));
+  }
+  const int error = WSAGetLastError();
+  switch (error) {
+    case WSAEMSGSIZE:
+      // A longer datagram: Windows has filled the buffer with its start and
+      // dropped the rest.
+      return Received::DatagramOf(buffer.size(), OriginOf(sender));
+    case WSAECONNRESET:
+      // Windows reports an ICMP "port unreachable" for an earlier send on the
+      // next receive; it stands for no datagram, and the datagrams behind it
+      // are read now.
+      return Received::Of(Received::Kind::Again);
+    case WSAEWOULDBLOCK:
+      return Received::Of(Received::Kind::Nothing);
+    default:
+      return Received::FailedWith(error);
   }
 }
 
-// Winsock must be started before the first socket call. It is started by
-// the first Open that succeeds in starting it and left running until the
-// program ends, when Windows releases it.
-void StartWinsock() {
-  static bool started = false;
-  if (started) return;
-  WSADATA data;
-  const int error = WSAStartup(MAKEWORD(2, 2), &data);
-  if (error != 0) ThrowSystemError(error);
-  started = true;
+std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error) {
+  return win32::ListBroadcastInterfaces(error);
 }
 
-}  // namespace
-
-UdpServer::~UdpServer() {
-  if (IsOpen()) closesocket(AsSocket(descriptor_));
-}
-
-std::vector<UdpServer::BroadcastInterface> UdpServer::ListInterfaces(std::string& error) {
-  int code = 0;
-  auto found = win32::ListBroadcastInterfaces(code);
-  if (code != 0) error = ErrorText(code);
-  return found;
-}
-
-void UdpServer::Open() {
-  if (IsOpen()) {
-    interfaces_asked_ = true;
-    return;
-  }
-  StartWinsock();
-
-  const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (socket == INVALID_SOCKET) ThrowSystemError(WSAGetLastError());
-
-  u_long non_blocking = 1;
-  if (ioctlsocket(socket, FIONBIO, &non_blocking) != 0) {
-    const int error = WSAGetLastError();
-    closesocket(socket);
-    ThrowSystemError(error);
-  }
-
-  // Without it Windows would let another program bind the same port with
-  // SO_REUSEADDR and take the modules' replies away from the tool.
-  const BOOL exclusive = TRUE;
-  if (setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
-                 sizeof exclusive) != 0) {
-    Log(Note::ExclusivePortFailed, ErrorText(WSAGetLastError()));
-  }
-
-  const int granted = EnlargeReceiveBuffer(socket, kWantedReceiveBuffer);
-
-  const sockaddr_in local = Ipv4SocketAddress(INADDR_ANY, local_port_);
-  if (bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    const int error = WSAGetLastError();
-    closesocket(socket);
-    if (error == WSAEADDRINUSE) throw SocketError(kPortInUseText);
-    ThrowSystemError(error);
-  }
-
-  descriptor_ = static_cast<NativeSocket>(socket);
-  receive_buffer_bytes_ = granted;
-  Log(Note::ReceiveBuffer, std::to_string(granted));
-  interfaces_asked_ = true;
-  if (opened_handler_) opened_handler_(descriptor_);
-}
-
-void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
-  if (!IsOpen()) ThrowSystemError(WSAENOTSOCK);
-  RefreshInterfacesIfAsked();
-  const SOCKET socket = AsSocket(descriptor_);
-  const sockaddr_in destination = Ipv4SocketAddress(INADDR_BROADCAST, port);
-
-  SetBroadcastPermission(socket, true);
-  // Permission goes off again whether or not the send succeeded.
-  try {
-    if (interfaces_.empty()) {
-      const int sent = sendto(socket, reinterpret_cast<const char*>(bytes.data()),
-                              static_cast<int>(bytes.size()), 0,
-                              reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
-      if (sent == SOCKET_ERROR) ThrowSystemError(WSAGetLastError());
-    } else {
-      SendOnEveryInterface(
-          [&](const BroadcastInterface& adapter) {
-            return win32::SendOnInterface(socket, adapter, bytes, destination);
-          },
-          ErrorText);
-    }
-  } catch (...) {
-    SetBroadcastPermission(socket, false);
-    throw;
-  }
-  SetBroadcastPermission(socket, false);
-}
-
-std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
-  if (!IsOpen()) return 0;
-  const SOCKET socket = AsSocket(descriptor_);
-  // Kept between drains; a drain started from inside the handler finds none
-  // and makes its own.
-  std::vector<std::uint8_t> buffer = std::move(receive_buffer_);
-  buffer.resize(kBufferSize);
-  std::size_t taken = 0;
-  while (taken < limit) {
-    sockaddr_in sender{};
-    int sender_length = sizeof sender;
-    int received =
-        recvfrom(socket, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0,
-                 reinterpret_cast<sockaddr*>(&sender), &sender_length);
-    if (received == SOCKET_ERROR) {
-      const int error = WSAGetLastError();
-      if (error == WSAEMSGSIZE) {
-        // A longer datagram: Windows has filled the buffer with its start
-        // and dropped the rest.
-        received = static_cast<int>(buffer.size());
-      } else if (error == WSAECONNRESET) {
-        // Windows reports an ICMP "port unreachable" for an earlier send on
-        // the next receive; it stands for no datagram, and the datagrams
-        // behind it are read now.
-        continue;
-      } else {
-        if (error != WSAEWOULDBLOCK) Log(Note::ReceiveFailed, ErrorText(error));
-        break;
-      }
-    }
-    ++taken;
-    HandOver(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)),
-             {ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)});
-  }
-  receive_buffer_ = std::move(buffer);
-  return taken;
-}
-
-}  // namespace vorlanth
+}  // namespace vorlanth::socket_calls

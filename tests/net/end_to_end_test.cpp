@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "live_exchange.h"
 #include "modsim/simulated_module.h"
+#include "net/live_exchange.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 #include "support/frame_builders.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "live_exchange.h"
 #include "modsim/simulated_module.h"
+#include "net/live_exchange.h"
 #include "protocol/gbk.h"
 #include "support/child_process.h"
 #include "support/frame_builders.h"

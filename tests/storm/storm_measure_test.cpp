@@ -1,8 +1,12 @@
-#include "storm_measure.h"
-
+// The storm programs' probe histogram, junk and reading of modsim's log.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "gap_histogram.h"
+#include "junk_flood.h"
+#include "modsim_log.h"
 
 namespace vorlanth::storm {
 namespace {

@@ -17,7 +17,7 @@
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
 #include "support/name_log_cases.h"
-#include "ui_fakes.h"
+#include "support/ui_fakes.h"
 
 namespace vorlanth {
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/exchange_controller.h"
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/ui_fakes.h"
 #include "ui/record_texts.h"
-#include "ui_fakes.h"
 
 namespace vorlanth::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "support/modsim_process.h"
+#include "support/ui_fakes.h"
 #include "ui/qt/Unit1.h"
-#include "ui_fakes.h"
 #include "window_support.h"
 
 namespace vorlanth {

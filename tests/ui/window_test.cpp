@@ -10,8 +10,8 @@
 #include "expected_layout.h"
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/ui_fakes.h"
 #include "ui/qt/Unit1.h"
-#include "ui_fakes.h"
 #include "window_support.h"
 
 namespace vorlanth {

@@ -1,4 +1,4 @@
-#include "live_exchange.h"
+#include "net/live_exchange.h"
 
 namespace vorlanth::testing {
 
