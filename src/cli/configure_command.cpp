@@ -49,8 +49,8 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
     return kExitRejected;
   }
   for (const SettingWarning& warning : check.warnings) {
-    SayError(console, "--" + std::string(FieldName(warning.field)) + ": " +
-                          Text(language, warning.message));
+    SayError(console,
+             "--" + std::string(FieldName(warning.field)) + ": " + Text(language, warning.message));
   }
   const PlannedSettings& planned = check.planned;
   if (std::none_of(kSettingFields.begin(), kSettingFields.end(),

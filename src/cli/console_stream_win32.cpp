@@ -29,8 +29,8 @@ int ConsoleStreamBuffer::sync() {
 void ConsoleStreamBuffer::WriteWholeCharacters() {
   const std::size_t whole = CompleteUtf8Prefix(pending_);
   if (whole == 0) return;
-  const int units = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole),
-                                        nullptr, 0);
+  const int units =
+      MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
   if (units > 0) {
     MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(), units);

@@ -315,9 +315,10 @@ Translation TranslationOf(Msg message) {
       return {"check the plan and search, show what would change, send no configure request",
               "检查计划并搜索，显示将修改的内容，不发送配置请求"};
     case Msg::HelpReport:
-      return {"write one row per planned module: id, outcome, settings before and after; put in "
-              "place only once complete",
-              "为每个计划中的模块写一行：ID、结果、修改前后的参数；写完后才替换原文件"};
+      return {
+          "write one row per planned module: id, outcome, settings before and after; put in "
+          "place only once complete",
+          "为每个计划中的模块写一行：ID、结果、修改前后的参数；写完后才替换原文件"};
     case Msg::NameControl:
       return {
           "the name holds a control character (a line break, a tab, a zero byte or another "

@@ -27,11 +27,13 @@ Addresses AddressesOf(const ModuleSettings& settings) {
 std::optional<Addresses> ShownAddresses(const FoundModule& module) {
   const ShownSettings shown = SettingsShown(module.answer, module.length);
   if (!shown.ip || !shown.mask || !shown.gateway || !shown.ntp) return std::nullopt;
-  return Addresses{AddressNumber(*shown.ip), AddressNumber(*shown.mask), AddressNumber(*shown.gateway),
-                   AddressNumber(*shown.ntp)};
+  return Addresses{AddressNumber(*shown.ip), AddressNumber(*shown.mask),
+                   AddressNumber(*shown.gateway), AddressNumber(*shown.ntp)};
 }
 
-std::string DottedText(std::uint32_t address) { return DottedAddressText(AddressOfNumber(address)); }
+std::string DottedText(std::uint32_t address) {
+  return DottedAddressText(AddressOfNumber(address));
+}
 
 bool IsNoModuleAddress(std::uint32_t ip) {
   const std::uint32_t first = ip >> 24;

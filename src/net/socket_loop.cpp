@@ -15,7 +15,11 @@ SocketLoop::Timer::~Timer() {
 }
 
 std::chrono::milliseconds SocketLoop::WaitBeforeNextTick(Clock::time_point limit) const {
-  auto wait = std::chrono::ceil<std::chrono::milliseconds>(limit - Clock::now());
+  // A stop asked for from another thread (Windows runs its console handler
+  // on one) interrupts no wait; it is seen within this long.
+  constexpr std::chrono::milliseconds kLongestWait(100);
+  auto wait =
+      std::min(kLongestWait, std::chrono::ceil<std::chrono::milliseconds>(limit - Clock::now()));
   for (const Timer* timer : timers_) {
     if (timer != nullptr) wait = std::min(wait, timer->schedule_.WaitUntilNext(limit));
   }

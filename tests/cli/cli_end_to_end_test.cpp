@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/cli_run.h"
+#include "cli_run.h"
 #include "net/udp_server.h"
 #include "support/child_process.h"
 

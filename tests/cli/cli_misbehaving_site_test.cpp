@@ -10,7 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "cli/cli_run.h"
+#include "cli_run.h"
 #include "net/udp_server.h"
 #include "support/child_process.h"
 
@@ -341,8 +341,8 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
 
   StartModsim({"--count", "1"});
   const std::string site = Write("site.csv", "the site as it was\r\n");
-  const pid_t search = vorlanth::testing::Spawn({VORLANTH_CLI_PATH, "search", "-o", site},
-                                                PathOf("search.err"));
+  const pid_t search =
+      vorlanth::testing::Spawn({VORLANTH_CLI_PATH, "search", "-o", site}, PathOf("search.err"));
   modsim_->WaitForRequests(2);
   ASSERT_EQ(kill(search, SIGINT), 0);
   EXPECT_EQ(vorlanth::testing::WaitForExit(search), kExitSignalBase + SIGINT);

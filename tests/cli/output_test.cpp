@@ -147,7 +147,7 @@ TEST(ConsoleTest, TheStatusLineShowsOnlyOnATerminalAndGivesWayToEachLine) {
     EXPECT_EQ(err.str(), terminal ? "\rsearching... 9 found"
                                     "\rsearching... 10 found"
                                     "\r子钟                 "  // wider text overwritten
-                                    "\r    \r"                // cleared
+                                    "\r    \r"                 // cleared
                                     "10 module(s) found\n"
                                   : "10 module(s) found\n");
     EXPECT_EQ(out.str(), "");

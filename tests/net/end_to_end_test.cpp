@@ -232,7 +232,7 @@ TEST_F(EndToEndTest, ASecondCopyOnThePortGetsTheInUseTextAndSendsNothing) {
     EXPECT_THAT(second.errors,
                 ElementsAre("Could not bind socket. Address and port are already in use."));
     EXPECT_EQ(second.controller.Mode(), ExchangeMode::Idle);
-    EXPECT_FALSE(second.loop.Running());
+    EXPECT_FALSE(second.timer.Running());
   }
   EXPECT_THAT(modsim.Requests(), IsEmpty());
 }

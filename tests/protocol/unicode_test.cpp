@@ -122,10 +122,10 @@ TEST(UnicodeTest, AWriterInPiecesHoldsBackOnlyASequenceTheNextBytesMayComplete) 
       {"", 0},
       {"abc", 3},
       {"子钟", 6},
-      {"a\xE5\xAD", 1},       // two of three bytes of 子
-      {"a\xE5", 1},            // its lead byte alone
-      {"\xF0\x9F\x95", 0},     // three of four
-      {"a\x80", 2},            // a stray continuation byte: nothing to wait for
+      {"a\xE5\xAD", 1},         // two of three bytes of 子
+      {"a\xE5", 1},             // its lead byte alone
+      {"\xF0\x9F\x95", 0},      // three of four
+      {"a\x80", 2},             // a stray continuation byte: nothing to wait for
       {"\xE5\xAD\x90\xC3", 3},  // 子 and the lead of a two-byte sequence
   };
   for (const auto& c : cases) {

@@ -21,10 +21,7 @@ LiveExchange::LiveExchange(std::uint16_t local_port) : server(local_port) {
     controller.OnDatagram(datagram);
   });
   server.SetLogSink([this](const std::string& line) { view.AddLogLine(line); });
-  server.SetOpenedHandler([this](UdpServer::NativeSocket socket) {
-    loop.Watch(static_cast<int>(socket), [this] { server.DrainPendingDatagrams(); });
-  });
-  loop.SetTickHandler([this] { ShowingErrors([this] { controller.OnTick(); }); });
+  timer.SetTickHandler([this] { ShowingErrors([this] { controller.OnTick(); }); });
 }
 
 template <typename Action>

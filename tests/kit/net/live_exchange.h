@@ -1,5 +1,6 @@
-// The real exchange controller wired to the real UDP component and a poll()
-// event loop, with a recording view: the tool without its window.
+// The real exchange controller wired to the real UDP component and the
+// event loop of a program without a window, with a recording view: the tool
+// without its window.
 #pragma once
 
 #include <chrono>
@@ -10,9 +11,9 @@
 
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
+#include "net/socket_loop.h"
 #include "net/udp_server.h"
 #include "support/engine_fakes.h"
-#include "support/poll_loop.h"
 
 namespace vorlanth::testing {
 
@@ -39,9 +40,10 @@ class LiveExchange {
 
   DeviceTable table;
   RecordingView view;
-  PollLoop loop{std::chrono::milliseconds(ExchangeController::kTimerPeriodMs)};
   UdpServer server;
-  ExchangeController controller{table, view, server, loop};
+  SocketLoop loop{server};
+  SocketLoop::Timer timer{loop, std::chrono::milliseconds(ExchangeController::kTimerPeriodMs)};
+  ExchangeController controller{table, view, server, timer};
 
   std::vector<std::string> errors;
   // Length of every datagram the UDP component handed over.
