@@ -45,20 +45,6 @@ ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLeng
 // The name field's bytes up to the first zero byte (at most 64).
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);
 
-// The six settings as an answer of `length` bytes shows them; nothing for a
-// field it stopped short of.
-struct ShownSettings {
-  std::optional<std::vector<std::uint8_t>> name;
-  std::optional<Ipv4Address> ip;
-  std::optional<Ipv4Address> mask;
-  std::optional<Ipv4Address> gateway;
-  std::optional<Ipv4Address> ntp;
-  std::optional<std::int32_t> interval;
-
-  friend bool operator==(const ShownSettings&, const ShownSettings&) = default;
-};
-ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length = kFrameLength);
-
 // Settings to be given to a module; an empty member keeps the module's own
 // value. The name is kept as GBK bytes, as it is sent.
 struct PlannedSettings {
@@ -70,7 +56,13 @@ struct PlannedSettings {
   std::optional<std::int32_t> interval;
 
   bool Plans(SettingField field) const;
+  friend bool operator==(const PlannedSettings&, const PlannedSettings&) = default;
 };
+
+// The six settings as an answer of `length` bytes shows them; nothing for a
+// field it stopped short of.
+using ShownSettings = PlannedSettings;
+ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length = kFrameLength);
 
 // The planned settings the record does not already show, in column order.
 std::vector<SettingField> Differences(const ModuleFrame& record, const PlannedSettings& planned);

@@ -25,14 +25,7 @@ std::string Utf8(const wchar_t* wide) {
 std::uint32_t BroadcastAddressOf(const IP_ADAPTER_ADDRESSES& adapter) {
   for (const IP_ADAPTER_UNICAST_ADDRESS* entry = adapter.FirstUnicastAddress; entry != nullptr;
        entry = entry->Next) {
-    const SOCKET_ADDRESS& address = entry->Address;
-    if (address.lpSockaddr == nullptr || address.iSockaddrLength < int{sizeof(sockaddr_in)} ||
-        address.lpSockaddr->sa_family != AF_INET) {
-      continue;
-    }
-    sockaddr_in ipv4;
-    std::memcpy(&ipv4, address.lpSockaddr, sizeof ipv4);
-    const std::uint32_t host = ntohl(ipv4.sin_addr.s_addr);
+    const std::uint32_t host = Ipv4AddressOf(*entry);
     if (host == 0 || host >> 24 == kLoopbackNet) continue;
     if (entry->OnLinkPrefixLength == 0 || entry->OnLinkPrefixLength > kLongestBroadcastPrefix) {
       continue;
@@ -59,33 +52,52 @@ std::vector<UdpServer::BroadcastInterface> SelectBroadcastInterfaces(
     if (listed) continue;
     const std::uint32_t address = BroadcastAddressOf(*adapter);
     if (address == 0) continue;
-    std::string name = Utf8(adapter->FriendlyName);
-    if (name.empty() && adapter->AdapterName != nullptr) name = adapter->AdapterName;
-    found.push_back({name, index, address});
+    found.push_back({AdapterName(*adapter), index, address});
   }
   return found;
 }
 
-std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error) {
+std::uint32_t Ipv4AddressOf(const IP_ADAPTER_UNICAST_ADDRESS& entry) {
+  const SOCKET_ADDRESS& address = entry.Address;
+  if (address.lpSockaddr == nullptr || address.iSockaddrLength < int{sizeof(sockaddr_in)} ||
+      address.lpSockaddr->sa_family != AF_INET) {
+    return 0;
+  }
+  sockaddr_in ipv4;
+  std::memcpy(&ipv4, address.lpSockaddr, sizeof ipv4);
+  return ntohl(ipv4.sin_addr.s_addr);
+}
+
+std::string AdapterName(const IP_ADAPTER_ADDRESSES& adapter) {
+  std::string name = Utf8(adapter.FriendlyName);
+  if (name.empty() && adapter.AdapterName != nullptr) name = adapter.AdapterName;
+  return name;
+}
+
+const IP_ADAPTER_ADDRESSES* FetchAdapters(std::vector<unsigned char>& buffer, int& error) {
   error = 0;
   constexpr ULONG kFlags =
       GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
   // The list's size is known only by asking; it may grow between two asks.
   ULONG size = 16 * 1024;
-  std::vector<unsigned char> buffer;
   for (int attempt = 0; attempt < 4; ++attempt) {
     buffer.assign(size, 0);
     auto* list = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data());
     const ULONG result = GetAdaptersAddresses(AF_INET, kFlags, nullptr, list, &size);
-    if (result == ERROR_SUCCESS) return SelectBroadcastInterfaces(list);
-    if (result == ERROR_NO_DATA) return {};
+    if (result == ERROR_SUCCESS) return list;
+    if (result == ERROR_NO_DATA) return nullptr;
     if (result != ERROR_BUFFER_OVERFLOW) {
       error = static_cast<int>(result);
-      return {};
+      return nullptr;
     }
   }
   error = ERROR_BUFFER_OVERFLOW;
-  return {};
+  return nullptr;
+}
+
+std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error) {
+  std::vector<unsigned char> buffer;
+  return SelectBroadcastInterfaces(FetchAdapters(buffer, error));
 }
 
 PacketInfoControl PacketInfoFor(const UdpServer::BroadcastInterface& adapter) {

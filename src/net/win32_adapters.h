@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "net/udp_server.h"
@@ -27,9 +28,20 @@ namespace vorlanth::win32 {
 std::vector<UdpServer::BroadcastInterface> SelectBroadcastInterfaces(
     const IP_ADAPTER_ADDRESSES* adapters);
 
-// The system's list of adapters (GetAdaptersAddresses, IPv4 only) picked
-// as above. On failure, the system's error code goes to `error` and the
-// list is empty.
+// The system's list of adapters (GetAdaptersAddresses, IPv4 only), kept in
+// `buffer`: its first entry, or nullptr for none. On failure the system's
+// error code goes to `error`.
+const IP_ADAPTER_ADDRESSES* FetchAdapters(std::vector<unsigned char>& buffer, int& error);
+
+// The IPv4 address of a unicast entry in host byte order; 0 when it holds
+// none.
+std::uint32_t Ipv4AddressOf(const IP_ADAPTER_UNICAST_ADDRESS& entry);
+
+// The adapter's friendly name in UTF-8, or its system name when it has none.
+std::string AdapterName(const IP_ADAPTER_ADDRESSES& adapter);
+
+// The system's list of adapters picked as above. On failure, the system's error code goes to
+// `error` and the list is empty.
 std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error);
 
 // The control block that makes WSASendMsg send from `adapter`: one
