@@ -266,19 +266,18 @@ void ApplyRun::JudgeExchanges() {
       ++not_started_;
       continue;
     }
-    Verdict verdict = JudgeConfigure(*jobs_[i].module, line.entry->planned, result,
-                                     verification_ ? &*verification_ : nullptr);
-    // A confirming search cut short confirms nothing either way.
-    if ((session_->Interrupted() || socket_error_) && verdict.outcome == Outcome::NotConfirmed) {
-      verdict.outcome = Outcome::Interrupted;
-      verdict.mismatches.clear();
-    }
-    if (options_.verify && !verification_ && verdict.outcome == Outcome::Changed) {
-      verdict.outcome = Outcome::Interrupted;
-    }
+    // A run stopped before its confirming search has seen nothing yet.
+    static const FoundSite kNothingSeen;
+    const FoundSite* confirming = nullptr;
+    if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
+    const Verdict verdict = JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
     line.row.outcome = verdict.outcome;
     line.row.after = verdict.after;
     line.detail = VerdictDetail(verdict, language_);
+    const bool stopped = session_->Interrupted() || socket_error_;
+    if (stopped && verdict.outcome == Outcome::NotConfirmed && verdict.answers_after == 0) {
+      line.detail = Text(language_, Msg::StoppedBeforeConfirming);
+    }
     if (verdict.outcome == Outcome::Changed) {
       line.detail = ChangeText(*line.row.before, *line.row.after,
                                Differences(jobs_[i].module->answer, line.entry->planned));

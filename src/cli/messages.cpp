@@ -172,6 +172,9 @@ Translation TranslationOf(Msg message) {
     case Msg::SearchInterrupted:
       return {"interrupted before the search ended; nothing was written",
               "搜索结束前已中断，未写入任何内容"};
+    case Msg::StoppedBeforeConfirming:
+      return {"its reply was right; the run stopped before a search could confirm it",
+              "反馈正确；运行在搜索确认之前已中止"};
     case Msg::WriteFailedStopped:
       return {"cannot write {1}: {2}; stopped, the modules handled are listed above",
               "无法写入{1}：{2}；已停止，已处理的模块见上文"};
@@ -228,8 +231,7 @@ Translation TranslationOf(Msg message) {
     case Msg::ProblemIncomplete:
       return {"incomplete answer ({1} of 368 bytes)", "应答不完整（{1}/368字节）"};
     case Msg::ProblemSharedId:
-      return {"{1} modules share this ID; this one answers from {2}",
-              "{1}个模块共用此ID；本模块来自{2}"};
+      return {"ID shared by {1} modules, this one from {2}", "{1}个模块共用此ID，本模块来自{2}"};
     case Msg::ColumnProblem:
       return {"Problem", "问题"};
     case Msg::ColumnLine:

@@ -82,6 +82,7 @@ enum class Msg {
   SameModuleTwice,
   InterruptedBy,
   SearchInterrupted,
+  StoppedBeforeConfirming,
   WriteFailedStopped,
   ReportIsPlan,
   FindingIpOfAnotherModule,

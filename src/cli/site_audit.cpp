@@ -49,7 +49,8 @@ bool HasSubnetAddresses(std::uint32_t mask) { return IsContiguousMask(mask) && (
 
 // The warnings about reaching the gateway and the time server, for a module
 // with a contiguous mask.
-void AuditRoutes(const Addresses& module, AuditFinding base, std::vector<AuditFinding>& out) {
+void AuditRoutes(const Addresses& module, const AuditFinding& base,
+                 std::vector<AuditFinding>& out) {
   if (module.gateway != 0 && !InSubnet(module.gateway, module)) {
     AuditFinding finding = base;
     finding.finding = Finding::GatewayOutsideSubnet;

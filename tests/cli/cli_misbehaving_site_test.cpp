@@ -88,7 +88,7 @@ TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
   EXPECT_EQ(rows[4][1], rows[5][1]) << "one ID and MAC, told apart by the sender";
   EXPECT_EQ(rows[5][8], "shared id");
   const CliRun table = Cli({"search", "--format", "table"});
-  EXPECT_THAT(table.out, HasSubstr("2 modules share this ID; this one answers from 127.0.0.7:"));
+  EXPECT_THAT(table.out, HasSubstr("ID shared by 2 modules, this one from 127.0.0.7:"));
 
   const struct {
     const char* name;

@@ -101,7 +101,7 @@ TEST(OutputTest, AModuleWithAProblemShowsOnlyWhatItSentAndIsMarked) {
   const std::string table = ModulesTable(modules, Language::English);
   EXPECT_THAT(table, HasSubstr("  Problem\n"));
   EXPECT_THAT(table, HasSubstr("incomplete answer (200 of 368 bytes)\n"));
-  EXPECT_THAT(table, HasSubstr("2 modules share this ID; this one answers from 10.0.0.1:50000\n"));
+  EXPECT_THAT(table, HasSubstr("ID shared by 2 modules, this one from 10.0.0.1:50000\n"));
   EXPECT_THAT(ModulesTable({Listed(RecordNamed("x"))}, Language::English),
               Not(HasSubstr("Problem")));
 }

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/frame_builders.h"
 
 namespace vorlanth::cli {
@@ -44,8 +46,9 @@ ModuleSettings SettingsOf(const FoundModule& module) {
 }
 
 std::vector<Finding> Kinds(const std::vector<AuditFinding>& findings) {
-  std::vector<Finding> kinds;
-  for (const auto& finding : findings) kinds.push_back(finding.finding);
+  std::vector<Finding> kinds(findings.size());
+  std::transform(findings.begin(), findings.end(), kinds.begin(),
+                 [](const AuditFinding& finding) { return finding.finding; });
   return kinds;
 }
 

@@ -43,9 +43,10 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
   ModuleReply twin = before;
   twin.module_mac[0] = 0x42;
 
-  const auto site_of = [](std::vector<std::pair<ModuleReply, std::size_t>> answers) {
+  const auto site_of = [](const std::vector<std::pair<ModuleReply, std::size_t>>& answers) {
     FoundSite site;
-    for (auto& [reply, length] : answers) {
+    for (const auto& [answer, length] : answers) {
+      ModuleReply reply = answer;
       reply.code = REPLY_SEARCH;
       const Bytes datagram = reply.Datagram();
       site.Take(std::span(datagram).first(length), kSender);
