@@ -270,7 +270,8 @@ void ApplyRun::JudgeExchanges() {
     static const FoundSite kNothingSeen;
     const FoundSite* confirming = nullptr;
     if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
-    const Verdict verdict = JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
+    const Verdict verdict =
+        JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
     line.row.outcome = verdict.outcome;
     line.row.after = verdict.after;
     line.detail = VerdictDetail(verdict, language_);

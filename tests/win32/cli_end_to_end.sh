@@ -44,9 +44,18 @@ cli search search --format csv -o site.csv
 grep -q '一号楼大厅' "$work/site.csv" || fail "the Chinese name is not in the CSV"
 head -c 3 "$work/site.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "no byte-order mark"
 
-# Standard output carries the same bytes as the file.
+# Standard output carries the same bytes as the file, but for the file's
+# byte-order mark.
 cli stdout search --format csv
-cmp -s "$work/stdout.out" "$work/site.csv" || fail "search's standard output differs from its -o file"
+tail -c +4 "$work/site.csv" | cmp -s - "$work/stdout.out" ||
+  fail "search's standard output differs from its -o file"
+
+# On a console (Wine in a terminal) the names go through the console's
+# wide-character interface and show right whatever its code page.
+(cd "$work" && LANG=C.UTF-8 script -qec "$(printf '%q ' "$wine_run" "$prefix" "$program" search --format table)" /dev/null) \
+  >"$work/console.out" 2>&1 || fail "search on a console failed"
+grep -q '一号楼大厅' "$work/console.out" || fail "the Chinese name does not show on the console"
+grep -qP '\xEF\xBF\xBD|\?\?' "$work/console.out" && fail "the console shows replaced characters"
 
 # The plan: module 2 renamed and moved, module 5 (which keeps its settings)
 # moved, the rest as found.
