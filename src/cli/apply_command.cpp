@@ -16,15 +16,10 @@ namespace {
 // One plan line on its way through the run.
 struct PlannedLine {
   const PlanEntry* entry = nullptr;
-  Resolution resolution;
   ReportRow row;
   std::string detail;
   std::optional<std::size_t> job;  // its exchange, when it is configured
 };
-
-std::string EntryName(const PlanEntry& entry) {
-  return ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
-}
 
 // Ends the search early once every line's module has answered whole and
 // already shows what the line plans: then nothing is sent, nothing is to be
@@ -100,6 +95,7 @@ class ApplyRun {
   ReplacingFile report_;
   std::unique_ptr<Session> session_;
   FoundSite site_;
+  std::vector<ResolvedLine> resolved_;
   std::vector<PlannedLine> lines_;
   std::vector<TargetedJob> jobs_;
   std::vector<PlannedLine*> job_lines_;
@@ -135,63 +131,57 @@ bool ApplyRun::OpenReport() {
 }
 
 bool ApplyRun::ResolveLines() {
-  lines_.reserve(plan_.entries.size());
-  std::map<const FoundModule*, int> line_of;
+  resolved_ = ResolvePlan(plan_, site_);
+  lines_.reserve(resolved_.size());
   bool unique = true;
-  for (const PlanEntry& entry : plan_.entries) {
+  for (const ResolvedLine& resolved : resolved_) {
     PlannedLine& line = lines_.emplace_back();
-    line.entry = &entry;
-    line.resolution = Resolve(site_, entry.id, entry.id ? std::nullopt : entry.mac);
-    line.row.id = EntryName(entry);
-    const FoundModule* module = line.resolution.module;
-    if (module == nullptr) {
-      line.row.outcome = line.resolution.state == Resolution::State::Ambiguous ? Outcome::Ambiguous
-                                                                               : Outcome::NotFound;
-      if (line.row.outcome == Outcome::Ambiguous) {
-        line.detail =
-            Text(language_, Msg::AmbiguousId, std::to_string(line.resolution.sharing.size()),
-                 SharingText(line.resolution.sharing, language_));
-      }
-      continue;
+    line.entry = resolved.entry;
+    line.row.id = EntryName(*resolved.entry);
+    const Resolution& resolution = resolved.resolution;
+    const FoundModule* module = resolution.module;
+    switch (resolution.state) {
+      case Resolution::State::NotFound:
+        line.row.outcome = Outcome::NotFound;
+        continue;
+      case Resolution::State::Ambiguous:
+        line.row.outcome = Outcome::Ambiguous;
+        line.detail = Text(language_, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
+                           SharingText(resolution.sharing, language_));
+        continue;
+      case Resolution::State::Incomplete:
+      case Resolution::State::Found:
+        break;
     }
     line.row.id = ModuleIdText(module->Id());
     line.row.before = ValuesOf(module->answer, module->length);
-    if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
-      console_.Say(Located(entry.line) + Text(language_, Msg::SameModuleTwice, line.row.id,
-                                              std::to_string(first->second)));
+    if (resolved.same_module_as != 0) {
+      console_.Say(Located(resolved.entry->line) + Text(language_, Msg::SameModuleTwice,
+                                                        line.row.id,
+                                                        std::to_string(resolved.same_module_as)));
       unique = false;
     }
-    if (line.resolution.state == Resolution::State::Incomplete) {
+    if (resolution.state == Resolution::State::Incomplete) {
       line.row.outcome = Outcome::Incomplete;
       line.detail = Text(language_, Msg::IncompleteAnswer, std::to_string(module->length));
-      continue;
-    }
-    const auto differences = Differences(module->answer, entry.planned);
-    if (differences.empty()) {
+    } else if (!resolved.settings) {
       line.row.outcome = Outcome::Unchanged;
       line.row.after = line.row.before;
-      continue;
+    } else {
+      if (options_.dry_run) {
+        line.row.outcome = Outcome::WouldChange;
+        line.row.after = ValuesOf(BuildConfigureRequest(module->answer, *resolved.settings));
+        line.detail = ChangeText(*line.row.before, *line.row.after, resolved.differences);
+      }
+      line.job = jobs_.size();
+      jobs_.push_back({module, resolved.settings});
     }
-    const ModuleSettings settings = SettingsFor(module->answer, entry.planned);
-    if (options_.dry_run) {
-      line.row.outcome = Outcome::WouldChange;
-      line.row.after = ValuesOf(BuildConfigureRequest(module->answer, settings));
-      line.detail = ChangeText(*line.row.before, *line.row.after, differences);
-    }
-    line.job = jobs_.size();
-    jobs_.push_back({module, settings});
   }
   return unique;
 }
 
 bool ApplyRun::AuditChanges() {
-  std::vector<PlannedModule> changes;
-  for (const PlannedLine& line : lines_) {
-    if (!line.job) continue;
-    const PlannedSettings& planned = line.entry->planned;
-    changes.push_back({line.entry->line, jobs_[*line.job].module, *jobs_[*line.job].settings,
-                       planned.ip.has_value(), planned.mask.has_value()});
-  }
+  const std::vector<PlannedModule> changes = PlannedChanges(resolved_);
   if (changes.empty()) return true;
   bool refused = false;
   for (const AuditFinding& finding : AuditPlan(changes, site_, PcAddresses(console_))) {

@@ -1,6 +1,5 @@
 // vorlanth-cli check: the site's problems, and a plan's, without
 // configuring anything.
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "cli/command_support.h"
@@ -59,41 +58,37 @@ Problem ProblemOf(const AuditFinding& finding, Language language) {
 // lines for one module, and what configuring the rest would cause.
 void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<LocalAddress>& pc,
                      Language language, std::vector<Problem>& problems) {
-  std::vector<PlannedModule> changes;
-  std::map<const FoundModule*, int> line_of;
-  for (const PlanEntry& entry : plan.entries) {
-    const Resolution resolution = Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac);
-    const std::string name = ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
+  const std::vector<ResolvedLine> lines = ResolvePlan(plan, site);
+  for (const ResolvedLine& line : lines) {
+    const int number = line.entry->line;
+    const Resolution& resolution = line.resolution;
     switch (resolution.state) {
       case Resolution::State::NotFound:
-        problems.push_back({"not found", false, entry.line, name, Text(language, Msg::NotFound)});
+        problems.push_back(
+            {"not found", false, number, EntryName(*line.entry), Text(language, Msg::NotFound)});
         continue;
       case Resolution::State::Ambiguous:
         problems.push_back(
-            {"ambiguous", false, entry.line, name,
+            {"ambiguous", false, number, EntryName(*line.entry),
              Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
                   SharingText(resolution.sharing, language))});
         continue;
       case Resolution::State::Incomplete:
         problems.push_back(
-            {"incomplete", false, entry.line, ModuleIdText(resolution.module->Id()),
+            {"incomplete", false, number, ModuleIdText(resolution.module->Id()),
              Text(language, Msg::IncompleteAnswer, std::to_string(resolution.module->length))});
         continue;
       case Resolution::State::Found:
         break;
     }
-    const FoundModule* module = resolution.module;
-    if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
-      problems.push_back({"same module twice", true, entry.line, ModuleIdText(module->Id()),
-                          Text(language, Msg::SameModuleTwice, ModuleIdText(module->Id()),
-                               std::to_string(first->second))});
-      continue;
+    if (line.same_module_as != 0) {
+      const std::string id = ModuleIdText(resolution.module->Id());
+      problems.push_back(
+          {"same module twice", true, number, id,
+           Text(language, Msg::SameModuleTwice, id, std::to_string(line.same_module_as))});
     }
-    if (Differences(module->answer, entry.planned).empty()) continue;
-    changes.push_back({entry.line, module, SettingsFor(module->answer, entry.planned),
-                       entry.planned.ip.has_value(), entry.planned.mask.has_value()});
   }
-  for (const AuditFinding& finding : AuditPlan(changes, site, pc)) {
+  for (const AuditFinding& finding : AuditPlan(PlannedChanges(lines), site, pc)) {
     problems.push_back(ProblemOf(finding, language));
   }
 }

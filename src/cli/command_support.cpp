@@ -1,5 +1,7 @@
 #include "cli/command_support.h"
 
+#include <map>
+
 #include "cli/file_io.h"
 #include "cli/module_id.h"
 #include "cli/module_values.h"
@@ -105,6 +107,41 @@ std::string VerdictDetail(const Verdict& verdict, Language language) {
   if (verdict.outcome != Outcome::NotConfirmed) return {};
   if (verdict.answers_after == 0) return Text(language, Msg::NotSeenAfter);
   return Text(language, Msg::SeveralAfter, std::to_string(verdict.answers_after));
+}
+
+std::vector<ResolvedLine> ResolvePlan(const Plan& plan, const FoundSite& site) {
+  std::vector<ResolvedLine> lines;
+  lines.reserve(plan.entries.size());
+  std::map<const FoundModule*, int> line_of;
+  for (const PlanEntry& entry : plan.entries) {
+    ResolvedLine& line = lines.emplace_back();
+    line.entry = &entry;
+    line.resolution = Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac);
+    const FoundModule* module = line.resolution.module;
+    if (module == nullptr) continue;
+    if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
+      line.same_module_as = first->second;
+    }
+    if (line.resolution.state != Resolution::State::Found) continue;
+    line.differences = Differences(module->answer, entry.planned);
+    if (!line.differences.empty()) line.settings = SettingsFor(module->answer, entry.planned);
+  }
+  return lines;
+}
+
+std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines) {
+  std::vector<PlannedModule> changes;
+  for (const ResolvedLine& line : lines) {
+    if (!line.settings || line.same_module_as != 0) continue;
+    const PlannedSettings& planned = line.entry->planned;
+    changes.push_back({line.entry->line, line.resolution.module, *line.settings,
+                       planned.ip.has_value(), planned.mask.has_value()});
+  }
+  return changes;
+}
+
+std::string EntryName(const PlanEntry& entry) {
+  return ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
 }
 
 std::vector<ListedModule> ListedModules(const FoundSite& site) {

@@ -34,6 +34,21 @@ struct Resolution {
 Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
                    const std::optional<MacAddress>& mac);
 
+// A plan line held against a search's result: its module, and what a
+// configure of it would write when the module does not show the plan yet.
+struct ResolvedLine {
+  const PlanEntry* entry = nullptr;
+  Resolution resolution;
+  int same_module_as = 0;  // an earlier line that names the same module, or 0
+  std::vector<SettingField> differences;
+  std::optional<ModuleSettings> settings;  // set when it is to be configured
+};
+std::vector<ResolvedLine> ResolvePlan(const Plan& plan, const FoundSite& site);
+// The lines to be configured, as the address checks take them.
+std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines);
+// The name a line gives its module: its ID, or else its module MAC.
+std::string EntryName(const PlanEntry& entry);
+
 // The modules of a search as the outputs list them.
 std::vector<ListedModule> ListedModules(const FoundSite& site);
 
