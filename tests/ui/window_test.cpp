@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "expected_layout.h"
 #include "support/engine_fakes.h"
+#include "support/expected_layout.h"
 #include "support/frame_builders.h"
 #include "support/ui_fakes.h"
 #include "ui/qt/Unit1.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/expected_layout.h"
+#include "support/expected_layout.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/message_loop.h"
