@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the 32-bit Windows build and its tests need on Debian 12:
 # the mingw-w64 cross compiler for i686, 32-bit Wine to run the results and
-# NSIS for the installer.
+# NSIS and zip for the installer and the portable zip.
 # Safe to run again: it only calls apt when something is missing.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
-  nsis
+  nsis zip
 )
 
 sudo=()

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/running_mark.h"
 #include "cli/cli_app.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorlanth::MarkProgramRunning();
 #ifdef _WIN32
   // Names are UTF-8 all the way to the console.
   SetConsoleOutputCP(CP_UTF8);
