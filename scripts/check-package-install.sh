@@ -2,13 +2,16 @@
 # Installs the Debian package as a technician's PC gets it, on a brand-new
 # minimal Debian 12 root (debootstrap --variant=minbase, nothing else), and
 # tries the installed programs there:
-#   - apt-get install ./vorlanth_<version>_amd64.deb pulls in what it needs;
+#   - apt-get install --no-install-recommends ./vorlanth_<version>_amd64.deb
+#     pulls in what it needs, a font with Chinese characters among it;
 #   - vorlanth --version and vorlanth-cli --version print the package's version;
+#   - without a display, vorlanth says so in one line and exits with 1;
 #   - vorlanth-modsim still refuses to start on a network with interfaces;
 #   - in a private loopback-only network namespace, vorlanth-modsim plays
 #     three modules, the window runs on the offscreen platform,
 #     vorlanth-cli search lists the three, and under
-#     Xvfb a click on "搜索设备" makes it search and the modules answer.
+#     Xvfb the window carries its icon and the class its desktop entry
+#     names, and a click on "搜索设备" makes it search and the modules answer.
 #
 #   scripts/check-package-install.sh [PACKAGE.deb]    as root; default dist/
 #
@@ -65,10 +68,10 @@ make_root_and_check() {
 # --- in the fresh root ---------------------------------------------------------
 install_and_check() {
   local package=$1
-  echo "== apt-get install ./$(basename "$package")"
+  echo "== apt-get install --no-install-recommends ./$(basename "$package")"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/tmp/apt.log 2>&1 ||
-    { tail -n 20 /tmp/apt.log; fail "the package did not install"; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package" \
+    >/tmp/apt.log 2>&1 || { tail -n 20 /tmp/apt.log; fail "the package did not install"; }
   grep -c '^Setting up' /tmp/apt.log | xargs printf '%s packages set up\n'
 
   echo "== vorlanth --version"
@@ -84,9 +87,16 @@ install_and_check() {
   [[ $version == "vorlanth-cli ${expected#Vorlanth }" ]] ||
     fail "vorlanth-cli --version printed \"$version\""
 
+  echo "== vorlanth without a display"
+  local status=0 said
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY vorlanth 2>&1) || status=$?
+  echo "$said"
+  [[ $status == 1 && $(wc -l <<<"$said") == 1 && $said == "vorlanth: no display"* ]] ||
+    fail "without a display vorlanth exited with $status, saying: $said"
+
   echo "== vorlanth-modsim beside real interfaces"
   if [[ $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | grep -vcx lo) -gt 0 ]]; then
-    local status=0
+    status=0
     timeout 10 vorlanth-modsim --count 1 >/tmp/refusal.log 2>&1 || status=$?
     cat /tmp/refusal.log
     [[ $status == 2 ]] && grep -q 'refusing to run' /tmp/refusal.log ||
@@ -95,10 +105,16 @@ install_and_check() {
     echo "skipped: this network has only lo"
   fi
 
-  echo "== test tools: iproute2, Xvfb, xdotool, xwininfo"
+  echo "== test tools: iproute2, Xvfb, xdotool, xwininfo, xprop, fc-list"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    iproute2 xvfb xdotool x11-utils >/tmp/apt-tools.log 2>&1 ||
+    iproute2 xvfb xdotool x11-utils fontconfig >/tmp/apt-tools.log 2>&1 ||
     { tail -n 20 /tmp/apt-tools.log; fail "the test tools did not install"; }
+
+  echo "== a font for the window's Chinese texts"
+  local fonts
+  fonts=$(fc-list :lang=zh-cn family | sort -u | tr '\n' ';')
+  [[ -n $fonts ]] || fail "no font with Chinese characters came with the package"
+  echo "$fonts"
   # As root a network namespace needs no user namespace (which a chroot may
   # not make).
   exec unshare -n bash "$inside_root" --in-private-network
@@ -151,6 +167,18 @@ try_installed_programs() {
   id=$(timeout 30 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
     fail "the window did not appear"
   sleep 1
+
+  # The shell finds the window's menu entry by its class, and shows the
+  # window's own icon.
+  local class wanted_class
+  class=$(xprop -id "$id" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
+  wanted_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/*vorlanth.desktop)
+  [[ -n $class && $class == "$wanted_class" ]] ||
+    fail "the window's class is \"$class\", the desktop entry's \"$wanted_class\""
+  xprop -id "$id" -notype 32c _NET_WM_ICON | grep -qE '^_NET_WM_ICON = [0-9]+, [0-9]+, ' ||
+    fail "the window has no icon"
+  echo "the window: class $class, as its desktop entry names it, and an icon"
+
   x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { print $4 }')
   y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ { print $4 }')
   # Button1: GroupBox1 at 8,5, GroupBox2 at 3,8 in it, the button at 6,10

@@ -22,12 +22,14 @@ enter_private_network() {
   fi
 }
 
-# Builds the program and the module simulator.
+# Builds the Linux programs: the window, the command line and the module
+# simulator.
 build_program() {
   scripts/setup.sh
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target vorlanth modsim
+  cmake --build build ${JOBS:+--parallel "$JOBS"} --target vorlanth vorlanth-cli modsim
 }
 
 readonly PROGRAM=build/src/ui/qt/vorlanth
+readonly CLI=build/src/cli/vorlanth-cli
 readonly MODSIM=build/tools/modsim/modsim

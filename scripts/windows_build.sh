@@ -7,14 +7,14 @@
 build_windows() {
   scripts/setup.sh
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target modsim storm_junk_flood
+  cmake --build build ${JOBS:+--parallel "$JOBS"} --target modsim storm_junk_flood
   cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DVORLANTH_LINUX_MODSIM="$PWD/build/tools/modsim/modsim" \
     -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" \
     -DVORLANTH_LINUX_JUNK_FLOOD="$PWD/build/bench/storm/storm_junk_flood"
   if (($# > 0)); then
-    cmake --build build-win32 --target "$@"
+    cmake --build build-win32 ${JOBS:+--parallel "$JOBS"} --target "$@"
   else
-    cmake --build build-win32
+    cmake --build build-win32 ${JOBS:+--parallel "$JOBS"}
   fi
 }
