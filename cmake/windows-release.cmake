@@ -1,20 +1,19 @@
-# The Windows release, made by every Windows build in release/:
+# The Windows programs' icon, version and manifest, in every Windows build;
+# and the Windows release, made in release/ by a build with
+# VORLANTH_WINDOWS_RELEASE:
 #   vorlanth-<version>-win32.zip        a folder of that name with the programs,
 #                                       README.txt and THIRD-PARTY-NOTICES.txt,
 #                                       to unpack and run anywhere
 #   vorlanth-<version>-setup.exe        the installer (packaging/windows/vorlanth.nsi)
 #   vorlanth-<version>-win32-debug.zip  the programs' debug information
 # Two builds of one commit make them byte for byte alike: every file time in
-# them is VORLANTH_SOURCE_DATE_EPOCH. The programs get their icon, version
-# and manifest here as well. Sets, for the tests, VORLANTH_RELEASE_ZIP,
-# VORLANTH_RELEASE_SETUP, VORLANTH_RELEASE_DEBUG_ZIP,
-# VORLANTH_RELEASE_PROGRAMS (the targets released), VORLANTH_RELEASE_STAGE
+# them is VORLANTH_SOURCE_DATE_EPOCH. Sets, for the tests,
+# VORLANTH_RELEASE_PROGRAMS (the targets released) and, in a release
+# build, VORLANTH_RELEASE_ZIP,
+# VORLANTH_RELEASE_SETUP, VORLANTH_RELEASE_DEBUG_ZIP, VORLANTH_RELEASE_STAGE
 # (the folder the zip and the installer are made from), and offers
 # vorlanth_add_installer().
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
-find_program(MAKENSIS makensis REQUIRED)
-find_program(ZIP zip REQUIRED)
 
 vorlanth_add_version_resource(vorlanth "Vorlanth: finds the NTP slave clocks on a LAN and sets them up")
 set(VORLANTH_RELEASE_PROGRAMS vorlanth)
@@ -34,6 +33,13 @@ vorlanth-cli.exe 是同一工具的命令行版本：在其所在文件夹打开
 "vorlanth-cli.exe --help" 查看用法。
 ]])
 endif()
+
+if(NOT VORLANTH_WINDOWS_RELEASE)
+  return()
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
+find_program(MAKENSIS makensis REQUIRED)
+find_program(ZIP zip REQUIRED)
 
 set(name "vorlanth-${PROJECT_VERSION}-win32")
 set(release_dir "${CMAKE_BINARY_DIR}/release")

@@ -5,6 +5,6 @@
 # parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/private_network.sh
+source scripts/lib/build.sh
 build_program
 echo "built: $PROGRAM $CLI $MODSIM"

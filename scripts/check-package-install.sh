@@ -30,7 +30,9 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/wait_for.sh"
+# Here and in the fresh root, where the helpers are copied to beside it.
+source "$(dirname "$0")/lib/display.sh"
+source "$(dirname "$0")/lib/private-network.sh"
 
 # --- on the machine: a fresh root, the package copied in ----------------------
 make_root_and_check() {
@@ -53,7 +55,8 @@ make_root_and_check() {
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   cp "$package" "$root/tmp/"
   cp "$0" "$root$inside_root"
-  cp scripts/wait_for.sh "$root/tmp/"
+  mkdir "$root/tmp/lib"
+  cp scripts/lib/*.sh "$root/tmp/lib/"
   # The root's mounts live in a mount namespace of their own and go with it.
   unshare -m --propagation private bash -euo pipefail -c '
     root=$1 script=$2 package=$3
@@ -95,7 +98,7 @@ install_and_check() {
     fail "without a display vorlanth exited with $status, saying: $said"
 
   echo "== vorlanth-modsim beside real interfaces"
-  if [[ $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | grep -vcx lo) -gt 0 ]]; then
+  if [[ $(network_interfaces) != "lo " ]]; then
     status=0
     timeout 10 vorlanth-modsim --count 1 >/tmp/refusal.log 2>&1 || status=$?
     cat /tmp/refusal.log
@@ -125,7 +128,7 @@ try_installed_programs() {
   ip link set lo up
   ip route add broadcast 255.255.255.255 dev lo table local
   local interfaces
-  interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
+  interfaces=$(network_interfaces)
   [[ $interfaces == "lo " ]] || fail "this network namespace has interfaces besides lo: $interfaces"
 
   # Global, not local: the trap runs at exit, after this function has returned.
@@ -157,10 +160,7 @@ try_installed_programs() {
   answers_before=$(grep -c '^reply .* code=0x84 ' "$log" || true)
 
   echo "== the window under Xvfb: a click on 搜索设备"
-  export DISPLAY=:90
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
-  pids+=($!)
-  wait_for 10 test -e /tmp/.X11-unix/X90 || fail "Xvfb did not start"
+  start_xvfb /tmp/xvfb.log || fail "Xvfb did not start"
   QT_QPA_PLATFORM=xcb vorlanth >/tmp/window.log 2>&1 &
   pids+=($!)
   local id x y

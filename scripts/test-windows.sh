@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/windows_build.sh
+source scripts/lib/build.sh
 # The Wine server the build and the suites share goes when they are done.
 trap 'WINEPREFIX="$PWD/build-win32/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 build_windows

@@ -17,6 +17,7 @@ scripts/setup.sh
 use_commit_time
 cmake -S . -B build-win32-release -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS=-g -DVORLANTH_BUILD_TESTS=OFF \
+  -DVORLANTH_WINDOWS_RELEASE=ON \
   -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" >/dev/null
 cmake --build build-win32-release --target vorlanth_windows_release
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win32-release/CMakeCache.txt)

@@ -16,8 +16,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_private_network.sh"
-enter_wine_private_network "$@"
+source "$here/../../scripts/lib/wine.sh"
+enter_wine_private_network "$1" "$@"
 
 prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5 older_setup=$6
 wine_run=$here/../../cmake/wine-run.sh
@@ -32,7 +32,7 @@ fail() {
   exit 1
 }
 
-source "$here/../../scripts/wait_for.sh"
+source "$here/../../scripts/lib/display.sh"
 
 drive_c=$prefix/drive_c
 install_dir="$drive_c/Program Files/Vorlanth"
@@ -86,12 +86,7 @@ uninstall_silently() {
     fail "the uninstall entry is still there"
 }
 
-# Xvfb takes a display number nobody holds (their lock files are in the
-# shared /tmp) and tells it once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(<"$work/display")
+start_xvfb "$work/xvfb.log" 1024x768x24 || fail "Xvfb did not start"
 
 # --- An older version first; the silent install for all users, into
 # Program Files, replaces it under the one uninstall entry.
