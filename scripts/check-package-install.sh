@@ -170,14 +170,10 @@ try_installed_programs() {
 
   # The shell finds the window's menu entry by its class, and shows the
   # window's own icon.
-  local class wanted_class
-  class=$(xprop -id "$id" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
-  wanted_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/*vorlanth.desktop)
-  [[ -n $class && $class == "$wanted_class" ]] ||
-    fail "the window's class is \"$class\", the desktop entry's \"$wanted_class\""
-  xprop -id "$id" -notype 32c _NET_WM_ICON | grep -qE '^_NET_WM_ICON = [0-9]+, [0-9]+, ' ||
-    fail "the window has no icon"
-  echo "the window: class $class, as its desktop entry names it, and an icon"
+  local identity
+  identity=$(window_identity_fault "$id" /usr/share/applications/*vorlanth.desktop) ||
+    fail "$identity"
+  echo "the window: the class its desktop entry names, an icon of $identity"
 
   x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { print $4 }')
   y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ { print $4 }')

@@ -37,6 +37,7 @@ check_resources() {
     grep -q "FILEVERSION ${quad//./, }\$" "$rc" || fail "$name: file version is not $quad"
     grep -q "PRODUCTVERSION ${quad//./, }\$" "$rc" || fail "$name: product version is not $quad"
     expect_value "$rc" ProductName Vorlanth "$name"
+    expect_value "$rc" CompanyName "The Vorlanth developers" "$name"
     expect_value "$rc" FileVersion "$version" "$name"
     expect_value "$rc" ProductVersion "$version" "$name"
     expect_value "$rc" OriginalFilename "$name" "$name"
