@@ -69,7 +69,10 @@ std::string UdpServer::ListText(
   std::string text;
   for (const auto& [name, detail] : items) {
     if (!text.empty()) text += chinese ? "、" : ", ";
-    text += name + (chinese ? "（" : " (") + detail + (chinese ? "）" : ")");
+    text += name;
+    text += chinese ? "（" : " (";
+    text += detail;
+    text += chinese ? "）" : ")";
   }
   return text;
 }
