@@ -1,23 +1,29 @@
-# The Windows release, made by every Windows build in release/:
-#   vorlanth-<version>-win32.zip   a folder of that name with the programs and
-#                                  README.txt, to unpack and run anywhere
-#   vorlanth-<version>-setup.exe   the installer (packaging/windows/vorlanth.nsi)
-# The programs get their icon, version and manifest here as well. Sets, for
-# the tests, VORLANTH_RELEASE_ZIP, VORLANTH_RELEASE_SETUP,
-# VORLANTH_RELEASE_PROGRAMS (the targets released), VORLANTH_RELEASE_STAGE
-# (the folder the zip and the installer are made from).
+# The Windows programs' icon, version and manifest, in every Windows build;
+# and the Windows release, made in release/ by a build with
+# VORLANTH_WINDOWS_RELEASE:
+#   vorlanth-<version>-win32.zip        a folder of that name with the programs,
+#                                       README.txt and THIRD-PARTY-NOTICES.txt,
+#                                       to unpack and run anywhere
+#   vorlanth-<version>-setup.exe        the installer (packaging/windows/vorlanth.nsi)
+#   vorlanth-<version>-win32-debug.zip  the programs' debug information
+# Two builds of one commit make them byte for byte alike: every file time in
+# them is VORLANTH_SOURCE_DATE_EPOCH. Sets, for the tests,
+# VORLANTH_RELEASE_PROGRAMS (the targets released) and, in a release
+# build, VORLANTH_RELEASE_ZIP,
+# VORLANTH_RELEASE_SETUP, VORLANTH_RELEASE_DEBUG_ZIP, VORLANTH_RELEASE_STAGE
+# (the folder the zip and the installer are made from), and offers
+# vorlanth_add_installer().
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
-find_program(MAKENSIS makensis REQUIRED)
 
 vorlanth_add_version_resource(vorlanth "Vorlanth: finds the NTP slave clocks on a LAN and sets them up")
 set(VORLANTH_RELEASE_PROGRAMS vorlanth)
-set(nsis_options)
+set(VORLANTH_NSIS_OPTIONS)
 set(VORLANTH_README_CLI "")
 set(VORLANTH_README_CLI_ZH "")
 if(TARGET vorlanth-cli)
   vorlanth_add_version_resource(vorlanth-cli "Vorlanth command line: finds and sets up NTP slave clocks")
   list(APPEND VORLANTH_RELEASE_PROGRAMS vorlanth-cli)
-  list(APPEND nsis_options -DWITH_CLI)
+  list(APPEND VORLANTH_NSIS_OPTIONS -DWITH_CLI)
   set(VORLANTH_README_CLI [[
 vorlanth-cli.exe is the same tool for the command line: in a Command Prompt
 in its folder, "vorlanth-cli.exe --help" lists what it does.
@@ -28,12 +34,20 @@ vorlanth-cli.exe 是同一工具的命令行版本：在其所在文件夹打开
 ]])
 endif()
 
+if(NOT VORLANTH_WINDOWS_RELEASE)
+  return()
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
+find_program(MAKENSIS makensis REQUIRED)
+find_program(ZIP zip REQUIRED)
+
 set(name "vorlanth-${PROJECT_VERSION}-win32")
 set(release_dir "${CMAKE_BINARY_DIR}/release")
 set(VORLANTH_RELEASE_STAGE "${release_dir}/stage/${name}")
 set(stage "${VORLANTH_RELEASE_STAGE}")
 set(VORLANTH_RELEASE_ZIP "${release_dir}/${name}.zip")
 set(VORLANTH_RELEASE_SETUP "${release_dir}/vorlanth-${PROJECT_VERSION}-setup.exe")
+set(VORLANTH_RELEASE_DEBUG_ZIP "${release_dir}/${name}-debug.zip")
 # Notepad on older Windows wants CRLF lines and the byte order mark the
 # template starts with. (configure_file's NEWLINE_STYLE would leave the
 # lines inside a substituted text alone; file(GENERATE) ends them all.)
@@ -42,30 +56,58 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 file(READ "${VORLANTH_WINDOWS_PACKAGING}/README.txt.in" readme)
 string(CONFIGURE "${readme}" readme @ONLY)
 file(GENERATE OUTPUT "${release_dir}/README.txt" CONTENT "${readme}" NEWLINE_STYLE CRLF)
+# Everything compiled or linked into the programs, with its licence.
+vorlanth_third_party_notices("${release_dir}/notices.txt" TEXT
+                             CLI11 nlohmann-json mingw-w64-runtime winpthreads gcc-runtime)
+file(READ "${release_dir}/notices.txt" notices)
+file(GENERATE OUTPUT "${release_dir}/THIRD-PARTY-NOTICES.txt" CONTENT "${notices}"
+     NEWLINE_STYLE CRLF)
 
 set(program_files)
+set(debug_files)
 foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
   list(APPEND program_files "$<TARGET_FILE:${program}>")
+  list(APPEND debug_files "$<TARGET_FILE:${program}>.debug")
 endforeach()
 
+set(pack_zip "${CMAKE_CURRENT_LIST_DIR}/pack-zip.sh")
 add_custom_command(OUTPUT "${VORLANTH_RELEASE_ZIP}"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}"
-  COMMAND ${CMAKE_COMMAND} -E copy ${program_files} "${release_dir}/README.txt" "${stage}"
-  COMMAND ${CMAKE_COMMAND} -E rm -f "${VORLANTH_RELEASE_ZIP}"
-  COMMAND ${CMAKE_COMMAND} -E chdir "${release_dir}/stage"
-          ${CMAKE_COMMAND} -E tar cf "${VORLANTH_RELEASE_ZIP}" --format=zip "${name}"
+  COMMAND ${CMAKE_COMMAND} -E copy ${program_files} "${release_dir}/README.txt"
+          "${release_dir}/THIRD-PARTY-NOTICES.txt" "${stage}"
+  COMMAND bash "${pack_zip}" "${VORLANTH_RELEASE_ZIP}" "${stage}" ${VORLANTH_SOURCE_DATE_EPOCH}
   DEPENDS ${VORLANTH_RELEASE_PROGRAMS} "${release_dir}/README.txt"
+          "${release_dir}/THIRD-PARTY-NOTICES.txt" "${pack_zip}"
   COMMENT "Packing ${name}.zip" VERBATIM)
 
-add_custom_command(OUTPUT "${VORLANTH_RELEASE_SETUP}"
-  COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${PROJECT_VERSION}"
-          "-DVERSION_QUAD=${VORLANTH_VERSION_DOTS}" "-DSTAGE=${stage}" "-DICON=${VORLANTH_ICON_ICO}"
-          "-DOUTFILE=${VORLANTH_RELEASE_SETUP}" ${nsis_options}
-          "${VORLANTH_WINDOWS_PACKAGING}/vorlanth.nsi"
-  DEPENDS "${VORLANTH_RELEASE_ZIP}" "${VORLANTH_WINDOWS_PACKAGING}/vorlanth.nsi"
-          "${VORLANTH_ICON_ICO}" vorlanth_icons
-  COMMENT "Building the installer vorlanth-${PROJECT_VERSION}-setup.exe" VERBATIM)
+set(debug_stage "${release_dir}/debug/${name}-debug")
+add_custom_command(OUTPUT "${VORLANTH_RELEASE_DEBUG_ZIP}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${debug_stage}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${debug_stage}"
+  COMMAND ${CMAKE_COMMAND} -E copy ${debug_files} "${debug_stage}"
+  COMMAND bash "${pack_zip}" "${VORLANTH_RELEASE_DEBUG_ZIP}" "${debug_stage}"
+          ${VORLANTH_SOURCE_DATE_EPOCH}
+  DEPENDS ${VORLANTH_RELEASE_PROGRAMS} "${pack_zip}"
+  COMMENT "Packing ${name}-debug.zip" VERBATIM)
+
+# vorlanth_add_installer(<setup.exe> <version> <stage> <depends>...) builds
+# the installer of the programs in <stage> as version <version>.
+function(vorlanth_add_installer setup version stage)
+  string(REGEX MATCHALL "[0-9]+" quad "${version}.0.0.0")
+  list(SUBLIST quad 0 4 quad)
+  list(JOIN quad "." quad)
+  get_filename_component(setup_name "${setup}" NAME)
+  add_custom_command(OUTPUT "${setup}"
+    COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${version}" "-DVERSION_QUAD=${quad}"
+            "-DSTAGE=${stage}" "-DICON=${VORLANTH_ICON_ICO}" "-DOUTFILE=${setup}"
+            ${VORLANTH_NSIS_OPTIONS} "${VORLANTH_WINDOWS_PACKAGING}/vorlanth.nsi"
+    DEPENDS ${ARGN} "${VORLANTH_WINDOWS_PACKAGING}/vorlanth.nsi" "${VORLANTH_ICON_ICO}"
+            vorlanth_icons
+    COMMENT "Building the installer ${setup_name}" VERBATIM)
+endfunction()
+vorlanth_add_installer("${VORLANTH_RELEASE_SETUP}" ${PROJECT_VERSION} "${stage}"
+                       "${VORLANTH_RELEASE_ZIP}")
 
 add_custom_target(vorlanth_windows_release ALL
-  DEPENDS "${VORLANTH_RELEASE_ZIP}" "${VORLANTH_RELEASE_SETUP}")
+  DEPENDS "${VORLANTH_RELEASE_ZIP}" "${VORLANTH_RELEASE_SETUP}" "${VORLANTH_RELEASE_DEBUG_ZIP}")

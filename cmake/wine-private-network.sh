@@ -40,11 +40,8 @@ exec unshare --user --map-root-user --net --mount --propagation private \
 
     ip link set lo up
     ip route add broadcast 255.255.255.255 dev lo table local
-    interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d " " | tr "\n" " ")
-    if [[ $interfaces != "lo " ]]; then
-      echo "refusing to run: this network namespace has interfaces besides lo: $interfaces" >&2
-      exit 1
-    fi
+    source "$here/../scripts/lib/private-network.sh"
+    require_only_loopback
     export WINEPREFIX=$prefix
     # The namespace ends with its Wine server: let that go soon after.
     export VORLANTH_WINE_LINGER=3

@@ -2,13 +2,16 @@
 # Installs the Debian package as a technician's PC gets it, on a brand-new
 # minimal Debian 12 root (debootstrap --variant=minbase, nothing else), and
 # tries the installed programs there:
-#   - apt-get install ./vorlanth_<version>_amd64.deb pulls in what it needs;
+#   - apt-get install --no-install-recommends ./vorlanth_<version>_amd64.deb
+#     pulls in what it needs, a font with Chinese characters among it;
 #   - vorlanth --version and vorlanth-cli --version print the package's version;
+#   - without a display, vorlanth says so in one line and exits with 1;
 #   - vorlanth-modsim still refuses to start on a network with interfaces;
 #   - in a private loopback-only network namespace, vorlanth-modsim plays
 #     three modules, the window runs on the offscreen platform,
 #     vorlanth-cli search lists the three, and under
-#     Xvfb a click on "搜索设备" makes it search and the modules answer.
+#     Xvfb the window carries its icon and the class its desktop entry
+#     names, and a click on "搜索设备" makes it search and the modules answer.
 #
 #   scripts/check-package-install.sh [PACKAGE.deb]    as root; default dist/
 #
@@ -27,7 +30,9 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/wait_for.sh"
+# Here and in the fresh root, where the helpers are copied to beside it.
+source "$(dirname "$0")/lib/display.sh"
+source "$(dirname "$0")/lib/private-network.sh"
 
 # --- on the machine: a fresh root, the package copied in ----------------------
 make_root_and_check() {
@@ -50,7 +55,8 @@ make_root_and_check() {
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   cp "$package" "$root/tmp/"
   cp "$0" "$root$inside_root"
-  cp scripts/wait_for.sh "$root/tmp/"
+  mkdir "$root/tmp/lib"
+  cp scripts/lib/*.sh "$root/tmp/lib/"
   # The root's mounts live in a mount namespace of their own and go with it.
   unshare -m --propagation private bash -euo pipefail -c '
     root=$1 script=$2 package=$3
@@ -65,10 +71,10 @@ make_root_and_check() {
 # --- in the fresh root ---------------------------------------------------------
 install_and_check() {
   local package=$1
-  echo "== apt-get install ./$(basename "$package")"
+  echo "== apt-get install --no-install-recommends ./$(basename "$package")"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/tmp/apt.log 2>&1 ||
-    { tail -n 20 /tmp/apt.log; fail "the package did not install"; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package" \
+    >/tmp/apt.log 2>&1 || { tail -n 20 /tmp/apt.log; fail "the package did not install"; }
   grep -c '^Setting up' /tmp/apt.log | xargs printf '%s packages set up\n'
 
   echo "== vorlanth --version"
@@ -84,9 +90,16 @@ install_and_check() {
   [[ $version == "vorlanth-cli ${expected#Vorlanth }" ]] ||
     fail "vorlanth-cli --version printed \"$version\""
 
+  echo "== vorlanth without a display"
+  local status=0 said
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY vorlanth 2>&1) || status=$?
+  echo "$said"
+  [[ $status == 1 && $(wc -l <<<"$said") == 1 && $said == "vorlanth: no display"* ]] ||
+    fail "without a display vorlanth exited with $status, saying: $said"
+
   echo "== vorlanth-modsim beside real interfaces"
-  if [[ $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | grep -vcx lo) -gt 0 ]]; then
-    local status=0
+  if [[ $(network_interfaces) != "lo " ]]; then
+    status=0
     timeout 10 vorlanth-modsim --count 1 >/tmp/refusal.log 2>&1 || status=$?
     cat /tmp/refusal.log
     [[ $status == 2 ]] && grep -q 'refusing to run' /tmp/refusal.log ||
@@ -95,10 +108,16 @@ install_and_check() {
     echo "skipped: this network has only lo"
   fi
 
-  echo "== test tools: iproute2, Xvfb, xdotool, xwininfo"
+  echo "== test tools: iproute2, Xvfb, xdotool, xwininfo, xprop, fc-list"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    iproute2 xvfb xdotool x11-utils >/tmp/apt-tools.log 2>&1 ||
+    iproute2 xvfb xdotool x11-utils fontconfig >/tmp/apt-tools.log 2>&1 ||
     { tail -n 20 /tmp/apt-tools.log; fail "the test tools did not install"; }
+
+  echo "== a font for the window's Chinese texts"
+  local fonts
+  fonts=$(fc-list :lang=zh-cn family | sort -u | tr '\n' ';')
+  [[ -n $fonts ]] || fail "no font with Chinese characters came with the package"
+  echo "$fonts"
   # As root a network namespace needs no user namespace (which a chroot may
   # not make).
   exec unshare -n bash "$inside_root" --in-private-network
@@ -109,7 +128,7 @@ try_installed_programs() {
   ip link set lo up
   ip route add broadcast 255.255.255.255 dev lo table local
   local interfaces
-  interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
+  interfaces=$(network_interfaces)
   [[ $interfaces == "lo " ]] || fail "this network namespace has interfaces besides lo: $interfaces"
 
   # Global, not local: the trap runs at exit, after this function has returned.
@@ -141,16 +160,21 @@ try_installed_programs() {
   answers_before=$(grep -c '^reply .* code=0x84 ' "$log" || true)
 
   echo "== the window under Xvfb: a click on 搜索设备"
-  export DISPLAY=:90
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
-  pids+=($!)
-  wait_for 10 test -e /tmp/.X11-unix/X90 || fail "Xvfb did not start"
+  start_xvfb /tmp/xvfb.log || fail "Xvfb did not start"
   QT_QPA_PLATFORM=xcb vorlanth >/tmp/window.log 2>&1 &
   pids+=($!)
   local id x y
   id=$(timeout 30 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
     fail "the window did not appear"
   sleep 1
+
+  # The shell finds the window's menu entry by its class, and shows the
+  # window's own icon.
+  local identity
+  identity=$(window_identity_fault "$id" /usr/share/applications/*vorlanth.desktop) ||
+    fail "$identity"
+  echo "the window: the class its desktop entry names, an icon of $identity"
+
   x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { print $4 }')
   y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ { print $4 }')
   # Button1: GroupBox1 at 8,5, GroupBox2 at 3,8 in it, the button at 6,10

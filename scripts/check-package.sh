@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Checks the Debian package that scripts/package.sh made: lintian finds no
-# error or warning, the desktop entry and the AppStream metainfo pass their
-# own validators, and the package holds exactly the files of
-# packaging/debian/package-files.
+# Checks the Debian packages that scripts/package.sh made: lintian finds no
+# error or warning in either, the desktop entry and the AppStream metainfo
+# pass their own validators, the package holds exactly the files of
+# packaging/debian/package-files, and the debug package holds the debug
+# information of each of its programs where gdb looks for it.
 #
 #   scripts/check-package.sh [dist/vorlanth_<version>_amd64.deb]
+#       (the debug package is the vorlanth-dbgsym_<version>_amd64.deb beside it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,8 +19,10 @@ failed() {
   status=1
 }
 
-echo "== lintian $package"
-lintian --fail-on error,warning --display-info --pedantic "$package" || failed "lintian"
+debug_package=$(dirname "$package")/$(basename "$package" | sed 's/^vorlanth_/vorlanth-dbgsym_/')
+echo "== lintian $package $debug_package"
+lintian --fail-on error,warning --display-info --pedantic "$package" "$debug_package" ||
+  failed "lintian"
 
 dpkg-deb -x "$package" "$work/root"
 echo "== desktop-file-validate"
@@ -35,5 +39,21 @@ unexpected=$(comm -23 "$work/held" "$work/listed")
 [[ -z $missing ]] || failed "missing from the package: $missing"
 [[ -z $unexpected ]] || failed "not listed in packaging/debian/package-files: $unexpected"
 echo "$(wc -l <"$work/held") files"
+
+echo "== the debug information of each program"
+dpkg-deb -x "$debug_package" "$work/debug"
+for program in "$work"/root/usr/bin/*; do
+  name=$(basename "$program")
+  id=$(readelf -n "$program" | awk '/Build ID:/ { print $3 }')
+  debug=$work/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  readelf -S "$program" | grep -q ' \.debug_info ' && failed "$name is not stripped"
+  if [[ -z $id || ! -f $debug ]]; then
+    failed "no debug file for $name (build id ${id:-none})"
+  elif ! readelf -S "$debug" 2>/dev/null | grep -q ' \.debug_info '; then
+    failed "the debug file of $name has no debug information"
+  else
+    echo "$name: /usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  fi
+done
 
 exit "$status"

@@ -10,17 +10,16 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then
-  targets=(exchange_fuzzer gbk_fuzzer settings_fuzzer plan_fuzzer)
-fi
 
 scripts/setup.sh
-
-
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DVORLANTH_FUZZ=ON \
   -DVORLANTH_BUILD_TESTS=OFF -DVORLANTH_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+# Every target fuzz/CMakeLists.txt defines, unless some are named.
+if ((${#targets[@]} == 0)); then
+  mapfile -t targets <build-fuzz/fuzz/fuzz-targets.txt
+fi
 cmake --build build-fuzz --target "${targets[@]}"
 
 status=0

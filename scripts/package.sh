@@ -1,23 +1,49 @@
 #!/usr/bin/env bash
 # Installs what is missing, makes a Release build with Debian's own build
-# flags (hardening included) and packs it: dist/vorlanth_<version>_amd64.deb.
-# VORLANTH_WERROR=ON makes every warning an error, as CI builds it.
+# flags (hardening included) and packs it:
+#   dist/vorlanth_<version>_amd64.deb         the programs, stripped
+#   dist/vorlanth-dbgsym_<version>_amd64.deb  their debug information
+# and writes dist/SHA256SUMS anew. VORLANTH_WERROR=ON makes every warning an
+# error, as CI builds it. Two clones of one commit give the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/release.sh
 scripts/setup.sh
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() { dpkg-buildflags --get "$1"; }
-
+use_commit_time
+mapfile -t debian_flags < <(debian_build_flags)
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+  -DVORLANTH_BUILD_TESTS=OFF -DVORLANTH_BUILD_BENCHMARKS=OFF \
+  -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" "${debian_flags[@]}" >/dev/null
 cmake --build build-release
 rm -rf build-release/cpack
 (cd build-release && cpack -B cpack >/dev/null)
+
+# CPack's debug package lists its files in md5sums by the paths they had
+# in its own work folder, and has no documentation: both as Debian's
+# dbgsym packages have them, under the .deb name that apt installs.
+debug_package() {
+  local ddeb=$1 deb=$2 root
+  root=$(mktemp -d)
+  dpkg-deb -R "$ddeb" "$root/package"
+  (
+    cd "$root/package"
+    find usr -name '*.debug' -exec chmod 0644 {} +
+    find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums
+    mkdir -p usr/share/doc
+    ln -s vorlanth usr/share/doc/vorlanth-dbgsym
+    find . -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  )
+  dpkg-deb --root-owner-group -Zxz --build "$root/package" "$deb" >/dev/null
+  rm -rf "$root"
+}
+
 mkdir -p dist
+rm -f dist/vorlanth_*.deb dist/vorlanth-dbgsym_*.deb
 package=$(find build-release/cpack -maxdepth 1 -name 'vorlanth_*.deb')
-rm -f dist/vorlanth_*.deb
 cp "$package" dist/
 echo "built: dist/$(basename "$package")"
+ddeb=$(find build-release/cpack -maxdepth 1 -name 'vorlanth-dbgsym_*.ddeb')
+debug_package "$ddeb" "dist/$(basename "${ddeb%.ddeb}").deb"
+echo "built: dist/$(basename "${ddeb%.ddeb}").deb"
+write_checksums dist

@@ -7,7 +7,8 @@
 #   scripts/run.sh [modsim options]     default: --count 5
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/private_network.sh
+source scripts/lib/build.sh
+source scripts/lib/private-network.sh
 
 if [[ -z ${VORLANTH_PRIVATE_NETWORK:-} ]]; then
   if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then

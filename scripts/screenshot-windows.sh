@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/windows_build.sh
+source scripts/lib/build.sh
 build_windows vorlanth
 output=$(realpath -m "${1:-docs/screenshot-windows.png}")
 exec tests/win32/window_end_to_end.sh "$PWD/build-win32/wineprefix" "$PWD/build-win32/vorlanth.exe" \

@@ -6,7 +6,9 @@
 #   scripts/screenshot.sh [output.png]     default: docs/screenshot-linux.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/private_network.sh
+source scripts/lib/build.sh
+source scripts/lib/display.sh
+source scripts/lib/private-network.sh
 
 if [[ -z ${VORLANTH_PRIVATE_NETWORK:-} ]]; then build_program; fi
 enter_private_network "$@"
@@ -21,12 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=90
-while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+start_xvfb "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 

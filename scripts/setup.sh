@@ -17,23 +17,7 @@ packages=(
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-
-# --- 32-bit Windows build: cross compiler and Wine -------------------------
+source "$(dirname "$0")/lib/packages.sh"
+# The 32-bit Windows build's cross compiler and Wine first, then the rest.
 "$(dirname "$0")/setup-windows.sh"
-# ---------------------------------------------------------------------------
-
-if ((${#missing[@]} == 0)); then
-  exit 0
-fi
-
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing_packages "${packages[@]}"

@@ -2,25 +2,27 @@
 # Installs what is missing, checks the house style (layout and clang-tidy),
 # builds everything and runs the whole test suite: once as a normal build,
 # once under AddressSanitizer and UndefinedBehaviorSanitizer, and once
-# cross-built for 32-bit Windows.
+# cross-built for 32-bit Windows. JOBS=n sets the parallelism of the builds
+# and the test runs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+export JOBS=$jobs
 # Here every warning fails the build; people's own builds only show them.
 export VORLANTH_WERROR=ON
 
 # Before anything is built: a style fault fails the run in a minute or two.
-JOBS=$jobs scripts/check-style.sh
+scripts/check-style.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_WERROR=ON
-cmake --build build
+cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTH_SANITIZE=ON \
   -DVORLANTH_BUILD_BENCHMARKS=OFF -DVORLANTH_WERROR=ON
-cmake --build build-asan
+cmake --build build-asan --parallel "$jobs"
 ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --timeout 300 -j "$jobs"

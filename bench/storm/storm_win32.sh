@@ -9,7 +9,7 @@
 # prefix, VORLANTH_MODSIM (default build/tools/modsim/modsim) the Linux
 # module simulator, VORLANTH_JUNK_FLOOD (default
 # build/bench/storm/storm_junk_flood) the Linux flood sender that --flood
-# runs; scripts/windows_build.sh builds them.
+# runs; scripts/build-windows.sh vorlanth_storm_win32 builds them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -18,19 +18,13 @@ modsim=$(realpath "${VORLANTH_MODSIM:-$root/build/tools/modsim/modsim}")
 junk_flood=$(realpath -m "${VORLANTH_JUNK_FLOOD:-$root/build/bench/storm/storm_junk_flood}")
 program=$build/bench/storm/vorlanth_storm_win32.exe
 
-if [[ -z ${VORLANTH_STORM_INSIDE:-} ]]; then
+source "$root/scripts/lib/wine.sh"
+if [[ -z ${VORLANTH_WINE_TEST_INSIDE:-} ]]; then
   [[ -x $modsim ]] || { echo "storm_win32.sh: no modsim at $modsim" >&2; exit 2; }
   [[ -f $program ]] || { echo "storm_win32.sh: no program at $program" >&2; exit 2; }
-  export VORLANTH_STORM_INSIDE=1 VORLANTH_WIN32_BUILD=$build VORLANTH_MODSIM=$modsim \
-    VORLANTH_JUNK_FLOOD=$junk_flood
-  exec "$root/cmake/wine-private-network.sh" "$build/wineprefix" bash "$0" "$@"
+  export VORLANTH_WIN32_BUILD=$build VORLANTH_MODSIM=$modsim VORLANTH_JUNK_FLOOD=$junk_flood
 fi
-
-interfaces=$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
-if [[ $interfaces != "lo " ]]; then
-  echo "refusing to run: this network namespace has interfaces besides lo: $interfaces" >&2
-  exit 1
-fi
+enter_wine_private_network "$build/wineprefix" "$@"
 
 flood=
 args=("$@")
@@ -40,25 +34,9 @@ for ((i = 0; i < ${#args[@]}; ++i)); do
   esac
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$root/scripts/wait_for.sh"
-
-# The display's lock file is in the shared /tmp: take a number nobody holds.
-display=120
-while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -e "/tmp/.X11-unix/X$display" || { echo "Xvfb did not start" >&2; exit 1; }
+start_wine_test_work
+source "$root/scripts/lib/display.sh"
+start_xvfb "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
 
 # modsim's module count, as the program takes its options (0 for --help);
 # asked once Wine has the display.

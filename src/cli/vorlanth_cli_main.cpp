@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/running_mark.h"
 #include "cli/cli_app.h"
 
 namespace {
@@ -87,6 +88,7 @@ void CatchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorlanth::MarkProgramRunning();
 #ifdef _WIN32
   // The data on standard output goes out byte for byte: a CSV's CR LF must
   // not become CR CR LF in `search --format csv > site.csv`.

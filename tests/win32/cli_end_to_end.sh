@@ -7,12 +7,13 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_private_network.sh"
-enter_wine_private_network "$@"
+source "$here/../../scripts/lib/wine.sh"
+enter_wine_private_network "$1" "$@"
 
 prefix=$WINEPREFIX program=$2 modsim=$3
 wine_run=$here/../../cmake/wine-run.sh
 
+source "$here/../../scripts/lib/wait.sh"
 start_wine_test_work
 
 fail() {
@@ -35,8 +36,7 @@ cli() {
 "$modsim" --count 3 --module 'name=一号楼大厅' --module stubborn \
   --log "$work/modsim.log" --state "$work/modsim.state" &
 pids+=($!)
-for _ in $(seq 100); do grep -qs '^ready ' "$work/modsim.log" && break; sleep 0.1; done
-grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
+wait_for 10 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
 
 cli search search --format csv -o site.csv
 ((status == 0)) || fail "search exited with $status"

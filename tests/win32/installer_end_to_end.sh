@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # The installer end to end under Wine, inside a private loopback-only
 # network namespace made here, whose prefix writes stay in memory: a silent
-# install for all users, the files, Start-menu entry and uninstall entry it
-# leaves, the program started from that entry with its window and icon on
-# Xvfb, then a silent uninstall that removes all of it. A second install,
-# into a folder given with /D=, gets a file of the user's own beside the
+# install for all users over an older version, the files, Start-menu entry
+# and the one uninstall entry it leaves, the program started from that
+# entry with its window and icon on Xvfb; while it runs, neither the
+# installer nor the uninstaller changes anything, and both exit with 2;
+# then a silent uninstall that removes all of it. A second install, into a
+# folder given with /D=, gets a file of the user's own beside the
 # programs, which the uninstall must leave, with its folder.
 #
-#   installer_end_to_end.sh PREFIX SETUP_EXE VERSION STAGE_DIR ICON_DIR
+#   installer_end_to_end.sh PREFIX SETUP_EXE VERSION STAGE_DIR ICON_DIR OLDER_SETUP_EXE
 #       STAGE_DIR holds exactly the files the installer must install,
-#       ICON_DIR the icon's PNG renderings (vorlanth-<size>.png)
+#       ICON_DIR the icon's PNG renderings (vorlanth-<size>.png),
+#       OLDER_SETUP_EXE the installer of an older version 0.0.1
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_private_network.sh"
-enter_wine_private_network "$@"
+source "$here/../../scripts/lib/wine.sh"
+enter_wine_private_network "$1" "$@"
 
-prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5
+prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5 older_setup=$6
 wine_run=$here/../../cmake/wine-run.sh
 # Wine would mirror the Start-menu entry into the desktop's menus, outside
 # the prefix.
@@ -29,12 +32,13 @@ fail() {
   exit 1
 }
 
-source "$here/../../scripts/wait_for.sh"
+source "$here/../../scripts/lib/display.sh"
 
 drive_c=$prefix/drive_c
 install_dir="$drive_c/Program Files/Vorlanth"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorlanth.lnk"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlanth'
+uninstall_keys='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_key="$uninstall_keys\\Vorlanth"
 
 # The value `name` of the uninstall entry, or nothing.
 uninstall_value() {
@@ -42,6 +46,16 @@ uninstall_value() {
     awk -v name="$1" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
 }
 uninstall_entry_exists() { "$wine_run" "$prefix" reg query "$uninstall_key" >/dev/null 2>&1; }
+# How many entries of Windows' list of installed programs are Vorlanth's.
+vorlanth_entries() {
+  local key count=0
+  while read -r key; do
+    "$wine_run" "$prefix" reg query "$key" /v DisplayName 2>/dev/null | tr -d '\r' |
+      grep -qE 'DisplayName +REG_SZ +Vorlanth$' && count=$((count + 1))
+  done < <("$wine_run" "$prefix" reg query "$uninstall_keys" 2>/dev/null | tr -d '\r' |
+    grep -i '^HKEY_LOCAL_MACHINE\\.*\\Uninstall\\')
+  echo "$count"
+}
 
 # Fails unless `dir` holds exactly the staged files, byte for byte, and the
 # uninstaller.
@@ -57,6 +71,12 @@ expect_installed_files() {
   [[ $got == "$expected" ]] || fail "installed files: $got, expected $expected"
 }
 
+stop_program() {
+  "$wine_run" "$prefix" taskkill /f /im vorlanth.exe >/dev/null 2>&1 || true
+  wait_for 20 bash -c '! xdotool search --onlyvisible --name VorlanthNTP >/dev/null' ||
+    fail "the program did not end"
+}
+
 # The uninstaller copies itself away and returns at once; its copy works on.
 uninstall_silently() {
   "$wine_run" "$prefix" "C:\\$1\\uninstall.exe" /S || fail "the uninstaller did not start"
@@ -66,16 +86,16 @@ uninstall_silently() {
     fail "the uninstall entry is still there"
 }
 
-# Xvfb takes a display number nobody holds (their lock files are in the
-# shared /tmp) and tells it once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(<"$work/display")
+start_xvfb "$work/xvfb.log" 1024x768x24 || fail "Xvfb did not start"
 
-# --- A silent install for all users, into Program Files.
+# --- An older version first; the silent install for all users, into
+# Program Files, replaces it under the one uninstall entry.
+"$wine_run" "$prefix" "$older_setup" /S || fail "the older version's silent install failed"
+[[ $(uninstall_value DisplayVersion) == 0.0.1 ]] || fail "the older version is not installed"
 "$wine_run" "$prefix" "$setup" /S || fail "the silent install failed"
 expect_installed_files "$install_dir"
+[[ $(vorlanth_entries) == 1 ]] ||
+  fail "Windows lists $(vorlanth_entries) Vorlanth programs after the install over the older one"
 [[ -f $shortcut ]] || fail "no Start-menu entry for all users"
 [[ $(uninstall_value DisplayName) == Vorlanth ]] || fail "the uninstall entry has no DisplayName"
 [[ $(uninstall_value DisplayVersion) == "$version" ]] ||
@@ -117,9 +137,15 @@ done
 ((differing * 20 <= width * height)) ||
   fail "the window's ${width}x$height icon differs from the program's in $differing pixels"
 
-"$wine_run" "$prefix" taskkill /f /im vorlanth.exe >/dev/null 2>&1 || true
-wait_for 20 bash -c '! xdotool search --onlyvisible --name VorlanthNTP >/dev/null' ||
-  fail "the program did not end"
+# --- While the program runs, the installer stops with exit code 2 and
+# leaves everything as it is.
+status=0
+"$wine_run" "$prefix" "$setup" /S >/dev/null 2>&1 || status=$?
+((status == 2)) || fail "the installer run over the running program exited with $status, not 2"
+expect_installed_files "$install_dir"
+[[ $(uninstall_value DisplayVersion) == "$version" ]] ||
+  fail "the uninstall entry changed while the program ran"
+stop_program
 
 # --- A silent uninstall removes the files, the folder, the Start-menu
 # entry and the uninstall entry.
@@ -134,9 +160,27 @@ expect_installed_files "$drive_c/Tools/Clocks"
 [[ $(uninstall_value InstallLocation) == 'C:\Tools\Clocks' ]] ||
   fail "the uninstall entry's folder is '$(uninstall_value InstallLocation)'"
 echo "site 3, north wing" >"$drive_c/Tools/Clocks/notes.txt"
+
+# --- While the program runs, the uninstaller stops with exit code 2 and
+# leaves everything as it is. (_?=, last and unquoted, keeps it from
+# copying itself away, so that its exit code is its own.)
+"$wine_run" "$prefix" 'C:\Tools\Clocks\vorlanth.exe' >"$work/program2.log" 2>&1 &
+timeout 60 xdotool search --sync --onlyvisible --name 'VorlanthNTP' >/dev/null ||
+  fail "the program in C:\Tools\Clocks did not start"
+status=0
+"$wine_run" "$prefix" 'C:\Tools\Clocks\uninstall.exe' /S '_?=C:\Tools\Clocks' >/dev/null 2>&1 ||
+  status=$?
+((status == 2)) || fail "the uninstaller run beside the running program exited with $status, not 2"
+[[ -f $shortcut ]] || fail "the Start-menu entry went while the program ran"
+[[ $(uninstall_value InstallLocation) == 'C:\Tools\Clocks' ]] ||
+  fail "the uninstall entry went while the program ran"
+[[ $(ls "$drive_c/Tools/Clocks" | sort | tr '\n' ' ') == \
+  "$( (ls "$stage" && echo notes.txt uninstall.exe | tr ' ' '\n') | sort | tr '\n' ' ')" ]] ||
+  fail "the uninstaller changed C:\Tools\Clocks while the program ran: $(ls "$drive_c/Tools/Clocks")"
+stop_program
 uninstall_silently 'Tools\Clocks'
 [[ $(ls "$drive_c/Tools/Clocks") == notes.txt ]] ||
   fail "the uninstall left $(ls "$drive_c/Tools/Clocks" | tr '\n' ' ')instead of only notes.txt"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is still there"
 
-echo "silent install, start from the Start menu and silent uninstall passed"
+echo "silent install over an older version, start from the Start menu, no change while it runs and silent uninstall passed"

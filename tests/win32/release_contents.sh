@@ -8,7 +8,8 @@
 #       description, and a manifest that runs it as the invoking user
 #   release_contents.sh zip ZIP VERSION PROGRAM.exe...
 #       ZIP holds exactly a folder vorlanth-VERSION-win32 with the programs,
-#       byte for byte, and a README.txt that Notepad shows right
+#       byte for byte, a README.txt that Notepad shows right and the
+#       third-party notices
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -36,6 +37,7 @@ check_resources() {
     grep -q "FILEVERSION ${quad//./, }\$" "$rc" || fail "$name: file version is not $quad"
     grep -q "PRODUCTVERSION ${quad//./, }\$" "$rc" || fail "$name: product version is not $quad"
     expect_value "$rc" ProductName Vorlanth "$name"
+    expect_value "$rc" CompanyName "The Vorlanth developers" "$name"
     expect_value "$rc" FileVersion "$version" "$name"
     expect_value "$rc" ProductVersion "$version" "$name"
     expect_value "$rc" OriginalFilename "$name" "$name"
@@ -68,6 +70,7 @@ check_zip() {
   expected=$( (
     echo "$folder/"
     echo "$folder/README.txt"
+    echo "$folder/THIRD-PARTY-NOTICES.txt"
     for program in "$@"; do echo "$folder/$(basename "$program")"; done
   ) | sort)
   got=$(cmake -E tar tf "$zip" | sort) || fail "$zip is not a zip"
@@ -87,7 +90,17 @@ check_zip() {
     grep -qF "$(basename "$program")" "$readme" || fail "README.txt does not mention $(basename "$program")"
   done
   if grep -q '@' "$readme"; then fail "README.txt has a placeholder left: $(grep '@' "$readme")"; fi
-  echo "the zip holds the programs and README.txt"
+
+  # The licences of what is compiled and linked into the programs.
+  local notices=$work/$folder/THIRD-PARTY-NOTICES.txt
+  (($(grep -c $'\r$' "$notices") == $(wc -l <"$notices"))) ||
+    fail "THIRD-PARTY-NOTICES.txt has lines without CR"
+  local licence
+  for licence in 'CLI11' 'Niels Lohmann' 'mingw-w64 project' 'Lockless Inc.' \
+    'GCC RUNTIME LIBRARY EXCEPTION' 'GNU GENERAL PUBLIC LICENSE'; do
+    grep -qF "$licence" "$notices" || fail "THIRD-PARTY-NOTICES.txt does not name $licence"
+  done
+  echo "the zip holds the programs, README.txt and THIRD-PARTY-NOTICES.txt"
 }
 
 case $1 in

@@ -11,8 +11,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_private_network.sh"
-enter_wine_private_network "$@"
+source "$here/../../scripts/lib/wine.sh"
+enter_wine_private_network "$1" "$@"
 
 prefix=$WINEPREFIX program=$2 modsim=$3
 screenshot=
@@ -28,21 +28,14 @@ fail() {
   exit 1
 }
 
-source "$here/../../scripts/wait_for.sh"
+source "$here/../../scripts/lib/display.sh"
 
 requests() { grep -sc "^request .* cmd=$1 " "$work/modsim.log" || true; }
 replies() { grep -sc "^reply .* code=$1 " "$work/modsim.log" || true; }
 at_least() { (($(requests "$1") >= $2)); }
 replied() { (($(replies "$1") >= 1)); }
 
-# The display's lock file is in the shared /tmp: take a number nobody holds
-# (the socket directory is the namespace's own).
-display=90
-while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -e "/tmp/.X11-unix/X$display" || fail "Xvfb did not start"
+start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
 # A window manager, for the frame and for moving the focus to each dialog.
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)

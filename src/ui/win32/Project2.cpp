@@ -4,9 +4,11 @@
 //
 #include <commctrl.h>
 
+#include "app/running_mark.h"
 #include "ui/win32/Unit1.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
+  vorlanth::MarkProgramRunning();
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   vorlanth::TForm1 Form1(instance);
