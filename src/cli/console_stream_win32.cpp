@@ -40,14 +40,19 @@ void ConsoleStreamBuffer::WriteWholeCharacters() {
   pending_.erase(0, whole);
 }
 
-std::unique_ptr<ConsoleStreamBuffer> WriteToConsole(std::ostream& stream, DWORD handle) {
+ConsoleOutput::ConsoleOutput(std::ostream& stream, DWORD handle) : stream_(stream) {
   const HANDLE console = GetStdHandle(handle);
   DWORD mode = 0;
-  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return nullptr;
-  auto buffer = std::make_unique<ConsoleStreamBuffer>(console);
-  stream.flush();
-  stream.rdbuf(buffer.get());
-  return buffer;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return;
+  buffer_ = std::make_unique<ConsoleStreamBuffer>(console);
+  stream_.flush();
+  own_buffer_ = stream_.rdbuf(buffer_.get());
+}
+
+ConsoleOutput::~ConsoleOutput() {
+  if (!buffer_) return;
+  stream_.flush();
+  stream_.rdbuf(own_buffer_);
 }
 
 }  // namespace vorlanth::cli

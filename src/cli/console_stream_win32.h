@@ -30,8 +30,21 @@ class ConsoleStreamBuffer : public std::streambuf {
   std::string pending_;  // UTF-8
 };
 
-// Points `stream`'s buffer at the console behind `handle` when it is one;
-// returns the buffer to keep alive, or null for a file or a pipe.
-std::unique_ptr<ConsoleStreamBuffer> WriteToConsole(std::ostream& stream, DWORD handle);
+// While it lives, `stream` writes to the console behind the standard
+// handle `handle` when that is one (nothing changes for a file or a pipe);
+// it gives the stream its own buffer back when it ends, so that nothing
+// writes through a buffer that is gone.
+class ConsoleOutput {
+ public:
+  ConsoleOutput(std::ostream& stream, DWORD handle);
+  ~ConsoleOutput();
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+ private:
+  std::ostream& stream_;
+  std::unique_ptr<ConsoleStreamBuffer> buffer_;
+  std::streambuf* own_buffer_ = nullptr;
+};
 
 }  // namespace vorlanth::cli

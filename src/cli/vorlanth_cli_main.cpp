@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
   // The data on standard output goes out byte for byte: a CSV's CR LF must
   // not become CR CR LF in `search --format csv > site.csv`.
   _setmode(_fileno(stdout), _O_BINARY);
-  const auto console_out = vorlanth::cli::WriteToConsole(std::cout, STD_OUTPUT_HANDLE);
-  const auto console_err = vorlanth::cli::WriteToConsole(std::cerr, STD_ERROR_HANDLE);
+  const vorlanth::cli::ConsoleOutput console_out(std::cout, STD_OUTPUT_HANDLE);
+  const vorlanth::cli::ConsoleOutput console_err(std::cerr, STD_ERROR_HANDLE);
 #endif
   vorlanth::cli::Console console{std::cout, std::cerr, Language::English,  false,
                                  false,     {},        vorlanth::kToolPort};

@@ -18,7 +18,7 @@ start_wine_test_work
 
 fail() {
   echo "FAILED: $*" >&2
-  for file in "$work"/*.err "$work"/*.csv; do
+  for file in "$work"/*.err "$work"/*.csv "$work"/console.out; do
     [[ -f $file ]] && { echo "--- $file" >&2; cat "$file" >&2; }
   done
   exit 1

@@ -8,19 +8,13 @@
 #   wine-private-network.sh PREFIX bash wine_on_xvfb.sh PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-display_file=$(mktemp)
-# Xvfb takes a display number nobody holds and writes it once it listens.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true
-  rm -f "$display_file"' EXIT
-for ((i = 0; i < 100; ++i)); do
-  [[ -s $display_file ]] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-[[ -s $display_file ]] || { echo "wine_on_xvfb.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(<"$display_file")
+source "$here/../../scripts/lib/display.sh"
+
+pids=()
+xvfb_log=$(mktemp)
+trap 'wineserver -k 2>/dev/null || true; kill "${pids[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true; rm -f "$xvfb_log"' EXIT
+start_xvfb "$xvfb_log" 1024x768x24 || { echo "wine_on_xvfb.sh: Xvfb did not start" >&2; exit 1; }
 status=0
 "$here/../../cmake/wine-run.sh" "$WINEPREFIX" "$@" || status=$?
 exit "$status"
