@@ -165,6 +165,11 @@ int RunCheck(Console& console, const CheckOptions& options) {
       break;
   }
   console.out << std::flush;
+  if (site.Modules().empty()) {
+    // Nothing answered: nothing could be checked, which is no clean bill.
+    SayError(console, Text(language, Msg::NoModule));
+    return kExitSomeFailed;
+  }
   if (problems.empty()) {
     console.Say(Text(language, Msg::CheckNone, std::to_string(site.Modules().size())));
     return kExitDone;

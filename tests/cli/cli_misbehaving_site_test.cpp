@@ -257,6 +257,11 @@ TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   EXPECT_EQ(clean.status, kExitDone);
   EXPECT_EQ(clean.out, "severity,problem,line,id,text\r\n");
   EXPECT_THAT(clean.err, HasSubstr("no problem found (3 module(s))"));
+
+  StartModsim({"--count", "0"});
+  const CliRun empty = Cli({"check"});
+  EXPECT_EQ(empty.status, kExitSomeFailed) << "a site that does not answer is no clean site";
+  EXPECT_THAT(empty.err, HasSubstr("no module answered"));
 }
 
 TEST_F(MisbehavingSiteTest, TheUsersFilesAreReplacedOnlyByCompleteNewOnes) {
