@@ -223,8 +223,11 @@ class PlanReader {
     for (const char separator : kCsvSeparators) {
       for (const std::string& name : header_.names) {
         if (name.find(separator) == std::string::npos) continue;
-        const std::string shown = separator == '\t' ? Text(language_, Msg::TabName)
-                                                    : "\"" + std::string(1, separator) + "\"";
+        // Built in place: GCC 12 at -O2 takes a literal joined to a short
+        // string for an overlapping copy (-Wrestrict).
+        std::string shown(3, '"');
+        shown[1] = separator;
+        if (separator == '\t') shown = Text(language_, Msg::TabName);
         return Text(language_, Msg::SeparatorHint, shown);
       }
     }
@@ -345,14 +348,18 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
 }
 
 std::string MessageText(std::string_view file, const PlanMessage& message) {
+  // Appended piece by piece: GCC 12 with Debian's release flags takes a
+  // literal joined to a number's text for an overlapping copy (-Wrestrict).
   std::string text(file);
-  if (message.line > 0) text += ":" + std::to_string(message.line);
-  if (message.line > 0 && message.column > 0) text += ":" + std::to_string(message.column);
-  text += ":";
-  if (message.line > 0 && message.column > 0 && !message.column_name.empty()) {
-    text += " " + message.column_name + ":";
+  if (message.line > 0) text.append(":").append(std::to_string(message.line));
+  if (message.line > 0 && message.column > 0) {
+    text.append(":").append(std::to_string(message.column));
   }
-  return text + " " + message.text;
+  text.append(":");
+  if (message.line > 0 && message.column > 0 && !message.column_name.empty()) {
+    text.append(" ").append(message.column_name).append(":");
+  }
+  return text.append(" ").append(message.text);
 }
 
 }  // namespace vorlanth::cli

@@ -14,6 +14,14 @@ namespace {
 // never ends.
 constexpr auto kRoundGuard = std::chrono::seconds(30);
 
+// "[02:4D:53:00:00:01] ", built in place: GCC 12 at -O2 takes a literal
+// joined to a string for an overlapping copy (-Wrestrict).
+std::string LinePrefix(const MacAddress& id) {
+  std::string prefix(1, '[');
+  prefix.append(ModuleIdText(id)).append("] ");
+  return prefix;
+}
+
 // One module's exchange: the window's controller on a table that holds only
 // that module, selected.
 class RunningExchange : public ExchangeView, public ExchangeObserver {
@@ -22,7 +30,7 @@ class RunningExchange : public ExchangeView, public ExchangeObserver {
       : session_(session),
         job_(job),
         result_(result),
-        prefix_("[" + ModuleIdText(job.module->Id()) + "] "),
+        prefix_(LinePrefix(job.module->Id())),
         table_(std::make_unique<DeviceTable>()),
         timer_(session.Loop(), std::chrono::milliseconds(ExchangeController::kTimerPeriodMs)),
         controller_(*table_, *this, session.Link(), timer_) {
