@@ -5,6 +5,7 @@
 #include "cli/file_io.h"
 #include "cli/module_id.h"
 #include "cli/module_values.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 
@@ -158,7 +159,7 @@ std::string SharingText(const std::vector<const FoundModule*>& modules, Language
   std::string text;
   for (const FoundModule* module : modules) {
     if (!text.empty()) text += ", ";
-    const std::string mac = module->HasModuleMac() ? ModuleIdText(module->ModuleMac()) : "?";
+    const std::string mac = module->HasModuleMac() ? ModuleMacText(module->answer) : "?";
     text += Text(language, Msg::ModuleWhere, mac, OriginText(module->origin));
   }
   return text;

@@ -66,11 +66,6 @@ std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record) {
 
 namespace {
 
-// Whether an answer of `length` bytes carries the field at [offset, offset + size).
-bool Carries(std::size_t length, std::size_t offset, std::size_t size) {
-  return length >= offset + size;
-}
-
 std::string AddressValue(const std::optional<Ipv4Address>& address) {
   return address ? DottedAddressText(*address) : std::string();
 }
@@ -98,8 +93,9 @@ std::string FieldText(const ShownSettings& shown, SettingField field) {
 ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length) {
   const ShownSettings shown = SettingsShown(record, length);
   ModuleValues values;
-  if (Carries(length, kTargetMacOffset, kMacLength)) values.id = ModuleIdText(TargetMac(record));
-  if (Carries(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
+  if (DatagramHolds(length, kTargetMacOffset, kMacLength))
+    values.id = ModuleIdText(TargetMac(record));
+  if (DatagramHolds(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
   values.name = FieldText(shown, SettingField::Name);
   values.ip = FieldText(shown, SettingField::Ip);
   values.mask = FieldText(shown, SettingField::Mask);
@@ -111,7 +107,7 @@ ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length) {
 
 ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length) {
   ShownSettings shown;
-  if (Carries(length, kNameOffset, kNameLength)) shown.name = NameFieldBytes(record);
+  if (DatagramHolds(length, kNameOffset, kNameLength)) shown.name = NameFieldBytes(record);
   const struct {
     std::optional<Ipv4Address>& field;
     std::size_t offset;
@@ -120,11 +116,11 @@ ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length) {
                    {shown.gateway, kGatewayOffset},
                    {shown.ntp, kNtpServerOffset}};
   for (const auto& address : addresses) {
-    if (Carries(length, address.offset, kAddressLength)) {
+    if (DatagramHolds(length, address.offset, kAddressLength)) {
       address.field = AddressAt(record, address.offset);
     }
   }
-  if (Carries(length, kIntervalOffset, 2)) shown.interval = IntervalOf(record);
+  if (DatagramHolds(length, kIntervalOffset, 2)) shown.interval = IntervalOf(record);
   return shown;
 }
 

@@ -6,8 +6,7 @@
 namespace vorlanth::cli {
 
 std::string CodeText(std::uint8_t code) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[code >> 4] + kDigits[code & 0xF];
+  return "0x" + HexText(std::span<const std::uint8_t>(&code, 1));
 }
 
 std::string OriginText(const DatagramOrigin& origin) {

@@ -16,7 +16,7 @@ constexpr auto kSearchGuard = std::chrono::seconds(30);
 bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
                 const ModuleFrame& frame, const DatagramOrigin& origin) {
   if (known.Id() != TargetMac(frame) || known.origin.address != origin.address) return false;
-  const bool has_mac = answer.size() >= kModuleMacOffset + kMacLength;
+  const bool has_mac = DatagramHolds(answer.size(), kModuleMacOffset, kMacLength);
   return !known.HasModuleMac() || !has_mac || known.ModuleMac() == vorlanth::ModuleMac(frame);
 }
 

@@ -24,7 +24,7 @@ struct FoundModule {
   // or factory reset built on it would send zeros for them.
   bool Complete() const { return length >= kFrameLength; }
   // False when the answer stops before the module MAC (165..170).
-  bool HasModuleMac() const { return length >= kModuleMacOffset + kMacLength; }
+  bool HasModuleMac() const { return DatagramHolds(length, kModuleMacOffset, kMacLength); }
   MacAddress ModuleMac() const;
 };
 

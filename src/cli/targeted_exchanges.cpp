@@ -6,6 +6,7 @@
 #include "cli/module_id.h"
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -68,11 +69,10 @@ class RunningExchange : public ExchangeView, public ExchangeObserver {
   void OnSearchAnswer(std::span<const std::uint8_t>, const DatagramOrigin&) override {}
   bool AcceptReply(std::span<const std::uint8_t> reply, const DatagramOrigin& origin) override {
     const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
-    const bool shows_mac = reply.size() >= kModuleMacOffset + kMacLength;
+    const bool shows_mac = DatagramHolds(reply.size(), kModuleMacOffset, kMacLength);
     // Another module answering under this one's ID.
     if (shows_mac && job_.module->HasModuleMac() && ModuleMac(frame) != job_.module->ModuleMac()) {
-      session_.Log(prefix_ + "reply from module MAC " + ModuleIdText(ModuleMac(frame)) +
-                   " not taken");
+      session_.Log(prefix_ + "reply from module MAC " + ModuleMacText(frame) + " not taken");
       return false;
     }
     result_.reply = TargetedReply{frame, reply.size(), origin};

@@ -154,4 +154,10 @@ MacAddress TargetMac(const ModuleFrame& frame);
 // The module's hardware address (165..170), which only the operator sees.
 MacAddress ModuleMac(const ModuleFrame& frame);
 
+// Whether a datagram of `length` bytes holds the whole field of `size`
+// bytes at `offset`; a shorter one leaves it unknown.
+constexpr bool DatagramHolds(std::size_t length, std::size_t offset, std::size_t size) {
+  return length >= offset + size;
+}
+
 }  // namespace vorlanth
