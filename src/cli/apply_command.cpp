@@ -15,7 +15,7 @@ namespace {
 
 // One plan line on its way through the run.
 struct PlannedLine {
-  const PlanEntry* entry = nullptr;
+  const ResolvedLine* resolved = nullptr;
   ReportRow row;
   std::string detail;
   std::optional<std::size_t> job;  // its exchange, when it is configured
@@ -136,7 +136,7 @@ bool ApplyRun::ResolveLines() {
   bool unique = true;
   for (const ResolvedLine& resolved : resolved_) {
     PlannedLine& line = lines_.emplace_back();
-    line.entry = resolved.entry;
+    line.resolved = &resolved;
     line.row.id = EntryName(*resolved.entry);
     const Resolution& resolution = resolved.resolution;
     const FoundModule* module = resolution.module;
@@ -227,20 +227,14 @@ void ApplyRun::RunExchanges() {
   console_.Status({});
   if (!options_.verify || socket_error_ || session_->Interrupted()) return;
 
-  // The search after the configure exchanges ends once every module sent
-  // to has answered it whole.
   std::set<MacAddress> awaited;
   for (const TargetedJob& job : jobs_) awaited.insert(job.module->Id());
-  const std::size_t awaited_count = awaited.size();
   try {
-    verification_ = SearchSite(*session_, [&](const FoundSite& found) {
-      const FoundModule& newest = found.Modules().back();
-      if (newest.Complete()) awaited.erase(newest.Id());
-      console_.Status(Text(language_, Msg::ConfirmProgress,
-                           std::to_string(awaited_count - awaited.size()),
-                           std::to_string(awaited_count)));
-      return awaited.empty();
-    });
+    verification_ = SearchSite(
+        *session_, AllAnsweredWhole(std::move(awaited), [this](std::size_t seen, std::size_t all) {
+          console_.Status(
+              Text(language_, Msg::ConfirmProgress, std::to_string(seen), std::to_string(all)));
+        }));
   } catch (const SocketError& error) {
     socket_error_ = error;
   }
@@ -261,7 +255,7 @@ void ApplyRun::JudgeExchanges() {
     const FoundSite* confirming = nullptr;
     if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
     const Verdict verdict =
-        JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
+        JudgeConfigure(*jobs_[i].module, line.resolved->entry->planned, result, confirming);
     line.row.outcome = verdict.outcome;
     line.row.after = verdict.after;
     line.detail = VerdictDetail(verdict, language_);
@@ -270,8 +264,7 @@ void ApplyRun::JudgeExchanges() {
       line.detail = Text(language_, Msg::StoppedBeforeConfirming);
     }
     if (verdict.outcome == Outcome::Changed) {
-      line.detail = ChangeText(*line.row.before, *line.row.after,
-                               Differences(jobs_[i].module->answer, line.entry->planned));
+      line.detail = ChangeText(*line.row.before, *line.row.after, line.resolved->differences);
     }
     settled.push_back(&line);
   }

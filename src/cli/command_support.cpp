@@ -43,6 +43,18 @@ FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTes
   return site;
 }
 
+EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
+                            std::function<void(std::size_t seen, std::size_t all)> progress) {
+  const std::size_t all = ids.size();
+  return [awaited = std::move(ids), all,
+          progress = std::move(progress)](const FoundSite& found) mutable {
+    const FoundModule& newest = found.Modules().back();
+    if (newest.Complete()) awaited.erase(newest.Id());
+    if (progress) progress(all - awaited.size(), all);
+    return awaited.empty();
+  };
+}
+
 namespace {
 
 Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModule*>& candidates) {

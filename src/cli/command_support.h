@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::unique_ptr<Session> OpenSession(Console& console);
 
 // A search, with "searching... N found" on the status line.
 FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough);
+
+// The test that ends the search after configure exchanges: every one of
+// `ids` has answered it whole (a module that shares its ID was known
+// before anything was sent). `progress` hears how many have, of how many.
+EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
+                            std::function<void(std::size_t seen, std::size_t all)> progress = {});
 
 // The module an ID or a module MAC names in a search's result.
 struct Resolution {

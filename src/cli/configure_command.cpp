@@ -89,11 +89,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const JobResult& result = results.front();
   std::optional<FoundSite> verification;
   if (options.verify && result.end != JobEnd::Interrupted) {
-    const MacAddress target = module->Id();
-    verification = SearchWithProgress(*session, console, [&target](const FoundSite& found) {
-      const auto answers = found.WithId(target);
-      return answers.size() == 1 && answers.front()->Complete();
-    });
+    verification = SearchWithProgress(*session, console, AllAnsweredWhole({module->Id()}));
   }
   const Verdict verdict =
       JudgeConfigure(*module, planned, result, verification ? &*verification : nullptr);
