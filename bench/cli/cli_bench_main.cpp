@@ -31,7 +31,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/csv.h"
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 #include "support/child_process.h"
 #include "support/modsim_process.h"
 #include "support/private_network.h"

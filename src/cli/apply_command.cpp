@@ -5,10 +5,10 @@
 
 #include "cli/command_support.h"
 #include "cli/file_io.h"
-#include "cli/module_id.h"
-#include "cli/module_values.h"
+#include "engine/module_id.h"
+#include "engine/settings.h"
 #include "cli/report.h"
-#include "cli/targeted_exchanges.h"
+#include "engine/exchange_pool.h"
 
 namespace vorlanth::cli {
 namespace {

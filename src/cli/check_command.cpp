@@ -4,8 +4,8 @@
 
 #include "cli/command_support.h"
 #include "cli/csv.h"
-#include "cli/module_id.h"
-#include "cli/module_values.h"
+#include "engine/module_id.h"
+#include "engine/settings.h"
 
 namespace vorlanth::cli {
 namespace {

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "cli/file_io.h"
-#include "cli/module_id.h"
-#include "cli/module_values.h"
+#include "engine/module_id.h"
+#include "engine/settings.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth::cli {

@@ -12,9 +12,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/session.h"
-#include "cli/site_audit.h"
-#include "cli/site_search.h"
-#include "cli/verdict.h"
+#include "engine/audit.h"
+#include "engine/site.h"
+#include "engine/verdict.h"
 
 namespace vorlanth::cli {
 

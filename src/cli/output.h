@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/messages.h"
-#include "cli/module_values.h"
+#include "engine/settings.h"
 
 namespace vorlanth::cli {
 

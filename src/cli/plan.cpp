@@ -4,7 +4,7 @@
 #include <map>
 
 #include "cli/csv.h"
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 #include "protocol/text_input.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/messages.h"
-#include "cli/module_values.h"
+#include "engine/settings.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth::cli {

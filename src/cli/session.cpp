@@ -1,6 +1,6 @@
 #include "cli/session.h"
 
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth::cli {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "cli/site_search.h"
+#include "engine/site.h"
 #include "support/frame_builders.h"
 
 namespace vorlanth::cli {

@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/csv.h"
-#include "cli/module_values.h"
+#include "engine/settings.h"
 #include "cli/report.h"
 #include "protocol/gbk.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 #include "protocol/unicode.h"

@@ -1,6 +1,6 @@
 // The address checks made before anything is configured, and those of the
 // live site.
-#include "cli/site_audit.h"
+#include "engine/audit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

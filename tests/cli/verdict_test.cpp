@@ -1,6 +1,6 @@
 // Whether a configured module counts as changed: its reply and its answer to
 // the search after the configure, held against the plan.
-#include "cli/verdict.h"
+#include "engine/verdict.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cli/verdict.h"
+#include "engine/verdict.h"
 
 namespace vorlanth::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/site_search.h"
+#include "engine/site.h"
 
 #include <algorithm>
 #include <memory>

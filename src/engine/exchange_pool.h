@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/session.h"
-#include "cli/site_search.h"
+#include "engine/site.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth::cli {

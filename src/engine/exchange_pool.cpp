@@ -1,9 +1,9 @@
-#include "cli/targeted_exchanges.h"
+#include "engine/exchange_pool.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
 #include "protocol/text_forms.h"

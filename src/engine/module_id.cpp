@@ -1,4 +1,4 @@
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 
 #include "protocol/text_forms.h"
 #include "protocol/text_input.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "cli/module_values.h"
+#include "engine/settings.h"
 #include "cli/report.h"
-#include "cli/site_search.h"
-#include "cli/targeted_exchanges.h"
+#include "engine/site.h"
+#include "engine/exchange_pool.h"
 
 namespace vorlanth::cli {
 

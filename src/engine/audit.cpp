@@ -1,10 +1,10 @@
-#include "cli/site_audit.h"
+#include "engine/audit.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "cli/module_values.h"
+#include "engine/settings.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth::cli {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/site_search.h"
+#include "engine/site.h"
 #include "net/local_addresses.h"
 #include "protocol/module_frame.h"
 

@@ -1,8 +1,8 @@
-#include "cli/module_values.h"
+#include "engine/settings.h"
 
 #include <algorithm>
 
-#include "cli/module_id.h"
+#include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 
