@@ -5,6 +5,7 @@
 #include "cli/file_io.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
+#include "net/local_addresses.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth::cli {

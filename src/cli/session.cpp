@@ -4,6 +4,22 @@
 #include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
+namespace {
+
+class LoopTimer : public TickingTimer {
+ public:
+  LoopTimer(SocketLoop& loop, std::chrono::milliseconds period) : timer_(loop, period) {}
+  void SetTickHandler(std::function<void()> handler) override {
+    timer_.SetTickHandler(std::move(handler));
+  }
+  void Start() override { timer_.Start(); }
+  void Stop() override { timer_.Stop(); }
+
+ private:
+  SocketLoop::Timer timer_;
+};
+
+}  // namespace
 
 std::string CodeText(std::uint8_t code) {
   return "0x" + HexText(std::span<const std::uint8_t>(&code, 1));
@@ -32,6 +48,10 @@ Session::Session(Options options)
 
 void Session::Log(const std::string& line) const {
   if (log_) log_(line);
+}
+
+std::unique_ptr<TickingTimer> Session::MakeTimer(std::chrono::milliseconds period) {
+  return std::make_unique<LoopTimer>(loop_, period);
 }
 
 void Session::TakeWaiting() { server_.DrainPendingDatagrams(); }

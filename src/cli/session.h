@@ -10,15 +10,15 @@
 #include <span>
 #include <string>
 
+#include "engine/exchange_host.h"
 #include "net/socket_loop.h"
 #include "net/udp_server.h"
 
 namespace vorlanth::cli {
 
-class Session {
+class Session : public ExchangeHost {
  public:
   using LogSink = std::function<void(const std::string&)>;
-  using Receiver = std::function<void(std::span<const std::uint8_t>, const DatagramOrigin&)>;
 
   struct Options {
     LogSink log;  // may be empty
@@ -34,17 +34,18 @@ class Session {
 
   // The UDP component as an exchange sends through it: a diagnostic line
   // for every datagram.
-  UdpLink& Link() { return link_; }
-  SocketLoop& Loop() { return loop_; }
+  UdpLink& Link() override { return link_; }
+  // A timer on the loop.
+  std::unique_ptr<TickingTimer> MakeTimer(std::chrono::milliseconds period) override;
 
-  // Every datagram received from now on goes to `receiver` (none: dropped).
-  void SetReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
-  // Hands what is already waiting on the socket to the receiver now, so
-  // that nothing sent before can be taken as an answer to what is sent next.
-  void TakeWaiting();
+  void SetReceiver(Receiver receiver) override { receiver_ = std::move(receiver); }
+  void TakeWaiting() override;
+  void RunUntil(const std::function<bool()>& done, std::chrono::seconds guard) override {
+    loop_.RunUntil(done, guard);
+  }
 
-  bool Interrupted() const { return loop_.StopRequested(); }
-  void Log(const std::string& line) const;
+  bool Interrupted() const override { return loop_.StopRequested(); }
+  void Log(const std::string& line) const override;
 
  private:
   class LoggingLink : public UdpLink {

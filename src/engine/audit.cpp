@@ -7,7 +7,7 @@
 #include "engine/settings.h"
 #include "protocol/text_forms.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 // The addresses a module's settings decide, in host byte order.
@@ -183,4 +183,4 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
   return findings;
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

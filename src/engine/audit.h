@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/local_address.h"
 #include "engine/site.h"
-#include "net/local_addresses.h"
 #include "protocol/module_frame.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 // A module that is to be configured, and what its request would write.
 struct PlannedModule {
@@ -65,4 +65,4 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
 // bits.
 bool IsContiguousMask(std::uint32_t mask);
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

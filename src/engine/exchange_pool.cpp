@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/module_id.h"
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
+#include "engine/module_id.h"
 #include "protocol/text_forms.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 // Far beyond an exchange's eleven ticks: only a guard against a loop that
@@ -27,19 +27,19 @@ std::string LinePrefix(const MacAddress& id) {
 // that module, selected.
 class RunningExchange : public ExchangeView, public ExchangeObserver {
  public:
-  RunningExchange(Session& session, const TargetedJob& job, JobResult& result)
-      : session_(session),
+  RunningExchange(ExchangeHost& host, const TargetedJob& job, JobResult& result)
+      : host_(host),
         job_(job),
         result_(result),
         prefix_(LinePrefix(job.module->Id())),
         table_(std::make_unique<DeviceTable>()),
-        timer_(session.Loop(), std::chrono::milliseconds(ExchangeController::kTimerPeriodMs)),
-        controller_(*table_, *this, session.Link(), timer_) {
+        timer_(host.MakeTimer(std::chrono::milliseconds(ExchangeController::kTimerPeriodMs))),
+        controller_(*table_, *this, host.Link(), *timer_) {
     table_->ResetAll();
     table_->Append(job.module->answer.Bytes());
     table_->Select(1);
     controller_.SetObserver(this);
-    timer_.SetTickHandler([this] { controller_.OnTick(); });
+    timer_->SetTickHandler([this] { controller_.OnTick(); });
   }
 
   void Start() {
@@ -60,8 +60,8 @@ class RunningExchange : public ExchangeView, public ExchangeObserver {
 
   // The controller's status and log lines become diagnostic lines, marked
   // with the module they are about.
-  void SetStatusText(const std::string& text) override { session_.Log(prefix_ + text); }
-  void AddLogLine(const std::string& text) override { session_.Log(prefix_ + text); }
+  void SetStatusText(const std::string& text) override { host_.Log(prefix_ + text); }
+  void AddLogLine(const std::string& text) override { host_.Log(prefix_ + text); }
   void SetDeviceRowCount(int) override {}
   void ShowDeviceRow(int) override {}
   void FillSettings(int) override {}
@@ -69,10 +69,8 @@ class RunningExchange : public ExchangeView, public ExchangeObserver {
   void OnSearchAnswer(std::span<const std::uint8_t>, const DatagramOrigin&) override {}
   bool AcceptReply(std::span<const std::uint8_t> reply, const DatagramOrigin& origin) override {
     const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
-    const bool shows_mac = DatagramHolds(reply.size(), kModuleMacOffset, kMacLength);
-    // Another module answering under this one's ID.
-    if (shows_mac && job_.module->HasModuleMac() && ModuleMac(frame) != job_.module->ModuleMac()) {
-      session_.Log(prefix_ + "reply from module MAC " + ModuleMacText(frame) + " not taken");
+    if (!MatchesModuleMac(*job_.module, reply)) {
+      host_.Log(prefix_ + "reply from module MAC " + ModuleMacText(frame) + " not taken");
       return false;
     }
     result_.reply = TargetedReply{frame, reply.size(), origin};
@@ -83,24 +81,24 @@ class RunningExchange : public ExchangeView, public ExchangeObserver {
   }
 
  private:
-  Session& session_;
+  const ExchangeHost& host_;
   const TargetedJob& job_;
   JobResult& result_;
   std::string prefix_;
   std::unique_ptr<DeviceTable> table_;
-  SocketLoop::Timer timer_;
+  std::unique_ptr<TickingTimer> timer_;
   ExchangeController controller_;
 };
 
 }  // namespace
 
-void RunTargetedExchanges(Session& session, const std::vector<TargetedJob>& jobs,
+void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                           std::size_t parallel, std::vector<JobResult>& results,
                           const JobProgress& progress) {
   results.assign(jobs.size(), JobResult{});
   parallel = std::max<std::size_t>(parallel, 1);
   std::vector<std::unique_ptr<RunningExchange>> running;
-  session.SetReceiver(
+  host.SetReceiver(
       [&running](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
         for (const auto& exchange : running) {
           if (!exchange->Ended()) exchange->OnDatagram(datagram, origin);
@@ -119,21 +117,21 @@ void RunTargetedExchanges(Session& session, const std::vector<TargetedJob>& jobs
       if (!exchange->Ended()) exchange->Interrupt();
     }
     running.clear();
-    session.SetReceiver(nullptr);
+    host.SetReceiver(nullptr);
   };
   try {
-    while (!session.Interrupted()) {
+    while (!host.Interrupted()) {
       // Started here, between events, never from inside a handler.
       while (running.size() < parallel && next < jobs.size()) {
-        session.TakeWaiting();
+        host.TakeWaiting();
         reap();
-        running.push_back(std::make_unique<RunningExchange>(session, jobs[next], results[next]));
+        running.push_back(std::make_unique<RunningExchange>(host, jobs[next], results[next]));
         ++next;
         running.back()->Start();
         if (progress) progress(next, ended);
       }
       if (running.empty()) break;
-      session.Loop().RunUntil(
+      host.RunUntil(
           [&running] {
             return std::any_of(running.begin(), running.end(),
                                [](const auto& exchange) { return exchange->Ended(); });
@@ -148,4 +146,4 @@ void RunTargetedExchanges(Session& session, const std::vector<TargetedJob>& jobs
   finish();
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "cli/session.h"
+#include "engine/exchange_host.h"
 #include "engine/site.h"
 #include "protocol/module_frame.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 struct TargetedJob {
   // As the search found it; a complete answer, since every byte of it goes
@@ -45,11 +45,11 @@ using JobProgress = std::function<void(std::size_t started, std::size_t ended)>;
 // exchange that asked: what waited on the socket before an exchange's first
 // request is handed on before it starts, a reply must carry its module's ID,
 // and one that shows another module MAC than the search did is not taken.
-// When the session is interrupted the running exchanges end as
+// When the host's run is interrupted the running exchanges end as
 // Interrupted and the rest are not started. SocketError passes on, the
 // results so far in `results`.
-void RunTargetedExchanges(Session& session, const std::vector<TargetedJob>& jobs,
+void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                           std::size_t parallel, std::vector<JobResult>& results,
                           const JobProgress& progress = {});
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -3,7 +3,7 @@
 #include "protocol/text_forms.h"
 #include "protocol/text_input.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -44,4 +44,4 @@ std::optional<MacAddress> ParseModuleId(std::string_view text) {
   return id;
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

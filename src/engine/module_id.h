@@ -8,7 +8,7 @@
 
 #include "protocol/module_frame.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 // "02:4D:53:00:00:01": two uppercase hexadecimal digits per byte, joined by ":".
 std::string ModuleIdText(const MacAddress& id);
@@ -18,4 +18,4 @@ std::string ModuleIdText(const MacAddress& id);
 // nothing for anything else.
 std::optional<MacAddress> ParseModuleId(std::string_view text);
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

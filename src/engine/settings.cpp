@@ -6,7 +6,7 @@
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 Ipv4Address AddressAt(const ModuleFrame& record, std::size_t offset) {
@@ -189,4 +189,4 @@ ModuleSettings SettingsFor(const ModuleFrame& record, const PlannedSettings& pla
   return settings;
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -10,7 +10,7 @@
 
 #include "protocol/module_frame.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 // The six settings a configure request writes, in the order of the files'
 // columns.
@@ -85,4 +85,4 @@ std::vector<Mismatch> Mismatches(const ModuleFrame& before, const PlannedSetting
 // with the planned ones over them.
 ModuleSettings SettingsFor(const ModuleFrame& record, const PlannedSettings& planned);
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -6,7 +6,7 @@
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 // Far beyond the twelve sends of a search: only a guard against a loop that
@@ -15,24 +15,23 @@ constexpr auto kSearchGuard = std::chrono::seconds(30);
 
 bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
                 const ModuleFrame& frame, const DatagramOrigin& origin) {
-  if (known.Id() != TargetMac(frame) || known.origin.address != origin.address) return false;
-  const bool has_mac = DatagramHolds(answer.size(), kModuleMacOffset, kMacLength);
-  return !known.HasModuleMac() || !has_mac || known.ModuleMac() == vorlanth::ModuleMac(frame);
+  return known.Id() == TargetMac(frame) && known.origin.address == origin.address &&
+         MatchesModuleMac(known, answer);
 }
 
 // The search's status texts become diagnostic lines; the window's list
 // and its row lines are of no use here.
 class SearchView : public ExchangeView {
  public:
-  explicit SearchView(Session& session) : session_(session) {}
-  void SetStatusText(const std::string& text) override { session_.Log(text); }
+  explicit SearchView(const ExchangeHost& host) : host_(host) {}
+  void SetStatusText(const std::string& text) override { host_.Log(text); }
   void AddLogLine(const std::string&) override {}
   void SetDeviceRowCount(int) override {}
   void ShowDeviceRow(int) override {}
   void FillSettings(int) override {}
 
  private:
-  Session& session_;
+  const ExchangeHost& host_;
 };
 
 class SearchObserver : public ExchangeObserver {
@@ -56,6 +55,15 @@ class SearchObserver : public ExchangeObserver {
 }  // namespace
 
 MacAddress FoundModule::ModuleMac() const { return vorlanth::ModuleMac(answer); }
+
+bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram) {
+  if (!module.HasModuleMac() || !DatagramHolds(datagram.size(), kModuleMacOffset, kMacLength)) {
+    return true;
+  }
+  MacAddress shown{};
+  std::copy_n(datagram.subspan(kModuleMacOffset).begin(), kMacLength, shown.begin());
+  return shown == module.ModuleMac();
+}
 
 void FoundSite::Take(std::span<const std::uint8_t> answer, const DatagramOrigin& origin) {
   answer = answer.first(std::min(answer.size(), kFrameLength));
@@ -94,31 +102,30 @@ std::vector<const FoundModule*> FoundSite::WithModuleMac(const MacAddress& mac) 
   return found;
 }
 
-FoundSite SearchSite(Session& session, const EnoughTest& enough) {
+FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
   FoundSite site;
   // The window's controller on a table of its own; what it keeps of the
   // answers is not used, the observer keeps every one.
   auto table = std::make_unique<DeviceTable>();
   table->ResetAll();
-  SearchView view(session);
-  SocketLoop::Timer timer(session.Loop(),
-                          std::chrono::milliseconds(ExchangeController::kTimerPeriodMs));
-  ExchangeController controller(*table, view, session.Link(), timer);
+  SearchView view(host);
+  const auto timer = host.MakeTimer(std::chrono::milliseconds(ExchangeController::kTimerPeriodMs));
+  ExchangeController controller(*table, view, host.Link(), *timer);
   SearchObserver observer(site, enough);
   controller.SetObserver(&observer);
-  timer.SetTickHandler([&controller] { controller.OnTick(); });
-  session.TakeWaiting();
-  session.SetReceiver(
+  timer->SetTickHandler([&controller] { controller.OnTick(); });
+  host.TakeWaiting();
+  host.SetReceiver(
       [&controller](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
         controller.OnDatagram(datagram, origin);
       });
   const auto finish = [&] {
     controller.Abandon();
-    session.SetReceiver(nullptr);
+    host.SetReceiver(nullptr);
   };
   try {
     controller.StartSearch();
-    session.Loop().RunUntil([&observer] { return observer.ended; }, kSearchGuard);
+    host.RunUntil([&observer] { return observer.ended; }, kSearchGuard);
   } catch (...) {
     finish();
     throw;
@@ -127,4 +134,4 @@ FoundSite SearchSite(Session& session, const EnoughTest& enough) {
   return site;
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

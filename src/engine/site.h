@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "cli/session.h"
+#include "engine/exchange_host.h"
 #include "protocol/module_frame.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 // One module as it answered a search.
 struct FoundModule {
@@ -29,8 +29,8 @@ struct FoundModule {
 };
 
 // The modules of one search. Answers are of one module when they carry the
-// same ID, come from the same address and, where both carry one, show the
-// same module MAC; so modules that share an ID are each listed.
+// same ID, come from the same address and match by MatchesModuleMac; so
+// modules that share an ID are each listed.
 class FoundSite {
  public:
   // Takes one search answer (a frame's length at most).
@@ -50,13 +50,19 @@ class FoundSite {
   std::map<MacAddress, std::vector<std::size_t>> by_id_;
 };
 
+// The one rule of which module a datagram is from, for a search answer and
+// for a reply alike: false when both `module`'s answer and `datagram` carry
+// a module MAC (165..170) and they differ, so another module answers under
+// the same ID. A datagram that stops short of it is not told apart.
+bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram);
+
 // Called after each answer that added a module; true ends the search early.
 using EnoughTest = std::function<bool(const FoundSite& site)>;
 
 // Runs one search: the window's request, sent when it starts and on every
 // tick, ending on the eleventh tick, when `enough` says so, or when the
-// session is interrupted. Throws SocketError when the socket cannot be
+// host's run is interrupted. Throws SocketError when the socket cannot be
 // opened or a send fails.
-FoundSite SearchSite(Session& session, const EnoughTest& enough);
+FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough);
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -1,6 +1,6 @@
 #include "engine/verdict.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
                        const JobResult& result, const FoundSite* verification) {
@@ -47,4 +47,4 @@ Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned
   return verdict;
 }
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

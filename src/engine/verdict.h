@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "engine/settings.h"
-#include "cli/report.h"
-#include "engine/site.h"
 #include "engine/exchange_pool.h"
+#include "engine/outcome.h"
+#include "engine/settings.h"
+#include "engine/site.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 
 struct Verdict {
   Outcome outcome = Outcome::Timeout;
@@ -29,4 +29,4 @@ struct Verdict {
 Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
                        const JobResult& result, const FoundSite* verification);
 
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -1,18 +1,12 @@
-// The IPv4 addresses this PC holds on its adapters, so that a module is
-// never given one of them.
+// The IPv4 addresses this PC holds on its adapters.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace vorlanth {
+#include "engine/local_address.h"
 
-struct LocalAddress {
-  std::string adapter;
-  std::uint32_t address = 0;  // host byte order
-  friend bool operator==(const LocalAddress&, const LocalAddress&) = default;
-};
+namespace vorlanth {
 
 // Every IPv4 address of every adapter, loopback and adapters that are down
 // included. On failure the system's error text goes to `error` and the list

@@ -7,8 +7,8 @@
 
 #include "cli/commands.h"
 #include "cli/csv.h"
-#include "engine/settings.h"
 #include "cli/report.h"
+#include "engine/settings.h"
 #include "protocol/gbk.h"
 
 namespace vorlanth::cli {

@@ -1,0 +1,35 @@
+// What became of one planned module: the outcome a configure or a factory
+// reset is judged to have, which the report and the terminal give as words.
+#pragma once
+
+namespace vorlanth {
+
+//   changed        its reply and its answer to the search after it show every
+//                  planned value, and every other value as before
+//   unchanged      it already showed the planned values; nothing was sent
+//   not found      no module answered the search under its ID (or MAC)
+//   timeout        it did not answer the configure request
+//   reply differs  it answered, but its reply shows other values
+//   not confirmed  its reply was right, its answer to the search after it
+//                  was not (or there was none)
+//   incomplete     its search answer was shorter than the frame; nothing
+//                  was sent, since the settings it did not send are unknown
+//   ambiguous      more than one module answers under its ID; nothing was
+//                  sent
+//   interrupted    the run stopped while its exchange was under way; it may
+//                  have taken the change
+//   would change   a dry run's: it would be configured
+enum class Outcome {
+  Changed,
+  Unchanged,
+  NotFound,
+  Timeout,
+  ReplyDiffers,
+  NotConfirmed,
+  Incomplete,
+  Ambiguous,
+  Interrupted,
+  WouldChange,
+};
+
+}  // namespace vorlanth
