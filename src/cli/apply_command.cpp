@@ -5,10 +5,10 @@
 
 #include "cli/command_support.h"
 #include "cli/file_io.h"
-#include "engine/module_id.h"
-#include "engine/settings.h"
 #include "cli/report.h"
 #include "engine/exchange_pool.h"
+#include "engine/module_id.h"
+#include "engine/settings.h"
 
 namespace vorlanth::cli {
 namespace {
