@@ -143,7 +143,7 @@ int RunCli(const std::vector<std::string>& arguments, Console console) {
     return RunChecked(arguments, console);
   } catch (const SocketError& error) {
     SayError(console, error.what());
-    if (std::string(error.what()) == UdpServer::kPortInUseText) {
+    if (error.Kind() == SocketErrorKind::PortInUse) {
       SayError(console, Text(console.language, Msg::PortInUse));
     } else {
       SayError(console, Text(console.language, Msg::SocketFailed, error.what()));

@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
+
+#include "engine/socket_error.h"
 
 namespace vorlanth {
 
@@ -27,16 +28,6 @@ class ExchangeView {
   // Fills the six settings boxes from table row `row`.
   virtual void FillSettings(int row) = 0;
 };
-
-// A failure of the socket layer, carrying the platform's error text.
-class SocketError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The text given for a failure that carries no text of its own (something
-// thrown that is no std::exception).
-inline constexpr const char* kUnknownErrorText = "未知错误";
 
 class UdpLink {
  public:

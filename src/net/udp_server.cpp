@@ -22,11 +22,13 @@ std::string AddressText(std::uint32_t address) {
   return DottedAddressText(AddressOfNumber(address));
 }
 
-[[noreturn]] void ThrowSystemError(int error) { throw SocketError(ErrorText(error)); }
+[[noreturn]] void ThrowSystemError(SocketErrorKind kind, int error) {
+  throw SocketError(ErrorText(error), kind);
+}
 
 void SetBroadcastPermission(socket_calls::Socket socket, bool on) {
   if (const int error = socket_calls::SetBroadcastPermission(socket, on); error != 0) {
-    ThrowSystemError(error);
+    ThrowSystemError(SocketErrorKind::SendFailed, error);
   }
 }
 
@@ -129,7 +131,9 @@ void UdpServer::Open() {
     return;
   }
   socket_calls::Socket socket = -1;
-  if (const int error = socket_calls::OpenSocket(socket); error != 0) ThrowSystemError(error);
+  if (const int error = socket_calls::OpenSocket(socket); error != 0) {
+    ThrowSystemError(SocketErrorKind::OpenFailed, error);
+  }
   if (const int error = socket_calls::MakePortExclusive(socket); error != 0) {
     Log(Note::ExclusivePortFailed, ErrorText(error));
   }
@@ -140,8 +144,10 @@ void UdpServer::Open() {
   // taken instead of sharing the replies.
   if (const int error = socket_calls::Bind(socket, kAnyAddress, local_port_); error != 0) {
     socket_calls::CloseSocket(socket);
-    if (socket_calls::IsAddressInUse(error)) throw SocketError(kPortInUseText);
-    ThrowSystemError(error);
+    if (socket_calls::IsAddressInUse(error)) {
+      throw SocketError(kPortInUseText, SocketErrorKind::PortInUse);
+    }
+    ThrowSystemError(SocketErrorKind::OpenFailed, error);
   }
 
   descriptor_ = socket;
@@ -152,14 +158,14 @@ void UdpServer::Open() {
 }
 
 void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
-  if (!IsOpen()) ThrowSystemError(socket_calls::NotOpenError());
+  if (!IsOpen()) ThrowSystemError(SocketErrorKind::SendFailed, socket_calls::NotOpenError());
   RefreshInterfacesIfAsked();
   SetBroadcastPermission(descriptor_, true);
   // Permission goes off again whether or not the send succeeded.
   try {
     if (interfaces_.empty()) {
       const int error = socket_calls::SendTo(descriptor_, bytes, kBroadcastAddress, port);
-      if (error != 0) ThrowSystemError(error);
+      if (error != 0) ThrowSystemError(SocketErrorKind::SendFailed, error);
     } else {
       SendOnEveryInterface(bytes, port);
     }
@@ -233,7 +239,7 @@ void UdpServer::SendOnEveryInterface(std::span<const std::uint8_t> bytes, std::u
     last_error = error;
     failed.emplace_back(adapter.name, ErrorText(error));
   }
-  if (!sent_somewhere) ThrowSystemError(last_error);
+  if (!sent_somewhere) ThrowSystemError(SocketErrorKind::SendFailed, last_error);
   if (!failed.empty()) Log(Note::SomeAdaptersFailed, ListText(failed));
 }
 

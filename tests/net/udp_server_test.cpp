@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -152,6 +153,7 @@ TEST(UdpServerOpenTest, TakenPortGivesTheInUseTextAndALaterOpenTriesAgain) {
       ADD_FAILURE() << "the second copy bound the taken port";
     } catch (const SocketError& error) {
       EXPECT_STREQ(error.what(), "Could not bind socket. Address and port are already in use.");
+      EXPECT_EQ(error.Kind(), SocketErrorKind::PortInUse);
     }
     EXPECT_FALSE(second.IsOpen());
     EXPECT_EQ(second.Descriptor(), -1);
@@ -178,13 +180,16 @@ TEST(UdpServerOpenTest, OtherFailuresCarryTheSystemText) {
   tight.rlim_cur = static_cast<rlim_t>(lowest_free);
   setrlimit(RLIMIT_NOFILE, &tight);
   std::string text;
+  std::optional<SocketErrorKind> kind;
   try {
     server.Open();
   } catch (const SocketError& error) {
     text = error.what();
+    kind = error.Kind();
   }
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(text, "Too many open files");
+  EXPECT_EQ(kind, SocketErrorKind::OpenFailed);
   EXPECT_FALSE(server.IsOpen());
   server.Open();
   EXPECT_TRUE(server.IsOpen());

@@ -159,6 +159,7 @@ TEST_F(UdpServerOpen, SecondInstanceIsToldThePortIsTakenAndMayTryAgainLater) {
     FAIL() << "the second bind succeeded";
   } catch (const SocketError& error) {
     EXPECT_STREQ(error.what(), UdpServer::kPortInUseText);
+    EXPECT_EQ(error.Kind(), SocketErrorKind::PortInUse);
   }
   EXPECT_FALSE(second.IsOpen());
 
