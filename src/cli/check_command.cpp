@@ -19,38 +19,8 @@ struct Problem {
   std::string text;
 };
 
-const char* Keyword(Finding finding) {
-  switch (finding) {
-    case Finding::IpOfAnotherModule:
-      return "ip of another module";
-    case Finding::IpOfThisPc:
-      return "ip of this pc";
-    case Finding::IpNotForAModule:
-      return "ip not for a module";
-    case Finding::IpIsSubnetAddress:
-      return "ip is a subnet address";
-    case Finding::MaskNotContiguous:
-      return "mask not contiguous";
-    case Finding::KeptMaskNotContiguous:
-      return "kept mask not contiguous";
-    case Finding::GatewayOutsideSubnet:
-      return "gateway outside subnet";
-    case Finding::NtpUnreachable:
-      return "ntp server unreachable";
-    case Finding::SharedId:
-      return "shared id";
-    case Finding::SharedIp:
-      return "shared ip";
-    case Finding::OnPcAddress:
-      return "module on pc address";
-    case Finding::IncompleteAnswer:
-      break;
-  }
-  return "incomplete answer";
-}
-
 Problem ProblemOf(const AuditFinding& finding, Language language) {
-  return {Keyword(finding.finding), Refuses(finding.finding), finding.line,
+  return {TraitsOf(finding.finding).keyword, Refuses(finding.finding), finding.line,
           ModuleIdText(finding.module->Id()), FindingText(finding, language)};
 }
 

@@ -1,77 +1,62 @@
 #include "cli/report.h"
 
+#include <array>
+#include <cstddef>
+
 #include "cli/csv.h"
+#include "engine/enum_indexed_table.h"
 
 namespace vorlanth::cli {
 
-const char* OutcomeKeyword(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Changed:
-      return "changed";
-    case Outcome::Unchanged:
-      return "unchanged";
-    case Outcome::NotFound:
-      return "not found";
-    case Outcome::Timeout:
-      return "timeout";
-    case Outcome::ReplyDiffers:
-      return "reply differs";
-    case Outcome::NotConfirmed:
-      return "not confirmed";
-    case Outcome::Incomplete:
-      return "incomplete";
-    case Outcome::Ambiguous:
-      return "ambiguous";
-    case Outcome::Interrupted:
-      return "interrupted";
-    case Outcome::WouldChange:
-      return "would change";
-  }
-  return "";
+namespace {
+
+// Where an outcome counts in the summary line.
+enum class Tallied { Changed, Unchanged, Failed };
+
+// One row per Outcome, in its order: the report's word, the terminal's text
+// and the summary's count.
+struct OutcomeTraits {
+  Outcome outcome;
+  const char* keyword;
+  Msg text;
+  Tallied tallied;
+};
+constexpr std::array<OutcomeTraits, 10> kOutcomeTraits = {{
+    {Outcome::Changed, "changed", Msg::OutcomeChanged, Tallied::Changed},
+    {Outcome::Unchanged, "unchanged", Msg::OutcomeUnchanged, Tallied::Unchanged},
+    {Outcome::NotFound, "not found", Msg::OutcomeNotFound, Tallied::Failed},
+    {Outcome::Timeout, "timeout", Msg::OutcomeTimeout, Tallied::Failed},
+    {Outcome::ReplyDiffers, "reply differs", Msg::OutcomeReplyDiffers, Tallied::Failed},
+    {Outcome::NotConfirmed, "not confirmed", Msg::OutcomeNotConfirmed, Tallied::Failed},
+    {Outcome::Incomplete, "incomplete", Msg::OutcomeIncomplete, Tallied::Failed},
+    {Outcome::Ambiguous, "ambiguous", Msg::OutcomeAmbiguous, Tallied::Failed},
+    {Outcome::Interrupted, "interrupted", Msg::OutcomeInterrupted, Tallied::Failed},
+    {Outcome::WouldChange, "would change", Msg::OutcomeWouldChange, Tallied::Changed},
+}};
+static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
+              "kOutcomeTraits is indexed by Outcome");
+
+const OutcomeTraits& TraitsOf(Outcome outcome) {
+  return kOutcomeTraits.at(static_cast<std::size_t>(outcome));
 }
 
+}  // namespace
+
+const char* OutcomeKeyword(Outcome outcome) { return TraitsOf(outcome).keyword; }
+
 std::string OutcomeText(Outcome outcome, Language language) {
-  switch (outcome) {
-    case Outcome::Changed:
-      return Text(language, Msg::OutcomeChanged);
-    case Outcome::Unchanged:
-      return Text(language, Msg::OutcomeUnchanged);
-    case Outcome::NotFound:
-      return Text(language, Msg::OutcomeNotFound);
-    case Outcome::Timeout:
-      return Text(language, Msg::OutcomeTimeout);
-    case Outcome::ReplyDiffers:
-      return Text(language, Msg::OutcomeReplyDiffers);
-    case Outcome::NotConfirmed:
-      return Text(language, Msg::OutcomeNotConfirmed);
-    case Outcome::Incomplete:
-      return Text(language, Msg::OutcomeIncomplete);
-    case Outcome::Ambiguous:
-      return Text(language, Msg::OutcomeAmbiguous);
-    case Outcome::Interrupted:
-      return Text(language, Msg::OutcomeInterrupted);
-    case Outcome::WouldChange:
-      break;
-  }
-  return Text(language, Msg::OutcomeWouldChange);
+  return Text(language, TraitsOf(outcome).text);
 }
 
 void ApplyTally::Count(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Changed:
-    case Outcome::WouldChange:
+  switch (TraitsOf(outcome).tallied) {
+    case Tallied::Changed:
       ++changed;
       break;
-    case Outcome::Unchanged:
+    case Tallied::Unchanged:
       ++unchanged;
       break;
-    case Outcome::NotFound:
-    case Outcome::Timeout:
-    case Outcome::ReplyDiffers:
-    case Outcome::NotConfirmed:
-    case Outcome::Incomplete:
-    case Outcome::Ambiguous:
-    case Outcome::Interrupted:
+    case Tallied::Failed:
       ++failed;
       break;
   }

@@ -74,26 +74,6 @@ const LocalAddress* PcAddressOf(std::uint32_t ip, const std::vector<LocalAddress
 
 }  // namespace
 
-bool Refuses(Finding finding) {
-  switch (finding) {
-    case Finding::IpOfAnotherModule:
-    case Finding::IpOfThisPc:
-    case Finding::IpNotForAModule:
-    case Finding::IpIsSubnetAddress:
-    case Finding::MaskNotContiguous:
-      return true;
-    case Finding::KeptMaskNotContiguous:
-    case Finding::GatewayOutsideSubnet:
-    case Finding::NtpUnreachable:
-    case Finding::SharedId:
-    case Finding::SharedIp:
-    case Finding::OnPcAddress:
-    case Finding::IncompleteAnswer:
-      break;
-  }
-  return false;
-}
-
 bool IsContiguousMask(std::uint32_t mask) { return (~mask & (~mask + 1)) == 0; }
 
 std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,

@@ -2,10 +2,13 @@
 // anything is configured, and what the live site already has.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/enum_indexed_table.h"
 #include "engine/local_address.h"
 #include "engine/site.h"
 #include "protocol/module_frame.h"
@@ -41,8 +44,35 @@ enum class Finding {
   IncompleteAnswer,
 };
 
+// What each finding is, one row per Finding in its order: the word scripts
+// read in `check`'s output, and whether it refuses a plan.
+struct FindingTraits {
+  Finding finding;
+  const char* keyword;
+  bool refuses;
+};
+inline constexpr std::array<FindingTraits, 12> kFindingTraits = {{
+    {Finding::IpOfAnotherModule, "ip of another module", true},
+    {Finding::IpOfThisPc, "ip of this pc", true},
+    {Finding::IpNotForAModule, "ip not for a module", true},
+    {Finding::IpIsSubnetAddress, "ip is a subnet address", true},
+    {Finding::MaskNotContiguous, "mask not contiguous", true},
+    {Finding::KeptMaskNotContiguous, "kept mask not contiguous", false},
+    {Finding::GatewayOutsideSubnet, "gateway outside subnet", false},
+    {Finding::NtpUnreachable, "ntp server unreachable", false},
+    {Finding::SharedId, "shared id", false},
+    {Finding::SharedIp, "shared ip", false},
+    {Finding::OnPcAddress, "module on pc address", false},
+    {Finding::IncompleteAnswer, "incomplete answer", false},
+}};
+static_assert(RowsInEnumOrder(kFindingTraits, &FindingTraits::finding),
+              "kFindingTraits is indexed by Finding");
+
+constexpr const FindingTraits& TraitsOf(Finding finding) {
+  return kFindingTraits[static_cast<std::size_t>(finding)];
+}
 // True for the findings that refuse a plan.
-bool Refuses(Finding finding);
+constexpr bool Refuses(Finding finding) { return TraitsOf(finding).refuses; }
 
 struct AuditFinding {
   Finding finding;

@@ -7,55 +7,17 @@
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
-namespace {
-
-Ipv4Address AddressAt(const ModuleFrame& record, std::size_t offset) {
-  Ipv4Address address{};
-  const auto bytes = record.ReadBytes(offset, kAddressLength);
-  std::copy(bytes.begin(), bytes.end(), address.begin());
-  return address;
-}
-
-std::int32_t IntervalOf(const ModuleFrame& record) {
-  return record.At(kIntervalOffset) | record.At(kIntervalOffset + 1) << 8;
-}
-
-}  // namespace
-
-const char* FieldName(SettingField field) {
-  switch (field) {
-    case SettingField::Name:
-      return "name";
-    case SettingField::Ip:
-      return "ip";
-    case SettingField::Mask:
-      return "mask";
-    case SettingField::Gateway:
-      return "gateway";
-    case SettingField::Ntp:
-      return "ntp";
-    case SettingField::Interval:
-      return "interval";
-  }
-  return "";
-}
+// The members of ModuleValues in SettingField order.
+constexpr std::array<std::string ModuleValues::*, 6> kValueMembers = {
+    &ModuleValues::name,    &ModuleValues::ip,  &ModuleValues::mask,
+    &ModuleValues::gateway, &ModuleValues::ntp, &ModuleValues::interval};
 
 const std::string& ModuleValues::Of(SettingField field) const {
-  switch (field) {
-    case SettingField::Name:
-      return name;
-    case SettingField::Ip:
-      return ip;
-    case SettingField::Mask:
-      return mask;
-    case SettingField::Gateway:
-      return gateway;
-    case SettingField::Ntp:
-      return ntp;
-    case SettingField::Interval:
-      break;
-  }
-  return interval;
+  return this->*kValueMembers[static_cast<std::size_t>(field)];
+}
+
+std::string& ModuleValues::Of(SettingField field) {
+  return this->*kValueMembers[static_cast<std::size_t>(field)];
 }
 
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record) {
@@ -66,26 +28,29 @@ std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record) {
 
 namespace {
 
-std::string AddressValue(const std::optional<Ipv4Address>& address) {
+// A setting as the files and the terminal show it; empty for none.
+std::string SettingText(const std::optional<std::vector<std::uint8_t>>& name) {
+  return name ? GbkToUtf8(*name) : std::string();
+}
+std::string SettingText(const std::optional<Ipv4Address>& address) {
   return address ? DottedAddressText(*address) : std::string();
 }
+std::string SettingText(const std::optional<std::int32_t>& interval) {
+  return interval ? std::to_string(*interval) : std::string();
+}
 
-std::string FieldText(const ShownSettings& shown, SettingField field) {
-  switch (field) {
-    case SettingField::Name:
-      return shown.name ? GbkToUtf8(*shown.name) : std::string();
-    case SettingField::Ip:
-      return AddressValue(shown.ip);
-    case SettingField::Mask:
-      return AddressValue(shown.mask);
-    case SettingField::Gateway:
-      return AddressValue(shown.gateway);
-    case SettingField::Ntp:
-      return AddressValue(shown.ntp);
-    case SettingField::Interval:
-      break;
-  }
-  return shown.interval ? std::to_string(*shown.interval) : std::string();
+// Reads one setting from where `layout` places it.
+void ReadSetting(const ModuleFrame& record, const SettingFieldLayout&,
+                 std::optional<std::vector<std::uint8_t>>& name) {
+  name = NameFieldBytes(record);
+}
+void ReadSetting(const ModuleFrame& record, const SettingFieldLayout& layout,
+                 std::optional<Ipv4Address>& address) {
+  address = AddressAt(record, layout.offset);
+}
+void ReadSetting(const ModuleFrame& record, const SettingFieldLayout&,
+                 std::optional<std::int32_t>& interval) {
+  interval = Interval(record);
 }
 
 }  // namespace
@@ -96,63 +61,36 @@ ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length) {
   if (DatagramHolds(length, kTargetMacOffset, kMacLength))
     values.id = ModuleIdText(TargetMac(record));
   if (DatagramHolds(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
-  values.name = FieldText(shown, SettingField::Name);
-  values.ip = FieldText(shown, SettingField::Ip);
-  values.mask = FieldText(shown, SettingField::Mask);
-  values.gateway = FieldText(shown, SettingField::Gateway);
-  values.ntp = FieldText(shown, SettingField::Ntp);
-  values.interval = FieldText(shown, SettingField::Interval);
+  ForEachSetting(shown, [&values](SettingField field, const auto& setting) {
+    values.Of(field) = SettingText(setting);
+  });
   return values;
 }
 
 ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length) {
   ShownSettings shown;
-  if (DatagramHolds(length, kNameOffset, kNameLength)) shown.name = NameFieldBytes(record);
-  const struct {
-    std::optional<Ipv4Address>& field;
-    std::size_t offset;
-  } addresses[] = {{shown.ip, kIpOffset},
-                   {shown.mask, kMaskOffset},
-                   {shown.gateway, kGatewayOffset},
-                   {shown.ntp, kNtpServerOffset}};
-  for (const auto& address : addresses) {
-    if (DatagramHolds(length, address.offset, kAddressLength)) {
-      address.field = AddressAt(record, address.offset);
-    }
-  }
-  if (DatagramHolds(length, kIntervalOffset, 2)) shown.interval = IntervalOf(record);
+  ForEachSetting(shown, [&](SettingField field, auto& setting) {
+    const SettingFieldLayout& layout = LayoutOf(field);
+    if (DatagramHolds(length, layout.offset, layout.length)) ReadSetting(record, layout, setting);
+  });
   return shown;
 }
 
 bool PlannedSettings::Plans(SettingField field) const {
-  switch (field) {
-    case SettingField::Name:
-      return name.has_value();
-    case SettingField::Ip:
-      return ip.has_value();
-    case SettingField::Mask:
-      return mask.has_value();
-    case SettingField::Gateway:
-      return gateway.has_value();
-    case SettingField::Ntp:
-      return ntp.has_value();
-    case SettingField::Interval:
-      return interval.has_value();
-  }
-  return false;
+  bool plans = false;
+  ForEachSetting(*this, [&](SettingField each, const auto& setting) {
+    if (each == field) plans = setting.has_value();
+  });
+  return plans;
 }
 
 std::vector<SettingField> Differences(const ModuleFrame& record, const PlannedSettings& planned) {
+  const ShownSettings shown = SettingsShown(record);
   std::vector<SettingField> differences;
-  const auto differs = [&](const auto& wanted, const auto& shown, SettingField field) {
-    if (wanted && *wanted != shown) differences.push_back(field);
-  };
-  differs(planned.name, NameFieldBytes(record), SettingField::Name);
-  differs(planned.ip, AddressAt(record, kIpOffset), SettingField::Ip);
-  differs(planned.mask, AddressAt(record, kMaskOffset), SettingField::Mask);
-  differs(planned.gateway, AddressAt(record, kGatewayOffset), SettingField::Gateway);
-  differs(planned.ntp, AddressAt(record, kNtpServerOffset), SettingField::Ntp);
-  differs(planned.interval, IntervalOf(record), SettingField::Interval);
+  ForEachSettingPair(planned, shown,
+                     [&](SettingField field, const auto& wanted, const auto& current) {
+                       if (wanted && wanted != current) differences.push_back(field);
+                     });
   return differences;
 }
 
@@ -164,17 +102,10 @@ std::vector<Mismatch> Mismatches(const ModuleFrame& before, const PlannedSetting
                              wanted_settings.ntpServer, wanted_settings.interval & 0xFFFF};
   const ShownSettings shown = SettingsShown(after, length);
   std::vector<Mismatch> mismatches;
-  const auto compare = [&](const auto& want, const auto& have, SettingField field) {
+  ForEachSettingPair(wanted, shown, [&](SettingField field, const auto& want, const auto& have) {
     if (want == have) return;
-    mismatches.push_back(
-        {field, planned.Plans(field), FieldText(wanted, field), FieldText(shown, field)});
-  };
-  compare(wanted.name, shown.name, SettingField::Name);
-  compare(wanted.ip, shown.ip, SettingField::Ip);
-  compare(wanted.mask, shown.mask, SettingField::Mask);
-  compare(wanted.gateway, shown.gateway, SettingField::Gateway);
-  compare(wanted.ntp, shown.ntp, SettingField::Ntp);
-  compare(wanted.interval, shown.interval, SettingField::Interval);
+    mismatches.push_back({field, planned.Plans(field), SettingText(want), SettingText(have)});
+  });
   return mismatches;
 }
 
@@ -185,7 +116,7 @@ ModuleSettings SettingsFor(const ModuleFrame& record, const PlannedSettings& pla
   settings.mask = planned.mask.value_or(AddressAt(record, kMaskOffset));
   settings.gateway = planned.gateway.value_or(AddressAt(record, kGatewayOffset));
   settings.ntpServer = planned.ntp.value_or(AddressAt(record, kNtpServerOffset));
-  settings.interval = planned.interval.value_or(IntervalOf(record));
+  settings.interval = planned.interval.value_or(Interval(record));
   return settings;
 }
 

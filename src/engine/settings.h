@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/enum_indexed_table.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth {
@@ -15,13 +16,38 @@ namespace vorlanth {
 // The six settings a configure request writes, in the order of the files'
 // columns.
 enum class SettingField { Name, Ip, Mask, Gateway, Ntp, Interval };
+
+// Where each setting sits in the frame and how the files' column is named:
+// one row per SettingField, in its order.
+struct SettingFieldLayout {
+  SettingField field;
+  const char* column;
+  std::size_t offset;
+  std::size_t length;
+};
+inline constexpr std::size_t kIntervalLength = 2;
+inline constexpr std::array<SettingFieldLayout, 6> kSettingFieldLayouts = {{
+    {SettingField::Name, "name", kNameOffset, kNameLength},
+    {SettingField::Ip, "ip", kIpOffset, kAddressLength},
+    {SettingField::Mask, "mask", kMaskOffset, kAddressLength},
+    {SettingField::Gateway, "gateway", kGatewayOffset, kAddressLength},
+    {SettingField::Ntp, "ntp", kNtpServerOffset, kAddressLength},
+    {SettingField::Interval, "interval", kIntervalOffset, kIntervalLength},
+}};
 inline constexpr std::array<SettingField, 6> kSettingFields = {
     SettingField::Name,    SettingField::Ip,  SettingField::Mask,
     SettingField::Gateway, SettingField::Ntp, SettingField::Interval};
 
+static_assert(RowsInEnumOrder(kSettingFieldLayouts, &SettingFieldLayout::field),
+              "kSettingFieldLayouts is indexed by SettingField");
+
+constexpr const SettingFieldLayout& LayoutOf(SettingField field) {
+  return kSettingFieldLayouts[static_cast<std::size_t>(field)];
+}
+
 // The column name of a setting ("name", "ip", "mask", "gateway", "ntp",
 // "interval").
-const char* FieldName(SettingField field);
+constexpr const char* FieldName(SettingField field) { return LayoutOf(field).column; }
 
 // What a module reports, as the texts the files and the terminal show; a
 // field its answer stopped short of is empty.
@@ -36,6 +62,7 @@ struct ModuleValues {
   std::string interval;
 
   const std::string& Of(SettingField field) const;
+  std::string& Of(SettingField field);
 };
 
 // The values of an answer that had `length` bytes (the rest of `record`
@@ -58,6 +85,27 @@ struct PlannedSettings {
   bool Plans(SettingField field) const;
   friend bool operator==(const PlannedSettings&, const PlannedSettings&) = default;
 };
+
+// Calls `visit(field, first_member, second_member)` for each of the six
+// settings of two PlannedSettings, in column order: the one place that pairs
+// a SettingField with its member.
+template <class First, class Second, class Visit>
+void ForEachSettingPair(First& first, Second& second, Visit&& visit) {
+  visit(SettingField::Name, first.name, second.name);
+  visit(SettingField::Ip, first.ip, second.ip);
+  visit(SettingField::Mask, first.mask, second.mask);
+  visit(SettingField::Gateway, first.gateway, second.gateway);
+  visit(SettingField::Ntp, first.ntp, second.ntp);
+  visit(SettingField::Interval, first.interval, second.interval);
+}
+
+// The same for the settings of one PlannedSettings: `visit(field, member)`.
+template <class Settings, class Visit>
+void ForEachSetting(Settings& settings, Visit&& visit) {
+  ForEachSettingPair(settings, settings, [&visit](SettingField field, auto& member, const auto&) {
+    visit(field, member);
+  });
+}
 
 // The six settings as an answer of `length` bytes shows them; nothing for a
 // field it stopped short of.

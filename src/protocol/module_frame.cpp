@@ -116,4 +116,15 @@ MacAddress TargetMac(const ModuleFrame& frame) { return MacAt(frame, kTargetMacO
 
 MacAddress ModuleMac(const ModuleFrame& frame) { return MacAt(frame, kModuleMacOffset); }
 
+Ipv4Address AddressAt(const ModuleFrame& frame, std::size_t offset) {
+  Ipv4Address address{};
+  const auto bytes = frame.ReadBytes(offset, kAddressLength);
+  std::copy(bytes.begin(), bytes.end(), address.begin());
+  return address;
+}
+
+std::int32_t Interval(const ModuleFrame& frame) {
+  return frame.At(kIntervalOffset) | frame.At(kIntervalOffset + 1) << 8;
+}
+
 }  // namespace vorlanth

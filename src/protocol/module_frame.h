@@ -153,6 +153,11 @@ std::uint8_t ReplyCode(const ModuleFrame& frame);
 MacAddress TargetMac(const ModuleFrame& frame);
 // The module's hardware address (165..170), which only the operator sees.
 MacAddress ModuleMac(const ModuleFrame& frame);
+// The four bytes of an address field (kIpOffset, kMaskOffset,
+// kGatewayOffset, kNtpServerOffset), in wire order.
+Ipv4Address AddressAt(const ModuleFrame& frame, std::size_t offset);
+// The polling interval (221..222, little endian, unit 10 ms).
+std::int32_t Interval(const ModuleFrame& frame);
 
 // Whether a datagram of `length` bytes holds the whole field of `size`
 // bytes at `offset`; a shorter one leaves it unknown.

@@ -63,8 +63,6 @@ std::string NtpServerText(const ModuleFrame& frame) {
   return DottedAddressText(frame, kNtpServerOffset);
 }
 
-std::string IntervalText(const ModuleFrame& frame) {
-  return std::to_string(frame.At(kIntervalOffset) + 256 * frame.At(kIntervalOffset + 1));
-}
+std::string IntervalText(const ModuleFrame& frame) { return std::to_string(Interval(frame)); }
 
 }  // namespace vorlanth

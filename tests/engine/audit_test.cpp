@@ -1,11 +1,12 @@
 // The address checks made before anything is configured, and those of the
 // live site.
+#include "engine/audit.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/audit.h"
 #include "support/frame_builders.h"
 
 namespace vorlanth::cli {

@@ -1,9 +1,10 @@
 // What one search found: which answers are one module, which modules share
 // an ID, and how a short answer is kept.
+#include "engine/site.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/site.h"
 #include "support/frame_builders.h"
 
 namespace vorlanth::cli {

@@ -155,6 +155,29 @@ TEST(ModuleFrame, ReadersTakeCodeAndTargetMac) {
   EXPECT_EQ(TargetMac(frame), (MacAddress{1, 2, 3, 4, 5, 6}));
 }
 
+TEST(ModuleFrame, FieldReadersGiveBackWhatAConfigureRequestWrote) {
+  const struct {
+    const char* name;
+    std::int32_t written;
+    std::int32_t read;  // only the low 16 bits travel
+  } intervals[] = {{"zero", 0, 0},
+                   {"one byte", 255, 255},
+                   {"high byte", 256, 256},
+                   {"largest", 65535, 65535},
+                   {"beyond 16 bits", 70000, 70000 & 0xFFFF}};
+  for (const auto& row : intervals) {
+    SCOPED_TRACE(row.name);
+    ModuleSettings settings = SampleSettings();
+    settings.interval = row.written;
+    const ModuleFrame frame = BuildConfigureRequest(ModuleFrame{}, settings);
+    EXPECT_EQ(Interval(frame), row.read);
+    EXPECT_EQ(AddressAt(frame, kIpOffset), settings.ip);
+    EXPECT_EQ(AddressAt(frame, kMaskOffset), settings.mask);
+    EXPECT_EQ(AddressAt(frame, kGatewayOffset), settings.gateway);
+    EXPECT_EQ(AddressAt(frame, kNtpServerOffset), settings.ntpServer);
+  }
+}
+
 TEST(ModuleFrame, AccessOutsideTheFrameThrowsInsteadOfOverrunning) {
   ModuleFrame frame;
   EXPECT_THROW(frame.At(368), std::out_of_range);

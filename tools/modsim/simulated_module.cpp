@@ -220,12 +220,11 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
 
 void SimulatedModule::Configure(const ModuleFrame& request) {
   state_.name = ReadArray<kNameLength>(request, kNameOffset);
-  state_.ip = ReadArray<kAddressLength>(request, kIpOffset);
-  state_.mask = ReadArray<kAddressLength>(request, kMaskOffset);
-  state_.gateway = ReadArray<kAddressLength>(request, kGatewayOffset);
-  state_.ntp_server = ReadArray<kAddressLength>(request, kNtpServerOffset);
-  state_.interval = static_cast<std::uint16_t>(request.At(kIntervalOffset) |
-                                               request.At(kIntervalOffset + 1) << 8);
+  state_.ip = AddressAt(request, kIpOffset);
+  state_.mask = AddressAt(request, kMaskOffset);
+  state_.gateway = AddressAt(request, kGatewayOffset);
+  state_.ntp_server = AddressAt(request, kNtpServerOffset);
+  state_.interval = static_cast<std::uint16_t>(Interval(request));
 }
 
 ModuleFrame SimulatedModule::ReplyFrame(std::uint8_t code, const ModuleFrame& request) const {
