@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "cli/plan.h"
+#include "cli/plan/plan.h"
 #include "protocol/gbk.h"
 #include "protocol/text_input.h"
 #include "protocol/unicode.h"

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_app.h"
-#include "cli/csv.h"
+#include "cli/commands/cli_app.h"
+#include "cli/plan/csv.h"
 #include "engine/module_id.h"
 #include "support/child_process.h"
 #include "support/modsim_process.h"

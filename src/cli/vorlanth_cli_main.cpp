@@ -5,7 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "cli/console_stream_win32.h"
+#include "cli/output/console_stream_win32.h"
 #else
 #include <unistd.h>
 #endif
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/running_mark.h"
-#include "cli/cli_app.h"
+#include "cli/commands/cli_app.h"
 
 namespace {
 

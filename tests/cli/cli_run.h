@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/cli_app.h"
-#include "cli/csv.h"
+#include "cli/commands/cli_app.h"
+#include "cli/plan/csv.h"
 #include "net/live_exchange.h"
 #include "support/modsim_process.h"
 

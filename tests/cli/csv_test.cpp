@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "cli/plan/csv.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

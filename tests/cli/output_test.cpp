@@ -1,13 +1,13 @@
-#include "cli/output.h"
+#include "cli/output/output.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "cli/commands.h"
-#include "cli/csv.h"
-#include "cli/report.h"
+#include "cli/commands/commands.h"
+#include "cli/output/report.h"
+#include "cli/plan/csv.h"
 #include "engine/settings.h"
 #include "protocol/gbk.h"
 

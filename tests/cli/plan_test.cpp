@@ -1,4 +1,4 @@
-#include "cli/plan.h"
+#include "cli/plan/plan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

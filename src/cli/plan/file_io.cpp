@@ -1,4 +1,4 @@
-#include "cli/file_io.h"
+#include "cli/plan/file_io.h"
 
 #include <cerrno>
 #include <cstring>

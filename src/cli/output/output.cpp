@@ -1,9 +1,9 @@
-#include "cli/output.h"
+#include "cli/output/output.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/csv.h"
-#include "cli/plan.h"
+#include "cli/plan/csv.h"
+#include "cli/plan/plan.h"
 #include "protocol/unicode.h"
 
 namespace vorlanth::cli {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/output.h"
-#include "cli/session.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/session.h"
+#include "cli/output/output.h"
 #include "engine/audit.h"
 #include "engine/site.h"
 #include "engine/verdict.h"

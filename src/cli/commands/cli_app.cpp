@@ -1,4 +1,4 @@
-#include "cli/cli_app.h"
+#include "cli/commands/cli_app.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "cli/command_support.h"
+#include "cli/commands/command_support.h"
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"
 

@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "cli/plan/csv.h"
 
 #include "protocol/unicode.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/messages.h"
+#include "cli/output/messages.h"
 #include "engine/settings.h"
 #include "protocol/module_frame.h"
 

@@ -1,9 +1,9 @@
-#include "cli/plan.h"
+#include "cli/plan/plan.h"
 
 #include <algorithm>
 #include <map>
 
-#include "cli/csv.h"
+#include "cli/plan/csv.h"
 #include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"

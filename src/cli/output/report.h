@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/messages.h"
+#include "cli/output/messages.h"
 #include "engine/outcome.h"
 #include "engine/settings.h"
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
-#include "cli/command_support.h"
-#include "cli/file_io.h"
-#include "cli/report.h"
+#include "cli/commands/command_support.h"
+#include "cli/output/report.h"
+#include "cli/plan/file_io.h"
 #include "engine/exchange_pool.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"

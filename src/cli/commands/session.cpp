@@ -1,4 +1,4 @@
-#include "cli/session.h"
+#include "cli/commands/session.h"
 
 #include "engine/module_id.h"
 #include "protocol/text_forms.h"

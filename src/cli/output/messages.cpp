@@ -1,4 +1,4 @@
-#include "cli/messages.h"
+#include "cli/output/messages.h"
 
 #include <array>
 #include <string>

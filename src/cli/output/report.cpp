@@ -1,9 +1,9 @@
-#include "cli/report.h"
+#include "cli/output/report.h"
 
 #include <array>
 #include <cstddef>
 
-#include "cli/csv.h"
+#include "cli/plan/csv.h"
 #include "engine/enum_indexed_table.h"
 
 namespace vorlanth::cli {

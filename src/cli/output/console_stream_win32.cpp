@@ -1,4 +1,4 @@
-#include "cli/console_stream_win32.h"
+#include "cli/output/console_stream_win32.h"
 
 #include <memory>
 #include <ostream>

@@ -1,6 +1,6 @@
 // vorlanth-cli search: every module that answers, to the terminal or a file.
-#include "cli/command_support.h"
-#include "cli/file_io.h"
+#include "cli/commands/command_support.h"
+#include "cli/plan/file_io.h"
 
 namespace vorlanth::cli {
 

@@ -1,6 +1,6 @@
 // vorlanth-cli configure and reset: one module, named by its ID or its
 // module MAC.
-#include "cli/command_support.h"
+#include "cli/commands/command_support.h"
 #include "engine/exchange_pool.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"

@@ -1,8 +1,8 @@
-#include "cli/command_support.h"
+#include "cli/commands/command_support.h"
 
 #include <map>
 
-#include "cli/file_io.h"
+#include "cli/plan/file_io.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
 #include "net/local_addresses.h"

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "cli/messages.h"
-#include "cli/plan.h"
+#include "cli/output/messages.h"
+#include "cli/plan/plan.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth::cli {

@@ -2,8 +2,8 @@
 // configuring anything.
 #include <nlohmann/json.hpp>
 
-#include "cli/command_support.h"
-#include "cli/csv.h"
+#include "cli/commands/command_support.h"
+#include "cli/plan/csv.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/messages.h"
+#include "cli/output/messages.h"
 #include "engine/settings.h"
 
 namespace vorlanth::cli {
