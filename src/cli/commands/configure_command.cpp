@@ -45,12 +45,12 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const SettingsCheckResult check = CheckSettingTexts(options.settings);
   if (check.rejection) {
     SayError(console, "--" + std::string(FieldName(check.rejection->field)) + ": " +
-                          Text(language, check.rejection->message));
+                          Text(language, MessageOf(check.rejection->problem)));
     return kExitRejected;
   }
   for (const SettingWarning& warning : check.warnings) {
-    SayError(console,
-             "--" + std::string(FieldName(warning.field)) + ": " + Text(language, warning.message));
+    SayError(console, "--" + std::string(FieldName(warning.field)) + ": " +
+                          Text(language, MessageOf(warning.problem)));
   }
   const PlannedSettings& planned = check.planned;
   if (std::none_of(kSettingFields.begin(), kSettingFields.end(),

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/plan/csv.h"
+#include "engine/enum_indexed_table.h"
 #include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
@@ -19,27 +20,6 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr int kHeaderLine = 1;
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(kBlanks) == std::string::npos; }
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
-}
-
-std::optional<std::string> TrimmedText(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return Trimmed(*text);
-}
-
-bool IsControl(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 0x20 || code == 0x7F;
-}
-
-std::string WithoutTrailingControls(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string AsciiLowercase(std::string text) {
   for (char& c : text) {
@@ -70,24 +50,6 @@ std::optional<std::size_t> KnownColumn(const std::string& name) {
 constexpr std::size_t kIdIndex = 0;
 constexpr std::size_t kMacIndex = 1;
 constexpr std::size_t kFirstSettingIndex = 2;
-
-// The name's checks, after the window's: its rejection, or its bytes and
-// warnings, go into `result`.
-void CheckName(const std::string& text, SettingsCheckResult& result) {
-  const auto reject = [&](Msg message) {
-    result.rejection = SettingRejection{SettingField::Name, message};
-  };
-  // Checked before the trailing ones are dropped: a name that reads back
-  // other than it was written could never be confirmed.
-  if (std::any_of(text.begin(), text.end(), IsControl)) return reject(Msg::NameControl);
-  const std::string name = WithoutTrailingControls(text);
-  auto bytes = ModuleNameBytes(name);
-  if (GbkToUtf8(bytes) != name) return reject(Msg::NameNotGbk);
-  if (bytes.size() > kNameLength) return reject(Msg::NameTooLong);
-  result.planned.name = std::move(bytes);
-  if (text.starts_with(' ')) result.warnings.push_back({SettingField::Name, Msg::NameLeadingBlank});
-  if (text.ends_with(' ')) result.warnings.push_back({SettingField::Name, Msg::NameTrailingBlank});
-}
 
 // Where the columns of a plan are.
 struct Header {
@@ -176,7 +138,8 @@ class PlanReader {
   // Finds the columns; false when the rows cannot be read by this header.
   bool ReadHeader(const CsvRecord& record) {
     const int line = record.line;
-    for (const std::string& cell : record.fields) header_.names.push_back(Trimmed(cell));
+    for (const std::string& cell : record.fields)
+      header_.names.push_back(WithoutBlanksAround(cell));
     // Cleared cells at the end of a header are no columns.
     while (!header_.names.empty() && header_.names.back().empty()) header_.names.pop_back();
 
@@ -258,11 +221,11 @@ class PlanReader {
     if (const auto id_text = Cell(record, header_.id_column)) {
       entry.id = ParseModuleId(*id_text);
       if (!entry.id) return Reject(record.line, header_.id_column, Text(language_, Msg::BadId));
-      module_text = Trimmed(*id_text);
+      module_text = WithoutBlanksAround(*id_text);
     } else if (const auto mac_text = Cell(record, header_.mac_column)) {
       entry.mac = ParseModuleId(*mac_text);
       if (!entry.mac) return Reject(record.line, header_.mac_column, Text(language_, Msg::BadMac));
-      module_text = Trimmed(*mac_text);
+      module_text = WithoutBlanksAround(*mac_text);
     } else {
       const int column = header_.id_column != 0 ? header_.id_column : header_.mac_column;
       return Reject(record.line, column, Text(language_, Msg::NamesNoModule));
@@ -275,7 +238,7 @@ class PlanReader {
                            text_of(SettingField::Ntp), text_of(SettingField::Interval)});
     if (check.rejection) {
       return Reject(record.line, header_.ColumnOf(check.rejection->field),
-                    Text(language_, check.rejection->message));
+                    Text(language_, MessageOf(check.rejection->problem)));
     }
 
     const bool by_id = entry.id.has_value();
@@ -294,7 +257,8 @@ class PlanReader {
       }
     }
     for (const SettingWarning& warning : check.warnings) {
-      Note(record.line, header_.ColumnOf(warning.field), Text(language_, warning.message));
+      Note(record.line, header_.ColumnOf(warning.field),
+           Text(language_, MessageOf(warning.problem)));
     }
     entry.planned = check.planned;
     plan_.entries.push_back(std::move(entry));
@@ -310,37 +274,25 @@ class PlanReader {
 
 }  // namespace
 
-SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
-  SettingsCheckResult result;
-  PlannedSettings& planned = result.planned;
-  const struct {
-    std::optional<std::string> text;
-    std::optional<Ipv4Address>& address;
-    SettingField field;
-    Msg rejection;
-  } addresses[] = {
-      {TrimmedText(texts.ip), planned.ip, SettingField::Ip, Msg::BadIp},
-      {TrimmedText(texts.mask), planned.mask, SettingField::Mask, Msg::BadMask},
-      {TrimmedText(texts.gateway), planned.gateway, SettingField::Gateway, Msg::BadGateway},
-      {TrimmedText(texts.ntp), planned.ntp, SettingField::Ntp, Msg::BadNtp},
+Msg MessageOf(SettingProblem problem) {
+  struct ProblemMessage {
+    SettingProblem problem;
+    Msg message;
   };
-  for (const auto& box : addresses) {
-    if (!box.text) continue;
-    if (box.text->find('\0') == std::string::npos) box.address = ReadAddress(*box.text);
-    if (!box.address) {
-      result.rejection = SettingRejection{box.field, box.rejection};
-      return result;
-    }
-  }
-  if (texts.interval) {
-    planned.interval = ReadInterval(Trimmed(*texts.interval));
-    if (!planned.interval) {
-      result.rejection = SettingRejection{SettingField::Interval, Msg::BadInterval};
-      return result;
-    }
-  }
-  if (texts.name) CheckName(*texts.name, result);
-  return result;
+  static constexpr std::array<ProblemMessage, 10> kMessages = {{
+      {SettingProblem::BadIp, Msg::BadIp},
+      {SettingProblem::BadMask, Msg::BadMask},
+      {SettingProblem::BadGateway, Msg::BadGateway},
+      {SettingProblem::BadNtp, Msg::BadNtp},
+      {SettingProblem::BadInterval, Msg::BadInterval},
+      {SettingProblem::NameControl, Msg::NameControl},
+      {SettingProblem::NameNotGbk, Msg::NameNotGbk},
+      {SettingProblem::NameTooLong, Msg::NameTooLong},
+      {SettingProblem::NameLeadingBlank, Msg::NameLeadingBlank},
+      {SettingProblem::NameTrailingBlank, Msg::NameTrailingBlank},
+  }};
+  static_assert(RowsInEnumOrder(kMessages, &ProblemMessage::problem));
+  return kMessages[static_cast<std::size_t>(problem)].message;
 }
 
 Plan ReadPlan(std::string_view file_bytes, Language language) {

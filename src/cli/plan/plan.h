@@ -10,6 +10,7 @@
 
 #include "cli/output/messages.h"
 #include "engine/settings.h"
+#include "engine/settings_check.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth::cli {
@@ -21,45 +22,8 @@ inline constexpr std::array<const char*, 8> kPlanColumns = {"id",   "mac",     "
 // a plan may carry it, and it is ignored.
 inline constexpr const char* kProblemColumn = "problem";
 
-// The six settings as typed; a missing text keeps the module's value.
-struct SettingTexts {
-  std::optional<std::string> name{};
-  std::optional<std::string> ip{};
-  std::optional<std::string> mask{};
-  std::optional<std::string> gateway{};
-  std::optional<std::string> ntp{};
-  std::optional<std::string> interval{};
-};
-
-struct SettingRejection {
-  SettingField field;
-  Msg message;
-};
-
-// Something about a setting that is taken all the same, but that the
-// operator should hear of.
-struct SettingWarning {
-  SettingField field;
-  Msg message;
-};
-
-struct SettingsCheckResult {
-  PlannedSettings planned;
-  std::optional<SettingRejection> rejection;
-  std::vector<SettingWarning> warnings;  // only when nothing is rejected
-};
-
-// Checks the texts with the window's checks and in its order (IP, mask,
-// gateway, NTP server, interval), stopping at the first failure; blanks
-// (spaces and tabs) around an address or the interval are ignored, and an
-// address holding a zero byte is rejected (the window's reading would stop
-// there and drop the rest unseen). Then the name: a control character
-// anywhere (a code below 32, or 127) is rejected; it must fit the 64-byte
-// field in GBK and hold only characters GBK has (the window would cut or
-// replace them without a word). A name loses its trailing characters of
-// code 32 or less, as the window's does; blanks at its start or end are
-// warned of (NameLeadingBlank, NameTrailingBlank).
-SettingsCheckResult CheckSettingTexts(const SettingTexts& texts);
+// The terminal's and the plan messages' text for a setting's problem.
+Msg MessageOf(SettingProblem problem);
 
 // One planned module: by its ID or, where the row gives none, by the
 // module MAC the window shows. Exactly one of the two is set.
