@@ -183,13 +183,10 @@ bool ApplyRun::ResolveLines() {
 bool ApplyRun::AuditChanges() {
   const std::vector<PlannedModule> changes = PlannedChanges(resolved_);
   if (changes.empty()) return true;
-  bool refused = false;
-  for (const AuditFinding& finding : AuditPlan(changes, site_, PcAddresses(console_))) {
-    console_.Say(Located(finding.line) + FindingText(finding, language_));
-    refused = refused || Refuses(finding.finding);
-  }
-  if (refused) SayError(console_, Text(language_, Msg::AuditRefused));
-  return !refused;
+  return PassesAudit(console_, changes, site_,
+                     [this](const AuditFinding& finding, const std::string& text) {
+                       console_.Say(Located(finding.line) + text);
+                     });
 }
 
 bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {

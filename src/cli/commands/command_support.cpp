@@ -231,6 +231,17 @@ std::string FindingText(const AuditFinding& finding, Language language) {
               std::to_string(finding.module->length));
 }
 
+bool PassesAudit(Console& console, const std::vector<PlannedModule>& changes, const FoundSite& site,
+                 const std::function<void(const AuditFinding&, const std::string&)>& tell) {
+  bool refused = false;
+  for (const AuditFinding& finding : AuditPlan(changes, site, PcAddresses(console))) {
+    tell(finding, FindingText(finding, console.language));
+    refused = refused || Refuses(finding.finding);
+  }
+  if (refused) SayError(console, Text(console.language, Msg::AuditRefused));
+  return !refused;
+}
+
 std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
   const Language language = console.language;
   std::string error;

@@ -3,6 +3,7 @@
 // of what was found.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -75,6 +76,12 @@ std::string FindingText(const AuditFinding& finding, Language language);
 // Reads and checks a plan file, saying what it rejects and notes; nothing
 // when it cannot be used (then nothing may be sent).
 std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file);
+
+// Audits what configuring `changes` would cause, hands each finding with
+// its text to `tell`, and when one refuses the plan says that nothing is
+// sent; false then.
+bool PassesAudit(Console& console, const std::vector<PlannedModule>& changes, const FoundSite& site,
+                 const std::function<void(const AuditFinding&, const std::string&)>& tell);
 
 // The PC's own addresses; a failure to read them is said and gives none.
 std::vector<LocalAddress> PcAddresses(Console& console);

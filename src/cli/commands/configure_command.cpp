@@ -72,15 +72,13 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   }
 
   const ModuleSettings settings = SettingsFor(module->answer, planned);
-  bool refused = false;
-  for (const AuditFinding& finding :
-       AuditPlan({{0, module, settings, planned.ip.has_value(), planned.mask.has_value()}}, site,
-                 PcAddresses(console))) {
-    SayError(console, FindingText(finding, language));
-    refused = refused || Refuses(finding.finding);
-  }
-  if (refused) {
-    SayError(console, Text(language, Msg::AuditRefused));
+  const PlannedModule change{.module = module,
+                             .settings = settings,
+                             .ip_planned = planned.ip.has_value(),
+                             .mask_planned = planned.mask.has_value()};
+  if (!PassesAudit(
+          console, {change}, site,
+          [&console](const AuditFinding&, const std::string& text) { SayError(console, text); })) {
     return kExitRejected;
   }
 
