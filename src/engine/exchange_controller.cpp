@@ -203,11 +203,7 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
     std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
     lines.hex = HexText(name_bytes);
     lines.name = NameText(record);
-    // Built apart and moved in: GCC 12 at -O3 sees a false overlap
-    // (-Wrestrict) when a literal is copied into the kept string in place.
-    std::string last_pair(1, '$');
-    last_pair.append(lines.hex, lines.hex.size() - 2);
-    lines.last_pair = std::move(last_pair);
+    lines.last_pair = Concatenated({"$", std::string_view(lines.hex).substr(lines.hex.size() - 2)});
     lines.built = true;
   }
   return lines;

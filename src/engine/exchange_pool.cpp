@@ -15,13 +15,8 @@ namespace {
 // never ends.
 constexpr auto kRoundGuard = std::chrono::seconds(30);
 
-// "[02:4D:53:00:00:01] ", built in place: GCC 12 at -O2 takes a literal
-// joined to a string for an overlapping copy (-Wrestrict).
-std::string LinePrefix(const MacAddress& id) {
-  std::string prefix(1, '[');
-  prefix.append(ModuleIdText(id)).append("] ");
-  return prefix;
-}
+// "[02:4D:53:00:00:01] ".
+std::string LinePrefix(const MacAddress& id) { return Concatenated({"[", ModuleIdText(id), "] "}); }
 
 // One module's exchange: the window's controller on a table that holds only
 // that module, selected.

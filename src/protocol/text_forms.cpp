@@ -65,4 +65,13 @@ std::string NtpServerText(const ModuleFrame& frame) {
 
 std::string IntervalText(const ModuleFrame& frame) { return std::to_string(Interval(frame)); }
 
+std::string Concatenated(std::initializer_list<std::string_view> pieces) {
+  std::size_t length = 0;
+  for (const std::string_view piece : pieces) length += piece.size();
+  std::string text;
+  text.reserve(length);
+  for (const std::string_view piece : pieces) text.append(piece);
+  return text;
+}
+
 }  // namespace vorlanth

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "protocol/module_frame.h"
 
@@ -26,5 +28,11 @@ std::string GatewayText(const ModuleFrame& frame);
 std::string NtpServerText(const ModuleFrame& frame);
 // Polling interval (221 low, 222 high) in decimal.
 std::string IntervalText(const ModuleFrame& frame);
+
+// The pieces joined, appended one by one into one string: GCC 12 with
+// optimisation (-O2, -O3, Debian's release flags) takes a literal joined to
+// a string by operator+, or copied into a kept string in place, for an
+// overlapping copy (-Wrestrict). Texts joined from literals use this.
+std::string Concatenated(std::initializer_list<std::string_view> pieces);
 
 }  // namespace vorlanth

@@ -186,11 +186,9 @@ class PlanReader {
     for (const char separator : kCsvSeparators) {
       for (const std::string& name : header_.names) {
         if (name.find(separator) == std::string::npos) continue;
-        // Built in place: GCC 12 at -O2 takes a literal joined to a short
-        // string for an overlapping copy (-Wrestrict).
-        std::string shown(3, '"');
-        shown[1] = separator;
-        if (separator == '\t') shown = Text(language_, Msg::TabName);
+        const std::string shown = separator == '\t'
+                                      ? Text(language_, Msg::TabName)
+                                      : Concatenated({"\"", std::string_view(&separator, 1), "\""});
         return Text(language_, Msg::SeparatorHint, shown);
       }
     }
@@ -300,18 +298,14 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
 }
 
 std::string MessageText(std::string_view file, const PlanMessage& message) {
-  // Appended piece by piece: GCC 12 with Debian's release flags takes a
-  // literal joined to a number's text for an overlapping copy (-Wrestrict).
-  std::string text(file);
-  if (message.line > 0) text.append(":").append(std::to_string(message.line));
-  if (message.line > 0 && message.column > 0) {
-    text.append(":").append(std::to_string(message.column));
-  }
-  text.append(":");
-  if (message.line > 0 && message.column > 0 && !message.column_name.empty()) {
-    text.append(" ").append(message.column_name).append(":");
-  }
-  return text.append(" ").append(message.text);
+  const bool at_line = message.line > 0;
+  const bool at_column = at_line && message.column > 0;
+  const std::string line = at_line ? Concatenated({":", std::to_string(message.line)}) : "";
+  const std::string column = at_column ? Concatenated({":", std::to_string(message.column)}) : "";
+  const std::string name = at_column && !message.column_name.empty()
+                               ? Concatenated({" ", message.column_name, ":"})
+                               : "";
+  return Concatenated({file, line, column, ":", name, " ", message.text});
 }
 
 }  // namespace vorlanth::cli
