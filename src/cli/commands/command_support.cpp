@@ -128,19 +128,26 @@ std::vector<ResolvedLine> ResolvePlan(const Plan& plan, const FoundSite& site) {
   lines.reserve(plan.entries.size());
   std::map<const FoundModule*, int> line_of;
   for (const PlanEntry& entry : plan.entries) {
-    ResolvedLine& line = lines.emplace_back();
-    line.entry = &entry;
-    line.resolution = Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac);
+    ResolvedLine& line = lines.emplace_back(
+        ResolveEntry(entry, Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac)));
     const FoundModule* module = line.resolution.module;
     if (module == nullptr) continue;
     if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
       line.same_module_as = first->second;
     }
-    if (line.resolution.state != Resolution::State::Found) continue;
-    line.differences = Differences(module->answer, entry.planned);
-    if (!line.differences.empty()) line.settings = SettingsFor(module->answer, entry.planned);
   }
   return lines;
+}
+
+ResolvedLine ResolveEntry(const PlanEntry& entry, Resolution resolution) {
+  ResolvedLine line;
+  line.entry = &entry;
+  line.resolution = std::move(resolution);
+  const FoundModule* module = line.resolution.module;
+  if (line.resolution.state != Resolution::State::Found) return line;
+  line.differences = Differences(module->answer, entry.planned);
+  if (!line.differences.empty()) line.settings = SettingsFor(module->answer, entry.planned);
+  return line;
 }
 
 std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines) {

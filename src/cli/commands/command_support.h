@@ -52,6 +52,9 @@ struct ResolvedLine {
   std::optional<ModuleSettings> settings;  // set when it is to be configured
 };
 std::vector<ResolvedLine> ResolvePlan(const Plan& plan, const FoundSite& site);
+// One line held against the module `resolution` found for it: what differs
+// and what a configure would write, when the module was found whole.
+ResolvedLine ResolveEntry(const PlanEntry& entry, Resolution resolution);
 // The lines to be configured, as the address checks take them.
 std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines);
 // The name a line gives its module: its ID, or else its module MAC.

@@ -65,25 +65,25 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   if (module == nullptr) return NoTargetStatus(console);
   const std::string id = ModuleIdText(module->Id());
   const ModuleValues before = ValuesOf(module->answer, module->length);
-  if (Differences(module->answer, planned).empty()) {
+  // The same path as a plan's line: what differs, the audit, the exchange.
+  const PlanEntry entry{.line = 0, .id = module->Id(), .mac = std::nullopt, .planned = planned};
+  Resolution found;
+  found.state = Resolution::State::Found;
+  found.module = module;
+  const ResolvedLine line = ResolveEntry(entry, std::move(found));
+  if (!line.settings) {
     console.out << SettingsComparison(before, &before, language);
     console.Say(id + ": " + Text(language, Msg::OutcomeUnchanged));
     return kExitDone;
   }
-
-  const ModuleSettings settings = SettingsFor(module->answer, planned);
-  const PlannedModule change{.module = module,
-                             .settings = settings,
-                             .ip_planned = planned.ip.has_value(),
-                             .mask_planned = planned.mask.has_value()};
   if (!PassesAudit(
-          console, {change}, site,
+          console, PlannedChanges({line}), site,
           [&console](const AuditFinding&, const std::string& text) { SayError(console, text); })) {
     return kExitRejected;
   }
 
   std::vector<JobResult> results;
-  RunTargetedExchanges(*session, {{module, settings}}, 1, results);
+  RunTargetedExchanges(*session, {{module, line.settings}}, 1, results);
   const JobResult& result = results.front();
   std::optional<FoundSite> verification;
   if (options.verify && result.end != JobEnd::Interrupted) {
