@@ -96,8 +96,13 @@ int main(int argc, char** argv) {
   const vorlanth::cli::ConsoleOutput console_out(std::cout, STD_OUTPUT_HANDLE);
   const vorlanth::cli::ConsoleOutput console_err(std::cerr, STD_ERROR_HANDLE);
 #endif
-  vorlanth::cli::Console console{std::cout, std::cerr, Language::English,  false,
-                                 false,     {},        vorlanth::kToolPort};
+  vorlanth::cli::Console console{.out = std::cout,
+                                 .err = std::cerr,
+                                 .language = Language::English,
+                                 .out_is_terminal = false,
+                                 .err_is_terminal = false,
+                                 .diagnostics = {},
+                                 .local_port = vorlanth::kToolPort};
   console.language = UserLanguage();
   console.interrupt = &stop_signal;
   CatchStopSignals();

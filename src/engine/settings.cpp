@@ -97,9 +97,9 @@ std::vector<SettingField> Differences(const ModuleFrame& record, const PlannedSe
 std::vector<Mismatch> Mismatches(const ModuleFrame& before, const PlannedSettings& planned,
                                  const ModuleFrame& after, std::size_t length) {
   const ModuleSettings wanted_settings = SettingsFor(before, planned);
-  const ShownSettings wanted{wanted_settings.name,      wanted_settings.ip,
-                             wanted_settings.mask,      wanted_settings.gateway,
-                             wanted_settings.ntpServer, wanted_settings.interval & 0xFFFF};
+  const ShownSettings wanted{{wanted_settings.name, wanted_settings.ip, wanted_settings.mask,
+                              wanted_settings.gateway, wanted_settings.ntpServer,
+                              wanted_settings.interval & 0xFFFF}};
   const ShownSettings shown = SettingsShown(after, length);
   std::vector<Mismatch> mismatches;
   ForEachSettingPair(wanted, shown, [&](SettingField field, const auto& want, const auto& have) {

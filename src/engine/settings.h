@@ -72,9 +72,10 @@ ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLeng
 // The name field's bytes up to the first zero byte (at most 64).
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);
 
-// Settings to be given to a module; an empty member keeps the module's own
-// value. The name is kept as GBK bytes, as it is sent.
-struct PlannedSettings {
+// The six settings, each of which may be missing; what a missing one means
+// is said by the two kinds below. The name is kept as GBK bytes, as it is
+// sent.
+struct SettingValues {
   std::optional<std::vector<std::uint8_t>> name;
   std::optional<Ipv4Address> ip;
   std::optional<Ipv4Address> mask;
@@ -82,13 +83,19 @@ struct PlannedSettings {
   std::optional<Ipv4Address> ntp;
   std::optional<std::int32_t> interval;
 
+  friend bool operator==(const SettingValues&, const SettingValues&) = default;
+};
+
+// Settings to be given to a module; an empty member keeps the module's own
+// value.
+struct PlannedSettings : SettingValues {
   bool Plans(SettingField field) const;
   friend bool operator==(const PlannedSettings&, const PlannedSettings&) = default;
 };
 
 // Calls `visit(field, first_member, second_member)` for each of the six
-// settings of two PlannedSettings, in column order: the one place that pairs
-// a SettingField with its member.
+// settings of two SettingValues (planned or shown), in column order: the one
+// place that pairs a SettingField with its member.
 template <class First, class Second, class Visit>
 void ForEachSettingPair(First& first, Second& second, Visit&& visit) {
   visit(SettingField::Name, first.name, second.name);
@@ -107,9 +114,13 @@ void ForEachSetting(Settings& settings, Visit&& visit) {
   });
 }
 
-// The six settings as an answer of `length` bytes shows them; nothing for a
-// field it stopped short of.
-using ShownSettings = PlannedSettings;
+// The six settings as an answer shows them: an empty member is a field the
+// answer stopped short of.
+struct ShownSettings : SettingValues {
+  friend bool operator==(const ShownSettings&, const ShownSettings&) = default;
+};
+
+// What an answer of `length` bytes shows.
 ShownSettings SettingsShown(const ModuleFrame& record, std::size_t length = kFrameLength);
 
 // The planned settings the record does not already show, in column order.

@@ -20,8 +20,11 @@ struct Problem {
 };
 
 Problem ProblemOf(const AuditFinding& finding, Language language) {
-  return {TraitsOf(finding.finding).keyword, Refuses(finding.finding), finding.line,
-          ModuleIdText(finding.module->Id()), FindingText(finding, language)};
+  return {.keyword = TraitsOf(finding.finding).keyword,
+          .refuses = Refuses(finding.finding),
+          .line = finding.line,
+          .id = ModuleIdText(finding.module->Id()),
+          .text = FindingText(finding, language)};
 }
 
 // What the plan's lines would meet: modules not found, shared or short, two
@@ -34,19 +37,28 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
     const Resolution& resolution = line.resolution;
     switch (resolution.state) {
       case Resolution::State::NotFound:
-        problems.push_back(
-            {"not found", false, number, EntryName(*line.entry), Text(language, Msg::NotFound)});
+        problems.push_back({.keyword = "not found",
+                            .refuses = false,
+                            .line = number,
+                            .id = EntryName(*line.entry),
+                            .text = Text(language, Msg::NotFound)});
         continue;
       case Resolution::State::Ambiguous:
         problems.push_back(
-            {"ambiguous", false, number, EntryName(*line.entry),
-             Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                  SharingText(resolution.sharing, language))});
+            {.keyword = "ambiguous",
+             .refuses = false,
+             .line = number,
+             .id = EntryName(*line.entry),
+             .text = Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
+                          SharingText(resolution.sharing, language))});
         continue;
       case Resolution::State::Incomplete:
-        problems.push_back(
-            {"incomplete", false, number, ModuleIdText(resolution.module->Id()),
-             Text(language, Msg::IncompleteAnswer, std::to_string(resolution.module->length))});
+        problems.push_back({.keyword = "incomplete",
+                            .refuses = false,
+                            .line = number,
+                            .id = ModuleIdText(resolution.module->Id()),
+                            .text = Text(language, Msg::IncompleteAnswer,
+                                         std::to_string(resolution.module->length))});
         continue;
       case Resolution::State::Found:
         break;
@@ -54,8 +66,11 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
     if (line.same_module_as != 0) {
       const std::string id = ModuleIdText(resolution.module->Id());
       problems.push_back(
-          {"same module twice", true, number, id,
-           Text(language, Msg::SameModuleTwice, id, std::to_string(line.same_module_as))});
+          {.keyword = "same module twice",
+           .refuses = true,
+           .line = number,
+           .id = id,
+           .text = Text(language, Msg::SameModuleTwice, id, std::to_string(line.same_module_as))});
     }
   }
   for (const AuditFinding& finding : AuditPlan(PlannedChanges(lines), site, pc)) {
