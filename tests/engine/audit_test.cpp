@@ -34,14 +34,10 @@ FoundSite ThreeModules(std::size_t third_length = kFrameLength) {
 
 ModuleSettings SettingsOf(const FoundModule& module) {
   ModuleSettings settings;
-  const auto copy = [&](Ipv4Address& out, std::size_t offset) {
-    const auto bytes = module.answer.ReadBytes(offset, kAddressLength);
-    std::copy(bytes.begin(), bytes.end(), out.begin());
-  };
-  copy(settings.ip, kIpOffset);
-  copy(settings.mask, kMaskOffset);
-  copy(settings.gateway, kGatewayOffset);
-  copy(settings.ntpServer, kNtpServerOffset);
+  settings.ip = AddressAt(module.answer, kIpOffset);
+  settings.mask = AddressAt(module.answer, kMaskOffset);
+  settings.gateway = AddressAt(module.answer, kGatewayOffset);
+  settings.ntpServer = AddressAt(module.answer, kNtpServerOffset);
   return settings;
 }
 
