@@ -70,6 +70,34 @@ TEST(FoundSiteTest, AnswersAreOneModuleWhenIdSenderAndModuleMacAgree) {
   }
 }
 
+// The rule the search and the configure reply share: a datagram is from the
+// known module unless both show a module MAC and the two differ.
+TEST(FoundSiteTest, ADatagramIsFromTheKnownModuleUnlessBothShowDifferentModuleMacs) {
+  auto other_mac = NumberedModule(1, REPLY_CONFIGURE);
+  other_mac.module_mac[0] = 0x99;
+  const struct {
+    const char* name;
+    std::size_t known_length;
+    Bytes datagram;
+    bool matches;
+  } cases[] = {
+      {"same module MAC", kFrameLength, NumberedModule(1, REPLY_CONFIGURE).Datagram(), true},
+      {"another module MAC", kFrameLength, other_mac.Datagram(), false},
+      {"datagram one byte short of the module MAC", kFrameLength,
+       Cut(other_mac.Datagram(), kModuleMacOffset + kMacLength - 1), true},
+      {"datagram that just holds the module MAC", kFrameLength,
+       Cut(other_mac.Datagram(), kModuleMacOffset + kMacLength), false},
+      {"known answer short of the module MAC", kModuleMacOffset + kMacLength - 1,
+       other_mac.Datagram(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FoundSite site;
+    site.Take(Cut(NumberedModule(1).Datagram(), c.known_length), kFirstSender);
+    EXPECT_EQ(MatchesModuleMac(site.Modules().front(), c.datagram), c.matches);
+  }
+}
+
 TEST(FoundSiteTest, AShortAnswerIsKeptWithItsLengthAndGivesWayToAWholeOne) {
   FoundSite site;
   site.Take(Cut(NumberedModule(1).Datagram(), 200), kFirstSender);
