@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,20 @@ class FoundSite {
 // a module MAC (165..170) and they differ, so another module answers under
 // the same ID. A datagram that stops short of it is not told apart.
 bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram);
+
+// The module an ID or a module MAC names in a search's result.
+struct Resolution {
+  enum class State { Found, NotFound, Ambiguous, Incomplete };
+  State state = State::NotFound;
+  const FoundModule* module = nullptr;      // Found and Incomplete
+  std::vector<const FoundModule*> sharing;  // Ambiguous: every module it could be
+  bool by_module_mac = false;
+};
+// By ID; when no module has one, by `mac` as a module MAC. A request goes
+// to the ID, so a module is Ambiguous when another answers under its ID too,
+// and Incomplete when its answer was short.
+Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
+                   const std::optional<MacAddress>& mac);
 
 // Called after each answer that added a module; true ends the search early.
 using EnoughTest = std::function<bool(const FoundSite& site)>;

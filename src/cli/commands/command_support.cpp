@@ -56,42 +56,7 @@ EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
   };
 }
 
-namespace {
-
-Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModule*>& candidates) {
-  Resolution resolution;
-  if (candidates.empty()) return resolution;
-  if (candidates.size() > 1) {
-    resolution.state = Resolution::State::Ambiguous;
-    resolution.sharing = candidates;
-    return resolution;
-  }
-  resolution.module = candidates.front();
-  // A request goes to the ID: every module answering under it would take it.
-  const auto same_id = site.WithId(resolution.module->Id());
-  if (same_id.size() > 1) {
-    resolution.state = Resolution::State::Ambiguous;
-    resolution.sharing = same_id;
-    return resolution;
-  }
-  resolution.state =
-      resolution.module->Complete() ? Resolution::State::Found : Resolution::State::Incomplete;
-  return resolution;
-}
-
-}  // namespace
-
-Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
-                   const std::optional<MacAddress>& mac) {
-  if (id) {
-    Resolution resolution = ResolveAmong(site, site.WithId(*id));
-    if (resolution.state != Resolution::State::NotFound || !mac) return resolution;
-  }
-  if (!mac) return {};
-  Resolution resolution = ResolveAmong(site, site.WithModuleMac(*mac));
-  resolution.by_module_mac = resolution.state != Resolution::State::NotFound;
-  return resolution;
-}
+namespace {}  // namespace
 
 bool ReportResolution(Console& console, const std::string& named, const Resolution& resolution) {
   const Language language = console.language;

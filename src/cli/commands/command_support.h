@@ -30,18 +30,6 @@ FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTes
 EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
                             std::function<void(std::size_t seen, std::size_t all)> progress = {});
 
-// The module an ID or a module MAC names in a search's result.
-struct Resolution {
-  enum class State { Found, NotFound, Ambiguous, Incomplete };
-  State state = State::NotFound;
-  const FoundModule* module = nullptr;      // Found and Incomplete
-  std::vector<const FoundModule*> sharing;  // Ambiguous: every module it could be
-  bool by_module_mac = false;
-};
-// By ID; when no module has one, by `mac` as a module MAC.
-Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
-                   const std::optional<MacAddress>& mac);
-
 // A plan line held against a search's result: its module, and what a
 // configure of it would write when the module does not show the plan yet.
 struct ResolvedLine {
