@@ -30,9 +30,9 @@ Translation TranslationOf(Msg message) {
     case Msg::BadInterval:
       return {"wrong polling interval, 0 to 65535 ({0})", ui::kIntervalRejected};
     case Msg::NameTooLong:
-      return {"the name takes more than 64 bytes in GBK", "模块名超过64字节（GBK编码）"};
+      return {"the name takes more than 64 bytes in GBK", ui::kNameTooLongRejected};
     case Msg::NameNotGbk:
-      return {"the name has a character that GBK cannot hold", "模块名含有GBK无法表示的字符"};
+      return {"the name has a character that GBK cannot hold", ui::kNameNotGbkRejected};
     case Msg::BadId:
       return {"not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)",
               "不是模块ID（六组十六进制数，如 02:4D:53:00:00:01）"};

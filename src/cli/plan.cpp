@@ -36,11 +36,6 @@ bool IsControl(char c) {
   return code < 0x20 || code == 0x7F;
 }
 
-std::string WithoutTrailingControls(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::string AsciiLowercase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -80,11 +75,15 @@ void CheckName(const std::string& text, SettingsCheckResult& result) {
   // Checked before the trailing ones are dropped: a name that reads back
   // other than it was written could never be confirmed.
   if (std::any_of(text.begin(), text.end(), IsControl)) return reject(Msg::NameControl);
-  const std::string name = WithoutTrailingControls(text);
-  auto bytes = ModuleNameBytes(name);
-  if (GbkToUtf8(bytes) != name) return reject(Msg::NameNotGbk);
-  if (bytes.size() > kNameLength) return reject(Msg::NameTooLong);
-  result.planned.name = std::move(bytes);
+  switch (ModuleNameFault(text)) {
+    case NameFault::NotGbk:
+      return reject(Msg::NameNotGbk);
+    case NameFault::TooLong:
+      return reject(Msg::NameTooLong);
+    case NameFault::None:
+      break;
+  }
+  result.planned.name = ModuleNameBytes(text);
   if (text.starts_with(' ')) result.warnings.push_back({SettingField::Name, Msg::NameLeadingBlank});
   if (text.ends_with(' ')) result.warnings.push_back({SettingField::Name, Msg::NameTrailingBlank});
 }

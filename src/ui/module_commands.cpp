@@ -1,5 +1,7 @@
 #include "ui/module_commands.h"
 
+#include <algorithm>
+
 namespace vorlanth::ui {
 namespace {
 
@@ -14,7 +16,23 @@ bool ConfirmedWithSelection(const DeviceTable& table, Dialogs& dialogs,
   return true;
 }
 
+// The first module of the list, other than the selected one, whose IP
+// address is `ip`; 0 when none is.
+int OtherModuleHolding(const DeviceTable& table, const Ipv4Address& ip) {
+  for (int row = 1; row <= table.DeviceCount(); ++row) {
+    if (row == table.SelectedRow()) continue;
+    const auto held = table.Row(row).ReadBytes(kIpOffset, kAddressLength);
+    if (std::equal(held.begin(), held.end(), ip.begin(), ip.end())) return row;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string SharedIpWarning(const DeviceRowTexts& holder) {
+  return "警告:IP地址" + holder.ip + "已被列表中的另一模块使用（" + holder.name + "，MAC " +
+         holder.mac + "）!是否继续？";
+}
 
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
                          const SettingsBoxes& boxes) {
@@ -23,6 +41,10 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
   if (!check.settings) {
     dialogs.Inform(check.rejection);
     return;
+  }
+  if (const int holder = OtherModuleHolding(table, check.settings->ip); holder != 0) {
+    const std::string warning = SharedIpWarning(DeviceRowTextsOf(table.Row(holder)));
+    if (dialogs.Warn(warning) != ConfirmAnswer::Yes) return;
   }
   controller.StartConfigure(*check.settings);
 }

@@ -56,15 +56,24 @@ void ShowOkBox(QMessageBox::Icon icon, const std::string& message, QWidget* owne
 
 QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
 
-ui::ConfirmAnswer QtDialogs::Confirm(const std::string& question) {
-  ConfirmBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, owner_);
+ui::ConfirmAnswer QtDialogs::Ask(QMessageBox::Icon icon, const std::string& question,
+                                 ui::ConfirmAnswer by_default) {
+  ConfirmBox box(icon, QStringLiteral("Confirm"), question, owner_);
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
+  box.setDefaultButton(by_default == ui::ConfirmAnswer::No ? no : yes);
   box.setEscapeButton(no);
   box.exec();
   if (box.ClosedWithoutAnswer()) return ui::ConfirmAnswer::Closed;
   return box.clickedButton() == no ? ui::ConfirmAnswer::No : ui::ConfirmAnswer::Yes;
+}
+
+ui::ConfirmAnswer QtDialogs::Confirm(const std::string& question) {
+  return Ask(QMessageBox::Question, question, ui::ConfirmAnswer::Yes);
+}
+
+ui::ConfirmAnswer QtDialogs::Warn(const std::string& question) {
+  return Ask(QMessageBox::Warning, question, ui::ConfirmAnswer::No);
 }
 
 void QtDialogs::Inform(const std::string& message) {

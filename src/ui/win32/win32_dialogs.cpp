@@ -19,6 +19,8 @@ constexpr int kWidestText = 420;
 struct ConfirmState {
   std::wstring question;
   HFONT font = nullptr;
+  LPCWSTR icon = IDI_QUESTION;
+  int default_button = IDYES;
 };
 
 // The work area of the monitor the dialog is on.
@@ -62,18 +64,21 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
 
   HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1,
                          {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, state.font);
-  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
+  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, state.icon)), 0);
   AddControl(dialog, L"STATIC", state.question.c_str(), SS_LEFT | SS_NOPREFIX, -1,
              {text_left, text_top, text_left + text.right, text_top + text.bottom}, state.font);
   const int yes_left = (client_width - buttons_width) / 2;
+  const auto push_style = [&state](int id) {
+    return static_cast<DWORD>(state.default_button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  };
   HWND yes = AddControl(
-      dialog, L"BUTTON", L"&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES,
+      dialog, L"BUTTON", L"&Yes", push_style(IDYES) | WS_TABSTOP | WS_GROUP, IDYES,
       {yes_left, buttons_top, yes_left + kButtonWidth, buttons_top + kButtonHeight}, state.font);
   const int no_left = yes_left + kButtonWidth + kButtonGap;
-  AddControl(dialog, L"BUTTON", L"&No", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
-             {no_left, buttons_top, no_left + kButtonWidth, buttons_top + kButtonHeight},
-             state.font);
-  SendMessageW(dialog, DM_SETDEFID, IDYES, 0);
+  HWND no = AddControl(dialog, L"BUTTON", L"&No", push_style(IDNO) | WS_TABSTOP, IDNO,
+                       {no_left, buttons_top, no_left + kButtonWidth, buttons_top + kButtonHeight},
+                       state.font);
+  SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.default_button), 0);
 
   RECT outer{0, 0, client_width, client_height};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
@@ -84,7 +89,7 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
   SetWindowPos(dialog, nullptr, screen.left + (screen.right - screen.left - width) / 2,
                screen.top + (screen.bottom - screen.top - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SetFocus(yes);
+  SetFocus(state.default_button == IDNO ? no : yes);
 }
 
 INT_PTR CALLBACK ConfirmProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -133,13 +138,10 @@ void ShowOkBox(HWND owner, const std::string& message, UINT icon) {
   MessageBoxW(owner, Widen(message).c_str(), title.c_str(), MB_OK | icon);
 }
 
-}  // namespace
-
-ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
+ui::ConfirmAnswer AskYesNo(HWND owner, ConfirmState state) {
   EmptyDialogTemplate dialog{};
   dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  ConfirmState state{Widen(question), MessageFont()};
-  const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialog.header, owner_,
+  const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialog.header, owner,
                                                  ConfirmProc, reinterpret_cast<LPARAM>(&state));
   DeleteObject(state.font);
   switch (answer) {
@@ -152,6 +154,16 @@ ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
       // without the question having been put.
       return ui::ConfirmAnswer::No;
   }
+}
+
+}  // namespace
+
+ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
+  return AskYesNo(owner_, ConfirmState{Widen(question), MessageFont(), IDI_QUESTION, IDYES});
+}
+
+ui::ConfirmAnswer Win32Dialogs::Warn(const std::string& question) {
+  return AskYesNo(owner_, ConfirmState{Widen(question), MessageFont(), IDI_WARNING, IDNO});
 }
 
 void Win32Dialogs::Inform(const std::string& message) { ShowOkBox(owner_, message, 0); }
