@@ -108,10 +108,22 @@ void FormLogic::StringGrid1MouseDown(PointerButton button, int row, int column) 
   ShowingErrors([this, button, row, column] {
     // A press the rule accepts has already made its row the list's current
     // one.
-    if (!PressSelectsRow(button, row, column) || row >= DeviceListRows()) return;
-    table_.Select(row);
-    FillSettings(row);
+    if (!PressSelectsRow(button, row, column)) return;
+    SelectListRow(row);
   });
+}
+
+void FormLogic::StringGrid1SelectCell(int column, int row) {
+  ShowingErrors([this, column, row] {
+    if (!PressSelectsRow(PointerButton::Left, row, column)) return;
+    SelectListRow(row);
+  });
+}
+
+void FormLogic::SelectListRow(int row) {
+  if (row >= DeviceListRows()) return;
+  table_.Select(row);
+  FillSettings(row);
 }
 
 void FormLogic::Timer1Timer() {

@@ -81,6 +81,11 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void Button3Click();
   void Button4Click();
   void StringGrid1MouseDown(PointerButton button, int row, int column);
+  // The keyboard moved the list's current cell to `row` (Up, Down, Home,
+  // End, Page Up, Page Down and their Ctrl forms), or Enter or Space was
+  // pressed on it: that row's module is selected as a left press on it
+  // would select it. The header and rows outside the list select nothing.
+  void StringGrid1SelectCell(int column, int row);
   void Timer1Timer();
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
   // The socket has datagrams waiting: one turn of reading, as above. A
@@ -108,6 +113,9 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // box.
   template <typename Work>
   void ShowingErrors(Work&& work);
+  // Selects the module of data row `row` and fills the boxes from it; a
+  // row past the list's end selects nothing.
+  void SelectListRow(int row);
   // Writes a cell unless it already shows `text`.
   void ShowCell(int row, int column, const std::string& text);
 

@@ -190,10 +190,11 @@ TEST_F(WindowTest, OnlyALeftPressOnADataRowSelects) {
          QTest::mouseClick(t.Grid().viewport(), Qt::LeftButton, {},
                            QPoint(20, t.CellCentre(4, 0).y() + 40));
        }},
-      {"arrow keys",
+      {"keys that leave the current row where it is",
        [](WindowTest& t) {
-         QTest::keyClick(&t.Grid(), Qt::Key_Down);
-         QTest::keyClick(&t.Grid(), Qt::Key_Down);
+         QTest::keyClick(&t.Grid(), Qt::Key_Right);
+         QTest::keyClick(&t.Grid(), Qt::Key_Up);
+         QTest::keyClick(&t.Grid(), Qt::Key_Tab);
        }},
   };
   for (const auto& c : cases) {
@@ -202,8 +203,58 @@ TEST_F(WindowTest, OnlyALeftPressOnADataRowSelects) {
     EXPECT_EQ(form.Table().SelectedRow(), 0);
     EXPECT_THAT(Boxes(), ElementsAreArray(kDesignTimeBoxes));
   }
-  // Only the arrow keys moved the highlight.
-  EXPECT_EQ(Grid().currentRow(), 2);
+}
+
+// With 20 modules found and row 2 clicked, each key selects the row it
+// moves the highlight to, as a click on that row would.
+TEST_F(WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int selected;
+  } cases[] = {
+      {"Down", Qt::Key_Down, {}, 3},
+      {"Up", Qt::Key_Up, {}, 1},
+      {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, 3},
+      {"Home", Qt::Key_Home, {}, 1},
+      {"End", Qt::Key_End, {}, 20},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 20},
+      {"Page Down", Qt::Key_PageDown, {}, 10},
+      {"Page Up", Qt::Key_PageUp, {}, 1},
+      {"Enter", Qt::Key_Return, {}, 2},
+      {"Space", Qt::Key_Space, {}, 2},
+      {"Left keeps the row", Qt::Key_Left, {}, 2},
+  };
+  SearchFinding(20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PressCell(Qt::LeftButton, 2);
+    ASSERT_EQ(form.Table().SelectedRow(), 2);
+    QTest::keyClick(&Grid(), c.key, c.modifiers);
+    EXPECT_EQ(form.Table().SelectedRow(), c.selected);
+    EXPECT_EQ(Grid().currentRow() + 1, c.selected) << "the highlight is on the selected row";
+    EXPECT_EQ(Boxes()[0], "MOD" + std::to_string(c.selected));
+    EXPECT_EQ(Boxes()[1], "10.0.0." + std::to_string(c.selected));
+  }
+}
+
+// Before any search the first row is highlighted, but nothing is selected
+// until Enter or Space takes it.
+TEST_F(WindowTest, EnterOrSpaceSelectsTheHighlightedRowBeforeAnySearch) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    TForm1 fresh{link};
+    fresh.UseDialogs(dialogs);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_EQ(fresh.Table().SelectedRow(), 0);
+    QTest::keyClick(fresh.StringGrid1, key);
+    EXPECT_EQ(fresh.Table().SelectedRow(), 1);
+    EXPECT_THAT(testing::BoxTexts(fresh),
+                ElementsAre("", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"));
+  }
 }
 
 TEST_F(WindowTest, DraggingOverRowsHighlightsARangeButSelectsOnlyThePressedRow) {

@@ -100,6 +100,80 @@ TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {
   EXPECT_EQ(form.Timer1.MsToNextTick(Clock::now()), INFINITE);
 }
 
+std::wstring TextOf(HWND control) {
+  std::wstring text(256, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), 256)));
+  return text;
+}
+
+// Before any search the list has four empty rows. With row 2 clicked, a
+// key that moves the highlight selects the row it lands on and fills the
+// boxes from it, as a click on that row would.
+TEST_F(Win32WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
+  const struct {
+    const char* name;
+    WPARAM key;
+    BYTE held;  // a modifier key held down, or 0
+    int selected;
+    bool fills_boxes;
+  } cases[] = {
+      {"Down", VK_DOWN, 0, 3, true},
+      {"Up", VK_UP, 0, 1, true},
+      {"Shift+Down", VK_DOWN, VK_SHIFT, 3, true},
+      {"Home", VK_HOME, 0, 1, true},
+      {"End", VK_END, 0, 4, true},
+      {"Ctrl+Home", VK_HOME, VK_CONTROL, 1, true},
+      {"Ctrl+End", VK_END, VK_CONTROL, 4, true},
+      {"Ctrl+Down", VK_DOWN, VK_CONTROL, 3, true},
+      {"Page Down", VK_NEXT, 0, 4, true},
+      {"Page Up", VK_PRIOR, 0, 1, true},
+      {"Enter", VK_RETURN, 0, 2, true},
+      {"Space", VK_SPACE, 0, 2, true},
+      {"Left leaves the row", VK_LEFT, 0, 2, false},
+  };
+  // One turn of the loop hands the rows to the list view.
+  form.RunMessagesUntil([] { return true; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView_SetItemState(form.StringGrid1, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(form.StringGrid1, 1, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    form.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
+    ASSERT_EQ(form.Logic().Table().SelectedRow(), 2);
+    SetWindowTextW(form.Edit1, L"typed");
+
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    if (c.held != 0) keys[c.held] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(form.StringGrid1, WM_KEYDOWN, c.key, 0);
+    if (c.held != 0) keys[c.held] = 0;
+    SetKeyboardState(keys);
+
+    EXPECT_EQ(form.Logic().Table().SelectedRow(), c.selected);
+    EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_SELECTED) + 1, c.selected)
+        << "the highlight is on the selected row";
+    EXPECT_EQ(TextOf(form.Edit1), c.fills_boxes ? L"" : L"typed");
+  }
+}
+
+// The window's dialog keys would take Enter for a default button; on the
+// list it is the list's.
+TEST_F(Win32WindowTest, TheListAsksForEnterButLeavesTabToTheWindow) {
+  const struct {
+    const char* name;
+    WPARAM key;
+    bool wanted;
+  } cases[] = {{"Enter", VK_RETURN, true}, {"Tab", VK_TAB, false}, {"Esc", VK_ESCAPE, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MSG key{form.StringGrid1, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+    const LRESULT code =
+        SendMessageW(form.StringGrid1, WM_GETDLGCODE, c.key, reinterpret_cast<LPARAM>(&key));
+    EXPECT_EQ((code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) != 0, c.wanted);
+  }
+}
+
 // The device list on a window of its own, driven as the window logic
 // drives it.
 class GridWindow {

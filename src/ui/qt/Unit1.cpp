@@ -159,6 +159,8 @@ void TForm1::WireEvents() {
   StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  StringGrid1->SetSelectCellHandler(
+      [this](int column, int row) { StringGrid1SelectCell(column, row); });
 
   Timer1.setInterval(ExchangeController::kTimerPeriodMs);
   Timer1.setTimerType(Qt::PreciseTimer);

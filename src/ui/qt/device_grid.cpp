@@ -1,6 +1,7 @@
 #include "ui/qt/device_grid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "ui/qt/qt_text.h"
@@ -69,6 +70,10 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
 
 void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) { mouse_down_ = std::move(handler); }
 
+void DeviceGrid::SetSelectCellHandler(SelectCellHandler handler) {
+  select_cell_ = std::move(handler);
+}
+
 int DeviceGrid::RowCount() const { return rowCount() + 1; }
 
 void DeviceGrid::SetRowCount(int rows) { setRowCount(rows > 1 ? rows - 1 : 0); }
@@ -112,6 +117,30 @@ void DeviceGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
   }
   ReportPress(event, cell.isValid() ? cell.row() + 1 : -1, cell.isValid() ? cell.column() : -1);
+}
+
+// A key that moves the current cell to another row (the arrows, Home, End,
+// the page keys, a typed letter that finds a row) selects the row it lands
+// on; Enter and Space select the current row where it is.
+void DeviceGrid::keyPressEvent(QKeyEvent* event) {
+  const int row_before = currentIndex().row();
+  QTableWidget::keyPressEvent(event);
+  const QModelIndex now = currentIndex();
+  const int key = event->key();
+  const bool confirms = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+  if (!now.isValid() || (now.row() == row_before && !confirms)) return;
+  if (confirms) {
+    selectRow(now.row());
+    event->accept();
+  }
+  if (select_cell_) select_cell_(now.column(), now.row() + 1);
+}
+
+// The list highlights whole rows, so Home and End go to its first and last
+// row, as in the Win32 list, rather than along the row.
+QModelIndex DeviceGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+  return QTableWidget::moveCursor(action, modifiers);
 }
 
 void DeviceGrid::mouseDoubleClickEvent(QMouseEvent* event) {

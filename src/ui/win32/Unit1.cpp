@@ -104,6 +104,8 @@ TForm1::TForm1(HINSTANCE instance)
   device_grid_.Attach(StringGrid1, [this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  device_grid_.SetSelectCellHandler(
+      [this](int column, int row) { StringGrid1SelectCell(column, row); });
   SetTabOrder();
   WireEvents();
   FormCreate();
@@ -300,6 +302,18 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (handled) return result;
       break;
     }
+    case WM_ACTIVATE:
+      // A window that is no dialog loses its focus to every box it opens:
+      // the control that had it gets it back when the window does.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Form1, focus)) focus_to_restore_ = focus;
+      } else if (focus_to_restore_ != nullptr && IsWindow(focus_to_restore_) &&
+                 IsChild(Form1, focus_to_restore_)) {
+        SetFocus(focus_to_restore_);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       Timer1.Stop();
       Form1 = nullptr;

@@ -114,6 +114,8 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;
   DeviceGrid device_grid_;
+  // The control that had the focus when the window last lost it.
+  HWND focus_to_restore_ = nullptr;
 
   MessageLoop loop_;
   Win32Dialogs dialogs_;

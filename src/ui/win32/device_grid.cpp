@@ -235,14 +235,12 @@ LRESULT DeviceGrid::DrawCell(NMLVCUSTOMDRAW& draw) const {
     ListView_GetSubItemRect(list_, item, 0, LVIR_BOUNDS, &whole);
     cell.left = whole.left;
   }
+  // The highlight looks the same whether or not the list has the focus:
+  // the system's pale colour for a list without it can hardly be told from
+  // the window's.
   const bool highlighted = ListView_GetItemState(list_, item, LVIS_SELECTED) != 0;
-  const bool focused = GetFocus() == list_;
-  int background = COLOR_WINDOW;
-  int text_colour = COLOR_WINDOWTEXT;
-  if (highlighted) {
-    background = focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
-    text_colour = focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
-  }
+  const int background = highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  const int text_colour = highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
   FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(background));
 
   SetBkMode(draw.nmcd.hdc, TRANSPARENT);
@@ -273,6 +271,16 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       (message >= WM_KEYFIRST && message <= WM_KEYLAST)) {
     Flush();
   }
+  if (message == WM_KEYDOWN || message == WM_CHAR) return OnListKey(message, wparam, lparam);
+  // Enter on the list is the list's, not the window's default button.
+  if (message == WM_GETDLGCODE) {
+    const auto* key = reinterpret_cast<const MSG*>(lparam);
+    const LRESULT wanted = CallList(message, wparam, lparam);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+      return wanted | DLGC_WANTMESSAGE;
+    }
+    return wanted;
+  }
   const ui::PointerButton button = ButtonOf(message);
   if (button == ui::PointerButton::Other) return CallList(message, wparam, lparam);
 
@@ -290,6 +298,22 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (button == ui::PointerButton::Left) result = CallList(message, wparam, lparam);
   if (mouse_down_) mouse_down_(button, row, column);
+  return result;
+}
+
+// A key that moves the focused row (the arrows, Home, End, the page keys
+// and a typed letter that finds a row) selects the row it lands on; Enter
+// and Space select the focused row where it is.
+LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
+  const int before = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  const LRESULT result = CallList(message, wparam, lparam);
+  const int after = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  const bool confirms = message == WM_KEYDOWN && (wparam == VK_RETURN || wparam == VK_SPACE);
+  if (after < 0 || (after == before && !confirms)) return result;
+  // With Ctrl held the list view moves only its focus: the highlight goes
+  // with the row that is selected.
+  ListView_SetItemState(list_, after, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (select_cell_) select_cell_(0, after + 1);
   return result;
 }
 

@@ -34,6 +34,9 @@ class DeviceGrid {
  public:
   // Presses on the list: row 0 is the header, -1 (and column -1) nowhere.
   using MouseDownHandler = std::function<void(ui::PointerButton button, int row, int column)>;
+  // The keyboard moved the list's current row to `row`, or Enter or Space
+  // was pressed on it; the list view has no current column, so column is 0.
+  using SelectCellHandler = std::function<void(int column, int row)>;
   // The window styles the list must be made with.
   static constexpr DWORD kListStyle =
       LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
@@ -46,6 +49,9 @@ class DeviceGrid {
   // Takes over `list`, a list view made with kListStyle: its columns, row
   // and header heights, and its presses, which go to `mouse_down`.
   void Attach(HWND list, MouseDownHandler mouse_down);
+  void SetSelectCellHandler(SelectCellHandler select_cell) {
+    select_cell_ = std::move(select_cell);
+  }
 
   // Rows, the header row included.
   int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -73,6 +79,7 @@ class DeviceGrid {
   LRESULT CallList(UINT message, WPARAM wparam, LPARAM lparam) const;
   void InvalidateChangedRows() const;
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnListKey(UINT message, WPARAM wparam, LPARAM lparam);
   void GiveText(NMLVDISPINFOW& request) const;
   LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
   void PaintHeader() const;
@@ -83,6 +90,7 @@ class DeviceGrid {
   WNDPROC list_proc_ = nullptr;  // the list view's and the header's own
   WNDPROC header_proc_ = nullptr;
   MouseDownHandler mouse_down_;
+  SelectCellHandler select_cell_;
   void MarkChanged(int item);
 
   std::vector<Row> rows_ = std::vector<Row>(1);  // the header row first
