@@ -174,6 +174,46 @@ TEST_F(Win32WindowTest, TheListAsksForEnterButLeavesTabToTheWindow) {
   }
 }
 
+// A box the window opens takes the focus with it; the control that had it
+// gets it back when the window is active again.
+TEST_F(Win32WindowTest, TheFocusComesBackToItsControlAfterAnotherWindowWasActive) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  for (const char* name : {"Edit3", "StringGrid1", "Button2"}) {
+    SCOPED_TRACE(name);
+    SetActiveWindow(form.Form1);
+    SetFocus(form.ControlNamed(name));
+    ASSERT_EQ(GetFocus(), form.ControlNamed(name));
+    HWND box = CreateWindowExW(0, L"STATIC", L"box", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50,
+                               form.Form1, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetActiveWindow(box);
+    ASSERT_NE(GetFocus(), form.ControlNamed(name));
+    DestroyWindow(box);
+    SetActiveWindow(form.Form1);
+    EXPECT_EQ(GetFocus(), form.ControlNamed(name));
+  }
+}
+
+// The selected row keeps the highlight colour while another control has
+// the focus.
+TEST_F(Win32WindowTest, TheSelectedRowStaysHighlightedWithoutTheFocus) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  for (const char* name : {"StringGrid1", "Edit1"}) {
+    SCOPED_TRACE(name);
+    SetFocus(form.ControlNamed(name));
+    RedrawWindow(form.StringGrid1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT row;
+    ASSERT_TRUE(ListView_GetItemRect(form.StringGrid1, 0, &row, LVIR_BOUNDS));
+    HDC context = GetDC(form.StringGrid1);
+    // The rows are empty before a search: the middle of the first cell is
+    // its background.
+    const COLORREF seen = GetPixel(context, 50, (row.top + row.bottom) / 2);
+    ReleaseDC(form.StringGrid1, context);
+    EXPECT_EQ(seen, GetSysColor(COLOR_HIGHLIGHT));
+  }
+}
+
 // The device list on a window of its own, driven as the window logic
 // drives it.
 class GridWindow {
