@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "ui/ui_language.h"
+
 namespace vorlanth::ui {
 
 FormLogic::FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer)
@@ -39,7 +41,9 @@ void FormLogic::ShowErrorBox(const std::string& text) {
 
 // ---- View operations ----
 
-void FormLogic::SetStatusText(const std::string& text) { surface_.SetStatusLine(text); }
+void FormLogic::SetStatusText(const std::string& text) {
+  surface_.SetStatusLine(InUiLanguage(text));
+}
 
 void FormLogic::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
 
@@ -80,7 +84,7 @@ void FormLogic::FormCreate() {
     // The exchange controller is idle from its construction.
     SetDeviceRowCount(kDeviceListInitialRows);
     for (int column = 0; column < kDeviceListColumns; ++column) {
-      ShowCell(0, column, std::string(kDeviceListHeader[static_cast<std::size_t>(column)]));
+      ShowCell(0, column, InUiLanguage(kDeviceListHeader[static_cast<std::size_t>(column)]));
     }
     surface_.SetStatusLine(std::string(kStatusAtStart));
   });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/ui_language.h"
+
 namespace vorlanth::ui {
 namespace {
 
@@ -30,8 +32,7 @@ int OtherModuleHolding(const DeviceTable& table, const Ipv4Address& ip) {
 }  // namespace
 
 std::string SharedIpWarning(const DeviceRowTexts& holder) {
-  return "警告:IP地址" + holder.ip + "已被列表中的另一模块使用（" + holder.name + "，MAC " +
-         holder.mac + "）!是否继续？";
+  return FillIn(ChineseText("SharedIpWarning"), holder.ip, holder.name, holder.mac);
 }
 
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,

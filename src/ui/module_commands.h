@@ -9,6 +9,7 @@
 #include "engine/exchange_controller.h"
 #include "ui/record_texts.h"
 #include "ui/settings_checks.h"
+#include "ui/text_catalog.h"
 
 namespace vorlanth::ui {
 
@@ -41,10 +42,10 @@ class SettingsBoxes {
   virtual SettingsTexts ReadSettingsBoxes() const = 0;
 };
 
-inline constexpr const char* kConfigureQuestion = "警告:配置参数设置请谨慎!是否继续？";
-inline constexpr const char* kFactoryResetQuestion = "警告:恢复出厂设置请谨慎!是否继续？";
-inline constexpr const char* kExitQuestion = "是否退出系统？";
-inline constexpr const char* kNothingSelected = "未选中设备！";
+inline constexpr const char* kConfigureQuestion = ChineseText("ConfigureQuestion");
+inline constexpr const char* kFactoryResetQuestion = ChineseText("FactoryResetQuestion");
+inline constexpr const char* kExitQuestion = ChineseText("ExitQuestion");
+inline constexpr const char* kNothingSelected = ChineseText("NothingSelected");
 
 // The warning before a configure request gives the selected module an IP
 // address that `holder`, another module in the list, already holds.

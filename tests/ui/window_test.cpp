@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTest>
@@ -12,6 +13,9 @@
 #include "support/frame_builders.h"
 #include "support/ui_fakes.h"
 #include "ui/qt/Unit1.h"
+#include "ui/qt/qt_text.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
 #include "window_support.h"
 
 namespace vorlanth {
@@ -428,6 +432,114 @@ TEST_F(WindowTest, SocketErrorsEndTheHandlerWithTheErrorBox) {
   EXPECT_THAT(dialogs.shown, ElementsAre("error:Network is unreachable"))
       << "one box for the exchange, not one per tick";
   EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Search);
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+// Chooses a language for one test and gives Chinese back after it.
+class InLanguage {
+ public:
+  explicit InLanguage(ui::UiLanguage language) { ui::UseUiLanguage(language); }
+  ~InLanguage() { ui::UseUiLanguage(ui::UiLanguage::Chinese); }
+  InLanguage(const InLanguage&) = delete;
+  InLanguage& operator=(const InLanguage&) = delete;
+};
+
+int TextWidth(const QWidget& control, std::string_view text) {
+  return QFontMetrics(control.font()).horizontalAdvance(ToQString(text));
+}
+
+// Every text of the catalog that the window shows fits where it is shown,
+// in the control's own font, in every language: a label up to the control
+// right of it, a button or a frame's title inside its edges, a header text
+// inside its column, a status text in the status line.
+TEST(WindowTexts, EveryTextFitsItsControlInEveryLanguage) {
+  // The labels that fit their text, and what their room ends at.
+  const struct {
+    const char* label;
+    const char* bound;  // the control right of it, or the frame it is in
+  } labels[] = {
+      {"Label1", "Edit1"}, {"Label2", "Edit2"}, {"Label3", "Edit3"},     {"Label4", "Edit4"},
+      {"Label5", "Edit5"}, {"Label6", "Edit6"}, {"Label7", "GroupBox4"}, {"Label8", "Label9"},
+  };
+  // The space a label leaves before the next control, a button's and a
+  // frame's edges, a cell's inset.
+  constexpr int kLabelGap = 4;
+  constexpr int kButtonEdges = 8;
+  constexpr int kFrameTitleEdges = 16;
+  constexpr int kCellInset = 4;
+  for (const ui::UiLanguage language : {ui::UiLanguage::Chinese, ui::UiLanguage::English}) {
+    SCOPED_TRACE(language == ui::UiLanguage::Chinese ? "Chinese" : "English");
+    const InLanguage chosen(language);
+    testing::FakeLink link;
+    TForm1 form{link};
+    const auto control = [&form](std::string_view name) {
+      return form.findChild<QWidget*>(ToQString(name));
+    };
+    const auto text_of = [language](std::string_view key) {
+      return std::string(ui::CatalogEntryOf(key).In(language));
+    };
+    for (const auto& c : labels) {
+      SCOPED_TRACE(c.label);
+      const QWidget* label = control(c.label);
+      const QWidget* bound = control(c.bound);
+      const int room = bound->parentWidget() == label->parentWidget() ? bound->x() - label->x()
+                                                                      : bound->width() - label->x();
+      EXPECT_LE(TextWidth(*label, text_of(c.label)), room - kLabelGap);
+    }
+    for (const char* name : {"Label9", "Label10"}) {
+      SCOPED_TRACE(name);
+      EXPECT_LE(TextWidth(*control(name), text_of(name)), control(name)->width());
+    }
+    for (const char* name : {"Button1", "Button2", "Button3", "Button4"}) {
+      SCOPED_TRACE(name);
+      EXPECT_LE(TextWidth(*control(name), text_of(name)), control(name)->width() - kButtonEdges);
+    }
+    EXPECT_LE(TextWidth(*form.GroupBox4, text_of("GroupBox4")),
+              form.GroupBox4->width() - kFrameTitleEdges);
+    const char* const header[] = {"StringGrid1.Name", "StringGrid1.Ip", "StringGrid1.Mac"};
+    for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+      SCOPED_TRACE(header[column]);
+      EXPECT_LE(TextWidth(*form.StringGrid1, text_of(header[column])),
+                form.StringGrid1->columnWidth(column) - kCellInset);
+    }
+    for (const char* status :
+         {"Searching", "SearchFailed", "SearchDone", "Configuring", "Configured", "ConfigureFailed",
+          "Resetting", "ResetDone", "ResetFailed", "Label9"}) {
+      SCOPED_TRACE(status);
+      EXPECT_LE(TextWidth(*form.Label9, ui::FillIn(text_of(status), "255")), form.Label9->width());
+    }
+  }
+}
+
+TEST(WindowTexts, TheEnglishWindowShowsEveryTextInEnglish) {
+  const InLanguage english(ui::UiLanguage::English);
+  testing::FakeLink link;
+  testing::ScriptedDialogs dialogs;
+  TForm1 form{link};
+  form.UseDialogs(dialogs);
+  EXPECT_EQ(form.windowTitle(), Utf8("Vorlanth NTP clock setup"));
+  EXPECT_EQ(form.Button1->text(), Utf8("Search"));
+  EXPECT_EQ(form.Label6->text(), Utf8("Polling interval:"));
+  EXPECT_EQ(form.Button3->text(), Utf8("Factory reset"));
+  EXPECT_EQ(form.GroupBox4->title(), Utf8("Settings"));
+  EXPECT_THAT(testing::RowTexts(*form.StringGrid1, 0),
+              ElementsAre("Name", "IP address", "MAC address"));
+  EXPECT_THAT(testing::BoxTexts(form), ElementsAreArray(kDesignTimeBoxes));
+
+  form.Button1->click();
+  EXPECT_EQ(form.Label9->text(), Utf8("Searching..."));
+  form.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+  form.IdUDPServer1UDPRead(NumberedModule(2).Datagram());
+  for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
+  EXPECT_EQ(form.Label9->text(), Utf8("Search done: 2 module(s)."));
+  // The hidden log keeps its lines as they are.
+  EXPECT_THAT(form.HiddenLog().Line(form.HiddenLog().Size() - 1),
+              ::testing::StartsWith("搜索设备成功"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/expected_layout.h"
+#include "ui/ui_language.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/message_loop.h"
@@ -211,6 +212,30 @@ TEST_F(Win32WindowTest, TheSelectedRowStaysHighlightedWithoutTheFocus) {
     const COLORREF seen = GetPixel(context, 50, (row.top + row.bottom) / 2);
     ReleaseDC(form.StringGrid1, context);
     EXPECT_EQ(seen, GetSysColor(COLOR_HIGHLIGHT));
+  }
+}
+
+// "--language en" chooses English before the window is made: every text of
+// the layout in English, the boxes' design-time values as they are.
+TEST(Win32WindowTexts, TheEnglishWindowShowsTheLayoutInEnglish) {
+  InitCommonControls();
+  const struct {
+    const char* control;
+    const wchar_t* english;
+  } cases[] = {
+      {"Form1", L"Vorlanth NTP clock setup"},
+      {"Button1", L"Search"},
+      {"GroupBox4", L"Settings"},
+      {"Label6", L"Polling interval:"},
+      {"Button3", L"Factory reset"},
+      {"Edit2", L"192.168.0.200"},
+  };
+  ui::UseUiLanguage(ui::UiLanguage::English);
+  TForm1 form{GetModuleHandleW(nullptr)};
+  ui::UseUiLanguage(ui::UiLanguage::Chinese);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(TextOf(form.ControlNamed(c.control)), c.english);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "ui/ui_language.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
 
@@ -132,7 +133,7 @@ void TForm1::CreateForm(HINSTANCE instance) {
 
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
   // The layout's place and size are the window's outer ones.
-  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(window.text).c_str(),
+  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(ui::InUiLanguage(window.text)).c_str(),
                   WS_OVERLAPPEDWINDOW, window.left, window.top, window.width, window.height,
                   nullptr, nullptr, instance, this);
   if (Form1 == nullptr) throw std::runtime_error("the main window could not be made");
@@ -162,7 +163,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
     if (entry.kind == ui::ControlKind::Window) continue;
     const ControlClass control_class = ClassFor(entry);
     const POINT place = PlaceInWindow(entry);
-    const std::wstring text = Widen(entry.text);
+    const std::wstring text = Widen(ui::InUiLanguage(entry.text));
     HWND control = CreateWindowExW(
         control_class.extended_style, control_class.name, text.c_str(),
         WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y, entry.width,

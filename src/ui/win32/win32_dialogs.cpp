@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/ui_language.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_layout.h"
 
@@ -44,7 +45,7 @@ HWND AddControl(HWND dialog, const wchar_t* window_class, const wchar_t* text, D
 // Puts the icon, the question and the two buttons in place, sizes the
 // dialog around them and centres it on the screen.
 void LayOutConfirm(HWND dialog, const ConfirmState& state) {
-  SetWindowTextW(dialog, L"Confirm");
+  SetWindowTextW(dialog, Widen(ui::InUiLanguage("Confirm")).c_str());
 
   HDC context = GetDC(dialog);
   HGDIOBJ previous = SelectObject(context, state.font);
@@ -72,10 +73,12 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
     return static_cast<DWORD>(state.default_button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   };
   HWND yes = AddControl(
-      dialog, L"BUTTON", L"&Yes", push_style(IDYES) | WS_TABSTOP | WS_GROUP, IDYES,
+      dialog, L"BUTTON", Widen(ui::InUiLanguage("&Yes")).c_str(),
+      push_style(IDYES) | WS_TABSTOP | WS_GROUP, IDYES,
       {yes_left, buttons_top, yes_left + kButtonWidth, buttons_top + kButtonHeight}, state.font);
   const int no_left = yes_left + kButtonWidth + kButtonGap;
-  HWND no = AddControl(dialog, L"BUTTON", L"&No", push_style(IDNO) | WS_TABSTOP, IDNO,
+  HWND no = AddControl(dialog, L"BUTTON", Widen(ui::InUiLanguage("&No")).c_str(),
+                       push_style(IDNO) | WS_TABSTOP, IDNO,
                        {no_left, buttons_top, no_left + kButtonWidth, buttons_top + kButtonHeight},
                        state.font);
   SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.default_button), 0);
@@ -135,7 +138,7 @@ HFONT MessageFont() {
 
 void ShowOkBox(HWND owner, const std::string& message, UINT icon) {
   const std::wstring title = Widen(ui::kProgramTitle);
-  MessageBoxW(owner, Widen(message).c_str(), title.c_str(), MB_OK | icon);
+  MessageBoxW(owner, Widen(ui::InUiLanguage(message)).c_str(), title.c_str(), MB_OK | icon);
 }
 
 ui::ConfirmAnswer AskYesNo(HWND owner, ConfirmState state) {
@@ -159,11 +162,13 @@ ui::ConfirmAnswer AskYesNo(HWND owner, ConfirmState state) {
 }  // namespace
 
 ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
-  return AskYesNo(owner_, ConfirmState{Widen(question), MessageFont(), IDI_QUESTION, IDYES});
+  return AskYesNo(
+      owner_, ConfirmState{Widen(ui::InUiLanguage(question)), MessageFont(), IDI_QUESTION, IDYES});
 }
 
 ui::ConfirmAnswer Win32Dialogs::Warn(const std::string& question) {
-  return AskYesNo(owner_, ConfirmState{Widen(question), MessageFont(), IDI_WARNING, IDNO});
+  return AskYesNo(
+      owner_, ConfirmState{Widen(ui::InUiLanguage(question)), MessageFont(), IDI_WARNING, IDNO});
 }
 
 void Win32Dialogs::Inform(const std::string& message) { ShowOkBox(owner_, message, 0); }
