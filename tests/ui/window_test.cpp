@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -540,6 +541,47 @@ TEST(WindowTexts, TheEnglishWindowShowsEveryTextInEnglish) {
   // The hidden log keeps its lines as they are.
   EXPECT_THAT(form.HiddenLog().Line(form.HiddenLog().Size() - 1),
               ::testing::StartsWith("搜索设备成功"));
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+std::string AccessibleName(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+}
+
+QAccessible::Role AccessibleRole(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->role();
+}
+
+// What a screen reader is told of the window: each box named after its
+// label, the window a frame named by its title, the status line a status
+// bar named by what it shows.
+TEST(WindowForScreenReaders, BoxesWindowAndStatusLineHaveTheirNamesAndRoles) {
+  testing::FakeLink link;
+  TForm1 form{link};
+  const struct {
+    QLineEdit* box;
+    const char* name;
+  } boxes[] = {
+      {form.Edit1, "模 块 名："}, {form.Edit2, "IP  地址："}, {form.Edit3, "子网掩码："},
+      {form.Edit4, "默认网关："}, {form.Edit5, "NTP服务器："}, {form.Edit6, "轮训间隔："},
+  };
+  for (const auto& c : boxes) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AccessibleName(c.box), c.name);
+    EXPECT_EQ(AccessibleRole(c.box), QAccessible::EditableText);
+    EXPECT_EQ(c.box->accessibleName(), QString()) << "named through the label, not a copy";
+  }
+  EXPECT_EQ(AccessibleRole(&form), QAccessible::Window);
+  EXPECT_EQ(AccessibleName(&form), "VorlanthNTP子钟设置");
+  EXPECT_EQ(AccessibleRole(form.Label9), QAccessible::StatusBar);
+  form.Button1->click();
+  EXPECT_EQ(AccessibleName(form.Label9), "正在检索......");
+  EXPECT_EQ(AccessibleRole(form.Label10), QAccessible::StaticText) << "other labels stay labels";
 }
 
 }  // namespace

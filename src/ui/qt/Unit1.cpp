@@ -4,6 +4,7 @@
 #include <QShowEvent>
 #include <stdexcept>
 
+#include "ui/qt/accessibility.h"
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui_language.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(UdpLink* link, QWidget* parent)
       logic_(*this, message_boxes_, link != nullptr ? *link : IdUDPServer1, timer_port_) {
   InstallFontSubstitutes();
   CreateControls();
+  DescribeForScreenReaders();
   SetTabOrder();
   WireEvents();
   FormCreate();
@@ -135,6 +137,17 @@ void TForm1::CreateControls() {
   Label8 = WidgetNamed<QLabel>("Label8");
   Label9 = WidgetNamed<QLabel>("Label9");
   Label10 = WidgetNamed<QLabel>("Label10");
+}
+
+// Each box is named after its label, as a buddy: without one Qt would name
+// every box after the frame they are in.
+void TForm1::DescribeForScreenReaders() {
+  MarkAsFrame(*this);
+  MarkAsStatusBar(*Label9);
+  const std::pair<QLabel*, QLineEdit*> labelled[] = {{Label1, Edit1}, {Label2, Edit2},
+                                                     {Label3, Edit3}, {Label4, Edit4},
+                                                     {Label5, Edit5}, {Label6, Edit6}};
+  for (const auto& [label, box] : labelled) label->setBuddy(box);
 }
 
 template <typename Control>
@@ -222,7 +235,10 @@ ui::SettingsTexts TForm1::SettingsBoxTexts() const {
           ToUtf8(Edit4->text()), ToUtf8(Edit5->text()), ToUtf8(Edit6->text())};
 }
 
-void TForm1::SetStatusLine(const std::string& text) { Label9->setText(ToQString(text)); }
+void TForm1::SetStatusLine(const std::string& text) {
+  Label9->setText(ToQString(text));
+  AnnounceStatusChange(*Label9);
+}
 
 void TForm1::CloseForm() { close(); }
 

@@ -62,6 +62,7 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   void CloseForm() override;
 
   void CreateControls();
+  void DescribeForScreenReaders();
   template <typename Control>
   Control* WidgetNamed(const char* name) const;
   void SetTabOrder();
