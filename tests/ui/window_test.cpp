@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "support/engine_fakes.h"
@@ -242,6 +243,24 @@ TEST_F(WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
     EXPECT_EQ(Grid().currentRow() + 1, c.selected) << "the highlight is on the selected row";
     EXPECT_EQ(Boxes()[0], "MOD" + std::to_string(c.selected));
     EXPECT_EQ(Boxes()[1], "10.0.0." + std::to_string(c.selected));
+  }
+}
+
+// With more rows than the list shows, the vertical scroll bar takes its
+// width from the name column: every MAC stays whole in view, and each
+// cell's whole text is its tooltip.
+TEST_F(WindowTest, WithAScrollBarTheWholeMacStaysInView) {
+  SearchFinding(20);
+  ASSERT_TRUE(testing::RunEventsUntil([this] { return Grid().verticalScrollBar()->isVisible(); },
+                                      2000));
+  const QFontMetrics metrics(Grid().font());
+  const int viewport = Grid().viewport()->width();
+  for (int row = 1; row <= 20; ++row) {
+    SCOPED_TRACE(row);
+    const QString mac = Grid().CellText(row, 2);
+    EXPECT_LE(Grid().columnViewportPosition(2) + 2 + metrics.horizontalAdvance(mac), viewport);
+    EXPECT_EQ(Grid().item(row - 1, 2)->toolTip(), mac);
+    EXPECT_EQ(Grid().item(row - 1, 0)->toolTip(), Grid().CellText(row, 0));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include "ui/qt/qt_text.h"
 #include "ui/window_layout.h"
@@ -30,9 +32,8 @@ constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 
 DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setColumnCount(ui::kDeviceListColumns);
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    setColumnWidth(column, ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)]);
-  }
+  FitColumns();
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitColumns(); });
 
   QHeaderView* top = horizontalHeader();
   top->setSectionResizeMode(QHeaderView::Fixed);
@@ -68,6 +69,22 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setPalette(colours);
 }
 
+void DeviceGrid::FitColumns() {
+  int overflow = -viewport()->width();
+  for (const int width : ui::kDeviceListColumnWidths) overflow += width;
+  const bool scroll_bar = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    int width = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
+    if (column == 0 && scroll_bar && overflow > 0) width -= overflow;
+    setColumnWidth(column, width);
+  }
+}
+
+void DeviceGrid::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  FitColumns();
+}
+
 void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) { mouse_down_ = std::move(handler); }
 
 void DeviceGrid::SetSelectCellHandler(SelectCellHandler handler) {
@@ -98,10 +115,13 @@ void DeviceGrid::SetCellText(int row, int column, std::string_view utf8) {
   if (cell == nullptr) {
     cell = new QTableWidgetItem(text);
     cell->setFlags(kCellFlags);
+    cell->setToolTip(text);
     setItem(row - 1, column, cell);
     return;
   }
+  // A text too wide for its cell is shown whole as the cell's tooltip.
   cell->setText(text);
+  cell->setToolTip(text);
 }
 
 void DeviceGrid::ReportPress(QMouseEvent* event, int row, int column) {

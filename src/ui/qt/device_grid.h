@@ -44,9 +44,13 @@ class DeviceGrid : public QTableWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ReportPress(QMouseEvent* event, int row, int column);
+  // The layout's column widths, the name column narrower by what a
+  // vertical scroll bar takes, so the whole MAC stays in view.
+  void FitColumns();
 
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
