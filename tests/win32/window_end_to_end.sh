@@ -6,7 +6,7 @@
 #   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM
 #       search, configure module 1 with the settings the search filled in,
 #       factory-reset module 1; fails unless modsim got both requests right
-#   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM --screenshot OUT.png
+#   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM --screenshot OUT.png [WINDOW OPTION...]
 #       search six modules, select the second, save a picture of the window
 set -euo pipefail
 
@@ -16,7 +16,11 @@ enter_wine_private_network "$1" "$@"
 
 prefix=$WINEPREFIX program=$2 modsim=$3
 screenshot=
-if [[ ${4:-} == --screenshot ]]; then screenshot=$5; fi
+window_options=()
+if [[ ${4:-} == --screenshot ]]; then
+  screenshot=$5
+  window_options=("${@:6}")
+fi
 wine_run=$here/../../cmake/wine-run.sh
 
 start_wine_test_work
@@ -49,9 +53,10 @@ fi
 pids+=($!)
 wait_for 10 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
 
-"$wine_run" "$prefix" "$program" >"$work/program.log" 2>&1 &
+"$wine_run" "$prefix" "$program" "${window_options[@]}" >"$work/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
+# "VorlanthNTP子钟设置", or "Vorlanth NTP clock setup" in English.
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vorlanth ?NTP' | head -n 1) ||
   fail "the window did not appear"
 sleep 1
 # Where the window's client area is on the screen: Wine gives the X window
