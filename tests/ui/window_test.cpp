@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -251,8 +252,8 @@ TEST_F(WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
 // cell's whole text is its tooltip.
 TEST_F(WindowTest, WithAScrollBarTheWholeMacStaysInView) {
   SearchFinding(20);
-  ASSERT_TRUE(testing::RunEventsUntil([this] { return Grid().verticalScrollBar()->isVisible(); },
-                                      2000));
+  ASSERT_TRUE(
+      testing::RunEventsUntil([this] { return Grid().verticalScrollBar()->isVisible(); }, 2000));
   const QFontMetrics metrics(Grid().font());
   const int viewport = Grid().viewport()->width();
   for (int row = 1; row <= 20; ++row) {
@@ -261,6 +262,30 @@ TEST_F(WindowTest, WithAScrollBarTheWholeMacStaysInView) {
     EXPECT_LE(Grid().columnViewportPosition(2) + 2 + metrics.horizontalAdvance(mac), viewport);
     EXPECT_EQ(Grid().item(row - 1, 2)->toolTip(), mac);
     EXPECT_EQ(Grid().item(row - 1, 0)->toolTip(), Grid().CellText(row, 0));
+  }
+}
+
+// Ctrl+C copies the current cell, Ctrl+Shift+C the whole list with its
+// header; the selection stays as it was.
+TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
+  SearchFinding(2);
+  PressCell(Qt::LeftButton, 2, 2);
+  const struct {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    const char* copied;
+  } cases[] = {
+      {"Ctrl+C", Qt::ControlModifier, "0A:0B:0C:0D:00:02"},
+      {"Ctrl+Shift+C", Qt::ControlModifier | Qt::ShiftModifier,
+       "模块名\t模块IP\t模块MAC地址\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\n"
+       "MOD2\t10.0.0.2\t0A:0B:0C:0D:00:02\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&Grid(), Qt::Key_C, c.modifiers);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8(c.copied));
+    EXPECT_EQ(form.Table().SelectedRow(), 2);
   }
 }
 
@@ -586,7 +611,7 @@ TEST(WindowForScreenReaders, BoxesWindowAndStatusLineHaveTheirNamesAndRoles) {
     QLineEdit* box;
     const char* name;
   } boxes[] = {
-      {form.Edit1, "模 块 名："}, {form.Edit2, "IP  地址："}, {form.Edit3, "子网掩码："},
+      {form.Edit1, "模 块 名："}, {form.Edit2, "IP  地址："},  {form.Edit3, "子网掩码："},
       {form.Edit4, "默认网关："}, {form.Edit5, "NTP服务器："}, {form.Edit6, "轮训间隔："},
   };
   for (const auto& c : boxes) {

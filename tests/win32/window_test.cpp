@@ -158,6 +158,49 @@ TEST_F(Win32WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
   }
 }
 
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == 0) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Before a search only the header has text: Ctrl+Shift+C copies it alone,
+// the blank rows left out; Ctrl+C the focused row's first cell.
+TEST_F(Win32WindowTest, CopyKeysPutTheCellOrTheWholeListOnTheClipboard) {
+  form.RunMessagesUntil([] { return true; });
+  const struct {
+    const char* name;
+    bool shift;
+    const wchar_t* copied;
+  } cases[] = {
+      {"Ctrl+C", false, L""},
+      {"Ctrl+Shift+C", true, L"模块名\t模块IP\t模块MAC地址\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (OpenClipboard(nullptr) != 0) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageW(form.StringGrid1, WM_KEYDOWN, 'C', 0);
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(ClipboardText(), c.copied);
+    EXPECT_EQ(form.Logic().Table().SelectedRow(), 0);
+  }
+}
+
 // The window's dialog keys would take Enter for a default button; on the
 // list it is the list's.
 TEST_F(Win32WindowTest, TheListAsksForEnterButLeavesTabToTheWindow) {
@@ -319,6 +362,45 @@ TEST(DeviceGridTest, RowsThatComeAndGoLeaveTheSelectionOnTheRowsThatStay) {
     EXPECT_EQ(fresh.Items(), c.items);
     EXPECT_EQ(fresh.Next(LVNI_SELECTED), c.selected_after);
     EXPECT_EQ(fresh.Next(LVNI_FOCUSED), c.focused_after);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+TEST(DeviceGridTest, CopiesTheFocusedRowsCellOrEveryRowWithTheHeader) {
+  GridWindow w;
+  w.grid.SetRowCount(4);
+  for (int column = 0; column < 3; ++column) {
+    const char* header[] = {"模块名", "模块IP", "模块MAC地址"};
+    w.grid.SetCellText(0, column, header[column]);
+  }
+  w.grid.SetCellText(1, 0, "MOD1");
+  w.grid.SetCellText(1, 1, "10.0.0.1");
+  w.grid.SetCellText(1, 2, "0A:0B:0C:0D:00:01");
+  w.grid.SetCellText(2, 0, "一号楼");
+  w.grid.SetCellText(2, 1, "10.0.0.2");
+  w.grid.SetCellText(2, 2, "0A:0B:0C:0D:00:02");
+  w.grid.Flush();
+  w.SelectAndFocus(1);
+  const struct {
+    const char* name;
+    void (*copy)(const DeviceGrid&);
+    const wchar_t* copied;
+  } cases[] = {
+      {"the focused row's MAC", [](const DeviceGrid& g) { g.CopyCell(2); }, L"0A:0B:0C:0D:00:02"},
+      {"the focused row's name", [](const DeviceGrid& g) { g.CopyCell(0); }, L"一号楼"},
+      {"the whole list, its blank row left out", [](const DeviceGrid& g) { g.CopyWholeList(); },
+       L"模块名\t模块IP\t模块MAC地址\r\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\r\n"
+       L"一号楼\t10.0.0.2\t0A:0B:0C:0D:00:02\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.copy(w.grid);
+    EXPECT_EQ(ClipboardText(), c.copied);
   }
 }
 

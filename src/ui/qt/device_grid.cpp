@@ -1,12 +1,20 @@
 #include "ui/qt/device_grid.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <vector>
 
+#include "ui/list_copy.h"
 #include "ui/qt/qt_text.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -142,7 +150,46 @@ void DeviceGrid::mousePressEvent(QMouseEvent* event) {
 // A key that moves the current cell to another row (the arrows, Home, End,
 // the page keys, a typed letter that finds a row) selects the row it lands
 // on; Enter and Space select the current row where it is.
+void DeviceGrid::CopyCurrentCell() const {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return;
+  QGuiApplication::clipboard()->setText(CellText(current.row() + 1, current.column()));
+}
+
+void DeviceGrid::CopyWholeList() const {
+  std::vector<ui::ListRowTexts> rows;
+  for (int row = 0; row < RowCount(); ++row) {
+    ui::ListRowTexts& cells = rows.emplace_back();
+    for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+      cells[static_cast<std::size_t>(column)] = ToUtf8(CellText(row, column));
+    }
+  }
+  QGuiApplication::clipboard()->setText(ToQString(ui::ListAsTabSeparatedText(rows)));
+}
+
+void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(ToQString(ui::InUiLanguage(ui::ChineseText("CopyCell"))), this,
+                 [this] { CopyCurrentCell(); });
+  menu.addAction(ToQString(ui::InUiLanguage(ui::ChineseText("CopyList"))), this,
+                 [this] { CopyWholeList(); });
+  menu.exec(event->globalPos());
+  event->accept();
+}
+
 void DeviceGrid::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers copy_modifiers =
+      event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (event->key() == Qt::Key_C && copy_modifiers == Qt::ControlModifier) {
+    CopyCurrentCell();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_C && copy_modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    CopyWholeList();
+    event->accept();
+    return;
+  }
   const int row_before = currentIndex().row();
   QTableWidget::keyPressEvent(event);
   const QModelIndex now = currentIndex();

@@ -34,6 +34,11 @@ class DeviceGrid : public QTableWidget {
   QString CellText(int row, int column) const;
   // Sets a cell's text (UTF-8); a cell outside the list is ignored.
   void SetCellText(int row, int column, std::string_view utf8);
+  // The clipboard gets the current cell's text (Ctrl+C), or the whole
+  // list, header first, as tab-separated lines (Ctrl+Shift+C); the list's
+  // context menu offers both.
+  void CopyCurrentCell() const;
+  void CopyWholeList() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +49,7 @@ class DeviceGrid : public QTableWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

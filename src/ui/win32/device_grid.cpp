@@ -3,7 +3,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
+#include "ui/list_copy.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
@@ -272,6 +277,19 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Flush();
   }
   if (message == WM_KEYDOWN || message == WM_CHAR) return OnListKey(message, wparam, lparam);
+  // The menu key or Shift+F10 (the point is -1,-1): at the focused row.
+  if (message == WM_CONTEXTMENU) {
+    POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    RECT row{};
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (at.x == -1 && at.y == -1 && focused >= 0 &&
+        ListView_GetItemRect(list_, focused, &row, LVIR_BOUNDS)) {
+      at = {row.left + 8, row.bottom};
+      ClientToScreen(list_, &at);
+    }
+    ShowCopyMenu(at, 0);
+    return 0;
+  }
   // Enter on the list is the list's, not the window's default button.
   if (message == WM_GETDLGCODE) {
     const auto* key = reinterpret_cast<const MSG*>(lparam);
@@ -298,13 +316,85 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (button == ui::PointerButton::Left) result = CallList(message, wparam, lparam);
   if (mouse_down_) mouse_down_(button, row, column);
+  // A right press shows the copy menu and changes nothing else; a cell
+  // copied from it is in the focused row.
+  if (button == ui::PointerButton::Right && (message == WM_RBUTTONDOWN)) {
+    POINT at = hit.pt;
+    ClientToScreen(list_, &at);
+    ShowCopyMenu(at, column >= 0 ? column : 0);
+  }
   return result;
 }
 
 // A key that moves the focused row (the arrows, Home, End, the page keys
 // and a typed letter that finds a row) selects the row it lands on; Enter
 // and Space select the focused row where it is.
+namespace {
+
+// Puts `text` (UTF-8, lines ended by "\n") on the clipboard as Windows
+// text, lines ended by CR LF.
+void PutOnClipboard(HWND owner, std::string_view text) {
+  std::wstring wide;
+  for (const wchar_t c : Widen(text)) {
+    if (c == L'\n') wide += L'\r';
+    wide += c;
+  }
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return;
+  std::copy_n(wide.c_str(), wide.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  if (OpenClipboard(owner) == 0) {
+    GlobalFree(memory);
+    return;
+  }
+  EmptyClipboard();
+  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  CloseClipboard();
+}
+
+}  // namespace
+
+void DeviceGrid::CopyCell(int column) const {
+  const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  if (focused < 0) return;
+  PutOnClipboard(list_, Narrow(CellText(focused + 1, column)));
+}
+
+void DeviceGrid::CopyWholeList() const {
+  std::vector<ui::ListRowTexts> rows;
+  for (const Row& row : rows_) {
+    ui::ListRowTexts& cells = rows.emplace_back();
+    std::transform(row.begin(), row.end(), cells.begin(),
+                   [](const std::wstring& cell) { return Narrow(cell); });
+  }
+  PutOnClipboard(list_, ui::ListAsTabSeparatedText(rows));
+}
+
+void DeviceGrid::ShowCopyMenu(POINT screen, int column) const {
+  enum : UINT { kCopyCell = 1, kCopyList };
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kCopyCell,
+              Widen(ui::InUiLanguage(ui::ChineseText("CopyCell"))).c_str());
+  AppendMenuW(menu, MF_STRING, kCopyList,
+              Widen(ui::InUiLanguage(ui::ChineseText("CopyList"))).c_str());
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, list_, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kCopyCell) CopyCell(column);
+  if (chosen == kCopyList) CopyWholeList();
+}
+
 LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KEYDOWN && wparam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    if (GetKeyState(VK_SHIFT) < 0) {
+      CopyWholeList();
+    } else {
+      CopyCell(0);
+    }
+    return 0;
+  }
   const int before = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
   const LRESULT result = CallList(message, wparam, lparam);
   const int after = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);

@@ -59,6 +59,12 @@ class DeviceGrid {
   // Rows and columns outside the list are ignored.
   void SetCellText(int row, int column, std::string_view utf8);
   std::wstring CellText(int row, int column) const;
+  // The clipboard gets the focused row's cell in `column` (Ctrl+C copies
+  // the first: the list view has no current column), or the whole list,
+  // header first, as tab-separated lines (Ctrl+Shift+C); the list's
+  // context menu offers both, the cell being the one pressed on.
+  void CopyCell(int column) const;
+  void CopyWholeList() const;
   // Hands the changes since the last Flush to the list view; the first
   // rows it gets make the first of them the current one.
   void Flush();
@@ -80,6 +86,8 @@ class DeviceGrid {
   void InvalidateChangedRows() const;
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnListKey(UINT message, WPARAM wparam, LPARAM lparam);
+  // The copy menu at `screen` (a point on the screen), for `column`.
+  void ShowCopyMenu(POINT screen, int column) const;
   void GiveText(NMLVDISPINFOW& request) const;
   LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
   void PaintHeader() const;
