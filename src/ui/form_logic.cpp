@@ -45,7 +45,10 @@ void FormLogic::SetStatusText(const std::string& text) {
   surface_.SetStatusLine(InUiLanguage(text));
 }
 
-void FormLogic::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
+void FormLogic::AddLogLine(const std::string& text) {
+  hidden_log_.Append(text);
+  if (log_listener_) log_listener_(text);
+}
 
 void FormLogic::SetDeviceRowCount(int rows) {
   if (rows < 1) rows = 1;

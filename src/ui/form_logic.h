@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
 
   // Boxes are shown through `dialogs` from now on.
   void UseDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
+  // Each line the hidden log takes from now on goes to `listener` too (a
+  // log window); an empty one stops that.
+  void SetLogListener(std::function<void(const std::string&)> listener) {
+    log_listener_ = std::move(listener);
+  }
 
   // ExchangeView.
   void SetStatusText(const std::string& text) override;
@@ -128,6 +134,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   std::vector<std::array<std::string, kDeviceListColumns>> shown_cells_;
   ExchangeController controller_;
   bool error_box_open_ = false;
+  std::function<void(const std::string&)> log_listener_;
 };
 
 }  // namespace vorlanth::ui

@@ -53,6 +53,7 @@ inline constexpr std::array kTextCatalog = {
     CatalogEntry{"StringGrid1.Name", {"模块名", "Name"}},
     CatalogEntry{"StringGrid1.Ip", {"模块IP", "IP address"}},
     CatalogEntry{"StringGrid1.Mac", {"模块MAC地址", "MAC address"}},
+    CatalogEntry{"LogWindow", {"日志", "Log"}},
     CatalogEntry{"CopyCell", {"复制单元格\tCtrl+C", "Copy cell\tCtrl+C"}},
     CatalogEntry{"CopyList", {"复制整个列表\tCtrl+Shift+C", "Copy whole list\tCtrl+Shift+C"}},
     // The dialogs.

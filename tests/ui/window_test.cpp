@@ -289,6 +289,31 @@ TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
   }
 }
 
+// Ctrl+L opens the log window with the lines the hidden log holds, and it
+// shows each new one as it comes; the main window keeps its look.
+TEST_F(WindowTest, CtrlLOpensTheLogWindowWithTheLinesAsTheyCome) {
+  SearchFinding(1);
+  const std::vector<std::string> before = form.HiddenLog().Lines();
+  ASSERT_FALSE(before.empty());
+  const QSize size = form.size();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+  LogWindow* log = form.LogWindowShown();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->isVisible());
+  EXPECT_TRUE(log->isReadOnly());
+  EXPECT_EQ(log->toPlainText().split('\n').size(), static_cast<qsizetype>(before.size()));
+  EXPECT_EQ(log->toPlainText().split('\n').front(), Utf8(before.front().c_str()));
+
+  SearchFinding(2);
+  const std::vector<std::string> after = form.HiddenLog().Lines();
+  EXPECT_EQ(log->toPlainText().split('\n').size(), static_cast<qsizetype>(after.size()));
+  EXPECT_EQ(log->toPlainText().split('\n').back(), Utf8(after.back().c_str()));
+  EXPECT_EQ(form.size(), size);
+  EXPECT_FALSE(form.Memo1->isVisible());
+}
+
 // Before any search the first row is highlighted, but nothing is selected
 // until Enter or Space takes it.
 TEST_F(WindowTest, EnterOrSpaceSelectsTheHighlightedRowBeforeAnySearch) {

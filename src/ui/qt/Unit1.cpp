@@ -1,6 +1,8 @@
 #include "ui/qt/Unit1.h"
 
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 #include <QShowEvent>
 #include <stdexcept>
 
@@ -177,6 +179,9 @@ void TForm1::WireEvents() {
   StringGrid1->SetSelectCellHandler(
       [this](int column, int row) { StringGrid1SelectCell(column, row); });
 
+  auto* open_log = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  connect(open_log, &QShortcut::activated, this, [this] { ShowLogWindow(); });
+
   Timer1.setInterval(ExchangeController::kTimerPeriodMs);
   Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -241,6 +246,19 @@ void TForm1::SetStatusLine(const std::string& text) {
 }
 
 void TForm1::CloseForm() { close(); }
+
+void TForm1::ShowLogWindow() {
+  if (log_window_ == nullptr) log_window_ = new LogWindow(this);
+  if (!log_window_->isVisible()) {
+    log_window_->ShowLines(HiddenLog().Lines());
+    logic_.SetLogListener([window = log_window_](const std::string& line) {
+      if (window->isVisible()) window->AppendLine(line);
+    });
+  }
+  log_window_->show();
+  log_window_->raise();
+  log_window_->activateWindow();
+}
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
   socket_notifier_ =
