@@ -54,6 +54,7 @@ inline constexpr std::array kTextCatalog = {
     CatalogEntry{"StringGrid1.Ip", {"模块IP", "IP address"}},
     CatalogEntry{"StringGrid1.Mac", {"模块MAC地址", "MAC address"}},
     CatalogEntry{"LogWindow", {"日志", "Log"}},
+    CatalogEntry{"ShowLog", {"日志...\tCtrl+L", "Log...\tCtrl+L"}},
     CatalogEntry{"CopyCell", {"复制单元格\tCtrl+C", "Copy cell\tCtrl+C"}},
     CatalogEntry{"CopyList", {"复制整个列表\tCtrl+Shift+C", "Copy whole list\tCtrl+Shift+C"}},
     // The dialogs.

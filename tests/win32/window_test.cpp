@@ -17,6 +17,7 @@
 #include "ui/win32/Unit1.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/message_loop.h"
+#include "ui/win32/win32_text.h"
 
 namespace vorlanth {
 namespace {
@@ -199,6 +200,49 @@ TEST_F(Win32WindowTest, CopyKeysPutTheCellOrTheWholeListOnTheClipboard) {
     EXPECT_EQ(ClipboardText(), c.copied);
     EXPECT_EQ(form.Logic().Table().SelectedRow(), 0);
   }
+}
+
+// Ctrl+L, from any control, and the system menu's entry open the log
+// window with the hidden log's lines; the main window keeps its look.
+TEST_F(Win32WindowTest, CtrlLOrTheSystemMenuOpensTheLogWindow) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  form.View().AddLogLine("搜索设备成功1");
+  const struct {
+    const char* name;
+    void (*open)(TForm1&);
+  } cases[] = {
+      {"Ctrl+L in a box",
+       [](TForm1& f) {
+         BYTE keys[256];
+         GetKeyboardState(keys);
+         keys[VK_CONTROL] = 0x80;
+         SetKeyboardState(keys);
+         PostMessageW(f.Edit3, WM_KEYDOWN, 'L', 0);
+         f.RunMessagesUntil([&f] { return f.Log().IsShown(); });
+         keys[VK_CONTROL] = 0;
+         SetKeyboardState(keys);
+       }},
+      {"the system menu", [](TForm1& f) { SendMessageW(f.Form1, WM_SYSCOMMAND, 0x0010, 0); }},
+  };
+  RECT outer_before;
+  GetWindowRect(form.Form1, &outer_before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open(form);
+    EXPECT_TRUE(form.Log().IsShown());
+    std::wstring expected;
+    for (const std::string& line : form.Logic().Log().Lines()) expected += Widen(line) + L"\r\n";
+    EXPECT_EQ(form.Log().Text(), expected);
+    form.View().AddLogLine(std::string("line after ") + c.name);
+    EXPECT_EQ(form.Log().Text(), expected + Widen(std::string("line after ") + c.name) + L"\r\n")
+        << "a new line shows as it comes";
+    SendMessageW(GetWindow(form.Form1, GW_ENABLEDPOPUP), WM_CLOSE, 0, 0);
+  }
+  RECT outer_after;
+  GetWindowRect(form.Form1, &outer_after);
+  EXPECT_TRUE(EqualRect(&outer_before, &outer_after));
+  EXPECT_FALSE(IsWindowVisible(form.Memo1));
 }
 
 // The window's dialog keys would take Enter for a default button; on the

@@ -15,6 +15,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TForm1";
 // Control ids stay clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
+// The system menu's own commands are 0xF000 and up, in steps of 16.
+constexpr UINT kShowLogCommand = 0x0010;
 
 int ControlId(std::string_view name) {
   for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
@@ -96,7 +98,8 @@ TForm1::TForm1(HINSTANCE instance)
     : loop_(Form1, Timer1, IdUDPServer1,
             {.tick = [this] { Timer1Timer(); },
              .read = [this] { IdUDPServer1Readable(); },
-             .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); }}),
+             .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); },
+             .shortcut = [this](const MSG& message) { return TakeShortcut(message); }}),
       dialogs_(nullptr),
       logic_(*this, dialogs_, IdUDPServer1, Timer1) {
   CreateForm(instance);
@@ -109,7 +112,30 @@ TForm1::TForm1(HINSTANCE instance)
       [this](int column, int row) { StringGrid1SelectCell(column, row); });
   SetTabOrder();
   WireEvents();
+  AppendMenuW(GetSystemMenu(Form1, FALSE), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(GetSystemMenu(Form1, FALSE), MF_STRING, kShowLogCommand,
+              Widen(ui::InUiLanguage(ui::ChineseText("ShowLog"))).c_str());
   FormCreate();
+}
+
+void TForm1::ShowLogWindow() {
+  const bool was_shown = log_window_.IsShown();
+  log_window_.Show(Form1, logic_.Log().Lines());
+  if (!was_shown) {
+    logic_.SetLogListener([this](const std::string& line) { log_window_.AppendLine(line); });
+  }
+}
+
+bool TForm1::TakeShortcut(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != 'L' || GetKeyState(VK_CONTROL) >= 0 ||
+      GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) {
+    return false;
+  }
+  if (Form1 == nullptr || (message.hwnd != Form1 && IsChild(Form1, message.hwnd) == 0)) {
+    return false;
+  }
+  ShowLogWindow();
+  return true;
 }
 
 TForm1::~TForm1() {
@@ -303,6 +329,12 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (handled) return result;
       break;
     }
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == kShowLogCommand) {
+        ShowLogWindow();
+        return 0;
+      }
+      break;
     case WM_ACTIVATE:
       // A window that is no dialog loses its focus to every box it opens:
       // the control that had it gets it back when the window does.
