@@ -342,6 +342,7 @@ class GridWindow {
   GridWindow(const GridWindow&) = delete;
   GridWindow& operator=(const GridWindow&) = delete;
 
+  HWND List() const { return list_; }
   int Items() const { return ListView_GetItemCount(list_); }
   int Next(UINT state) const { return ListView_GetNextItem(list_, -1, state); }
   void SelectAndFocus(int item) {
@@ -445,6 +446,42 @@ TEST(DeviceGridTest, CopiesTheFocusedRowsCellOrEveryRowWithTheHeader) {
     SCOPED_TRACE(c.name);
     c.copy(w.grid);
     EXPECT_EQ(ClipboardText(), c.copied);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+// With more rows than it shows, and so a vertical scroll bar, the list
+// keeps its columns inside and every MAC text fits its column whole,
+// without its letters drawn closer.
+TEST(DeviceGridTest, EveryMacFitsItsColumnWithOrWithoutAScrollBar) {
+  for (const int modules : {3, 40}) {
+    SCOPED_TRACE(modules);
+    GridWindow w;
+    w.grid.SetRowCount(modules + 1);
+    for (int row = 1; row <= modules; ++row) {
+      w.grid.SetCellText(row, 0, "MODULE " + std::to_string(row));
+      w.grid.SetCellText(row, 2, "DD:DD:DD:DD:DD:" + std::to_string(10 + row));
+    }
+    w.grid.Flush();
+    HWND list = w.List();
+    HDC context = GetDC(list);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE mac{};
+    GetTextExtentPoint32W(context, L"DD:DD:DD:DD:DD:DD", 17, &mac);
+    SelectObject(context, previous);
+    ReleaseDC(list, context);
+    EXPECT_GE(ListView_GetColumnWidth(list, 2), mac.cx + 2);
+    RECT client;
+    GetClientRect(list, &client);
+    int total = 0;
+    for (int column = 0; column < 3; ++column) total += ListView_GetColumnWidth(list, column);
+    EXPECT_LE(total, client.right);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,22 @@ void DrawCellText(HDC context, const std::wstring& text, RECT box) {
   DrawTextW(context, text.c_str(), length, &box,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetTextCharacterExtra(context, extra);
+}
+
+// The width of the widest MAC text "XX:XX:XX:XX:XX:XX" in the font
+// selected into `context`.
+int WidestMacText(HDC context) {
+  int widest_digit = 0;
+  for (const wchar_t digit : std::wstring_view(L"0123456789ABCDEF")) {
+    SIZE extent{};
+    GetTextExtentPoint32W(context, &digit, 1, &extent);
+    widest_digit = std::max(widest_digit, static_cast<int>(extent.cx));
+  }
+  SIZE colon{};
+  GetTextExtentPoint32W(context, L":", 1, &colon);
+  constexpr int kDigits = 12;
+  constexpr int kColons = 5;
+  return kDigits * widest_digit + kColons * static_cast<int>(colon.cx);
 }
 
 ui::PointerButton ButtonOf(UINT message) {
@@ -141,9 +159,37 @@ void DeviceGrid::Flush() {
       ListView_SetItemState(list_, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
   }
+  FitColumns();
   InvalidateChangedRows();
   first_changed_ = -1;
   last_changed_ = -1;
+}
+
+void DeviceGrid::FitColumns() const {
+  constexpr int kNameColumn = 0;
+  constexpr int kMacColumn = 2;
+  constexpr int kNarrowestName = 40;
+  HDC context = GetDC(list_);
+  const HGDIOBJ previous =
+      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+  const int mac_text = WidestMacText(context) + 2 * kTextInset;
+  SelectObject(context, previous);
+  ReleaseDC(list_, context);
+
+  std::array<int, ui::kDeviceListColumns> widths = ui::kDeviceListColumnWidths;
+  const int layout_total = std::accumulate(widths.begin(), widths.end(), 0);
+  RECT client{};
+  GetClientRect(list_, &client);
+  const int room = std::min(layout_total, static_cast<int>(client.right));
+  widths[kMacColumn] = std::max(widths[kMacColumn], mac_text);
+  const int total = std::accumulate(widths.begin(), widths.end(), 0);
+  if (total > room)
+    widths[kNameColumn] = std::max(kNarrowestName, widths[kNameColumn] - (total - room));
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    const int width = widths[static_cast<std::size_t>(column)];
+    if (ListView_GetColumnWidth(list_, column) != width)
+      ListView_SetColumnWidth(list_, column, width);
+  }
 }
 
 // One rectangle over the changed rows in view: the list view would

@@ -84,6 +84,10 @@ class DeviceGrid {
   static LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT CallList(UINT message, WPARAM wparam, LPARAM lparam) const;
   void InvalidateChangedRows() const;
+  // The MAC column as wide as a MAC text in the list's font, the name
+  // column giving up what that and a vertical scroll bar take, so the
+  // columns stay within the list and every MAC is drawn whole.
+  void FitColumns() const;
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnListKey(UINT message, WPARAM wparam, LPARAM lparam);
   // The copy menu at `screen` (a point on the screen), for `column`.
