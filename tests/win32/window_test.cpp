@@ -16,11 +16,16 @@
 #include "ui/ui_language.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/device_grid.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
 namespace {
+
+// As the program's manifest declares it: the window is laid out at the
+// system's DPI, which the Wine prefix sets (wine_on_xvfb.sh --dpi).
+const bool kDpiAware = SetProcessDPIAware() != 0;
 
 void InitCommonControls() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
@@ -61,9 +66,11 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
     if (std::string(c.parent) != "Form1") {
       parent = ClientPlace(form.Form1, form.ControlNamed(c.parent));
     }
+    const int dpi = SystemDpi();
     EXPECT_EQ((Place{place.left - parent.left, place.top - parent.top, place.right - place.left,
                      place.bottom - place.top}),
-              (Place{c.left, c.top, c.width, c.height}));
+              (Place{Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.width, dpi),
+                     Scaled(c.height, dpi)}));
   }
   for (const char* name : testing::kLabelsFittingTheirText) {
     SCOPED_TRACE(name);
@@ -86,8 +93,11 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
   RECT outer;
   GetWindowRect(form.Form1, &outer);
   const auto& window = testing::kExpectedWindow;
+  const int dpi = SystemDpi();
   EXPECT_EQ((Place{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}),
-            (Place{window.left, window.top, window.width, window.height}));
+            (Place{Scaled(window.left, dpi), Scaled(window.top, dpi), Scaled(window.width, dpi),
+                   Scaled(window.height, dpi)}));
+  EXPECT_TRUE(kDpiAware);
 }
 
 TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {
@@ -335,7 +345,8 @@ class GridWindow {
     parent_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     list_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | DeviceGrid::kListStyle, 0,
-                            0, 310, 241, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
+                            0, Scaled(310, SystemDpi()), Scaled(241, SystemDpi()), parent_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
     grid.Attach(list_, [](ui::PointerButton, int, int) {});
   }
   ~GridWindow() { DestroyWindow(parent_); }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/ui_language.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
 
@@ -39,13 +40,15 @@ HICON ApplicationIcon(HINSTANCE instance, int width_metric, int height_metric) {
 // place is relative to its parent's top-left corner; Win32 group boxes are
 // no containers (they would keep their children's notifications), so every
 // control is a child of the window itself and frames are drawn beneath.
-POINT PlaceInWindow(const ui::ControlEntry& entry) {
-  POINT place{entry.left, entry.top};
+// Each offset is scaled to `dpi` on its own, so that a control keeps its
+// scaled place inside its frame.
+POINT PlaceInWindow(const ui::ControlEntry& entry, int dpi) {
+  POINT place{Scaled(entry.left, dpi), Scaled(entry.top, dpi)};
   for (std::string_view parent = entry.parent; !parent.empty();) {
     const ui::ControlEntry& outer = ui::ControlNamed(parent);
     if (outer.kind == ui::ControlKind::Window) break;
-    place.x += outer.left;
-    place.y += outer.top;
+    place.x += Scaled(outer.left, dpi);
+    place.y += Scaled(outer.top, dpi);
     parent = outer.parent;
   }
   return place;
@@ -160,8 +163,9 @@ void TForm1::CreateForm(HINSTANCE instance) {
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
   // The layout's place and size are the window's outer ones.
   CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(ui::InUiLanguage(window.text)).c_str(),
-                  WS_OVERLAPPEDWINDOW, window.left, window.top, window.width, window.height,
-                  nullptr, nullptr, instance, this);
+                  WS_OVERLAPPEDWINDOW, Scaled(window.left, dpi_), Scaled(window.top, dpi_),
+                  Scaled(window.width, dpi_), Scaled(window.height, dpi_), nullptr, nullptr,
+                  instance, this);
   if (Form1 == nullptr) throw std::runtime_error("the main window could not be made");
   SendMessageW(Form1, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*window.font)), FALSE);
 }
@@ -176,9 +180,10 @@ HFONT TForm1::FontFor(const ui::LayoutFont& entry) {
   const bool list_font = &entry == &ui::kListFont;
   const BYTE charset = list_font ? GB2312_CHARSET : DEFAULT_CHARSET;
   const BYTE quality = list_font ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
-  HFONT font = CreateFontW(-entry.pixel_height, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                           FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
-                           DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
+  HFONT font =
+      CreateFontW(-Scaled(entry.pixel_height, dpi_), 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL,
+                  FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                  DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
   fonts_.emplace(&entry, font);
   return font;
 }
@@ -188,13 +193,13 @@ void TForm1::CreateControls(HINSTANCE instance) {
   for (const ui::ControlEntry& entry : ui::kControls) {
     if (entry.kind == ui::ControlKind::Window) continue;
     const ControlClass control_class = ClassFor(entry);
-    const POINT place = PlaceInWindow(entry);
+    const POINT place = PlaceInWindow(entry, dpi_);
     const std::wstring text = Widen(ui::InUiLanguage(entry.text));
     HWND control = CreateWindowExW(
         control_class.extended_style, control_class.name, text.c_str(),
-        WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y, entry.width,
-        entry.height, Form1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.name))),
-        instance, nullptr);
+        WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y,
+        Scaled(entry.width, dpi_), Scaled(entry.height, dpi_), Form1,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.name))), instance, nullptr);
     if (control == nullptr) throw std::runtime_error("control " + std::string(entry.name));
     const ui::LayoutFont& font = entry.font != nullptr ? *entry.font : ui::kWindowFont;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font)), FALSE);

@@ -23,6 +23,7 @@
 #include "ui/form_handlers.h"
 #include "ui/form_logic.h"
 #include "ui/win32/device_grid.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/log_window.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/win32_dialogs.h"
@@ -118,6 +119,8 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   void DrawRedButton(const DRAWITEMSTRUCT& item) const;
   void OnCommand(int id);
 
+  // The system's DPI, which the layout's pixels are scaled to.
+  int dpi_ = SystemDpi();
   std::map<std::string_view, HWND, std::less<>> controls_;
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;

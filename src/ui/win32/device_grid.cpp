@@ -11,6 +11,7 @@
 #include "ui/list_copy.h"
 #include "ui/text_catalog.h"
 #include "ui/ui_language.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
@@ -92,13 +93,14 @@ void DeviceGrid::Attach(HWND list, MouseDownHandler mouse_down) {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   // A list view's rows are as high as its small images: an empty image list
   // of the layout's row height sets them.
-  row_height_images_ = ImageList_Create(1, ui::kDeviceListRowHeight, ILC_COLOR, 0, 1);
+  dpi_ = SystemDpi();
+  row_height_images_ = ImageList_Create(1, Scaled(ui::kDeviceListRowHeight, dpi_), ILC_COLOR, 0, 1);
   ListView_SetImageList(list_, row_height_images_, LVSIL_SMALL);
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     LVCOLUMNW entry{};
     entry.mask = LVCF_WIDTH | LVCF_FMT;
     entry.fmt = LVCFMT_LEFT;
-    entry.cx = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
+    entry.cx = Scaled(ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)], dpi_);
     ListView_InsertColumn(list_, column, &entry);
   }
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -176,7 +178,9 @@ void DeviceGrid::FitColumns() const {
   SelectObject(context, previous);
   ReleaseDC(list_, context);
 
-  std::array<int, ui::kDeviceListColumns> widths = ui::kDeviceListColumnWidths;
+  std::array<int, ui::kDeviceListColumns> widths{};
+  std::transform(ui::kDeviceListColumnWidths.begin(), ui::kDeviceListColumnWidths.end(),
+                 widths.begin(), [this](int width) { return Scaled(width, dpi_); });
   const int layout_total = std::accumulate(widths.begin(), widths.end(), 0);
   RECT client{};
   GetClientRect(list_, &client);
@@ -464,7 +468,7 @@ LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam
   // The texts are centred in the whole height, so a new height moves them.
   if (message == WM_SIZE) InvalidateRect(header, nullptr, FALSE);
   if (message == HDM_LAYOUT && result != 0) {
-    reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = ui::kDeviceListRowHeight;
+    reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
   }
   return result;
 }

@@ -103,6 +103,7 @@ class DeviceGrid {
   WNDPROC header_proc_ = nullptr;
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
+  int dpi_ = 96;  // the system's, which the layout's pixels are scaled to
   void MarkChanged(int item);
 
   std::vector<Row> rows_ = std::vector<Row>(1);  // the header row first

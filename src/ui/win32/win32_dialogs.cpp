@@ -4,18 +4,19 @@
 #include <string>
 
 #include "ui/ui_language.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
 namespace {
 
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 8;
-constexpr int kWidestText = 420;
+// At 96 DPI; scaled to the system's.
+constexpr int kMarginAt96 = 12;
+constexpr int kButtonWidthAt96 = 75;
+constexpr int kButtonHeightAt96 = 23;
+constexpr int kButtonGapAt96 = 8;
+constexpr int kWidestTextAt96 = 420;
 
 struct ConfirmState {
   std::wstring question;
@@ -45,26 +46,34 @@ HWND AddControl(HWND dialog, const wchar_t* window_class, const wchar_t* text, D
 // Puts the icon, the question and the two buttons in place, sizes the
 // dialog around them and centres it on the screen.
 void LayOutConfirm(HWND dialog, const ConfirmState& state) {
+  const int dpi = SystemDpi();
+  const int margin = Scaled(kMarginAt96, dpi);
+  // The system's icons are drawn at its icon size, which follows its DPI.
+  const int icon_size = GetSystemMetrics(SM_CXICON);
+  const int button_width = Scaled(kButtonWidthAt96, dpi);
+  const int button_height = Scaled(kButtonHeightAt96, dpi);
+  const int button_gap = Scaled(kButtonGapAt96, dpi);
+  const int widest_text = Scaled(kWidestTextAt96, dpi);
   SetWindowTextW(dialog, Widen(ui::InUiLanguage("Confirm")).c_str());
 
   HDC context = GetDC(dialog);
   HGDIOBJ previous = SelectObject(context, state.font);
-  RECT text{0, 0, kWidestText, 0};
+  RECT text{0, 0, widest_text, 0};
   DrawTextW(context, state.question.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(context, previous);
   ReleaseDC(dialog, context);
 
-  const int text_left = kMargin + kIconSize + kMargin;
-  const int text_height = std::max<int>(text.bottom, kIconSize);
-  const int text_top = kMargin + (text_height - text.bottom) / 2;
-  const int buttons_width = 2 * kButtonWidth + kButtonGap;
+  const int text_left = margin + icon_size + margin;
+  const int text_height = std::max<int>(text.bottom, icon_size);
+  const int text_top = margin + (text_height - text.bottom) / 2;
+  const int buttons_width = 2 * button_width + button_gap;
   const int client_width =
-      std::max<int>(text_left + text.right + kMargin, buttons_width + 2 * kMargin);
-  const int buttons_top = kMargin + text_height + kMargin;
-  const int client_height = buttons_top + kButtonHeight + kMargin;
+      std::max<int>(text_left + text.right + margin, buttons_width + 2 * margin);
+  const int buttons_top = margin + text_height + margin;
+  const int client_height = buttons_top + button_height + margin;
 
   HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1,
-                         {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, state.font);
+                         {margin, margin, margin + icon_size, margin + icon_size}, state.font);
   SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, state.icon)), 0);
   AddControl(dialog, L"STATIC", state.question.c_str(), SS_LEFT | SS_NOPREFIX, -1,
              {text_left, text_top, text_left + text.right, text_top + text.bottom}, state.font);
@@ -75,11 +84,11 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
   HWND yes = AddControl(
       dialog, L"BUTTON", Widen(ui::InUiLanguage("&Yes")).c_str(),
       push_style(IDYES) | WS_TABSTOP | WS_GROUP, IDYES,
-      {yes_left, buttons_top, yes_left + kButtonWidth, buttons_top + kButtonHeight}, state.font);
-  const int no_left = yes_left + kButtonWidth + kButtonGap;
+      {yes_left, buttons_top, yes_left + button_width, buttons_top + button_height}, state.font);
+  const int no_left = yes_left + button_width + button_gap;
   HWND no = AddControl(dialog, L"BUTTON", Widen(ui::InUiLanguage("&No")).c_str(),
                        push_style(IDNO) | WS_TABSTOP, IDNO,
-                       {no_left, buttons_top, no_left + kButtonWidth, buttons_top + kButtonHeight},
+                       {no_left, buttons_top, no_left + button_width, buttons_top + button_height},
                        state.font);
   SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.default_button), 0);
 
