@@ -3,7 +3,8 @@
 # (with a small window manager, for the frame and caption) next to simulated
 # modules, all inside a private loopback-only network namespace.
 #
-#   scripts/screenshot.sh [output.png]     default: docs/screenshot-linux.png
+#   scripts/screenshot.sh [output.png [WINDOW OPTION...]]
+#       default: docs/screenshot-linux.png; e.g. docs/screenshot-linux-en.png --language en
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/build.sh
@@ -14,6 +15,7 @@ if [[ -z ${VORLANTH_PRIVATE_NETWORK:-} ]]; then build_program; fi
 enter_private_network "$@"
 
 output=${1:-docs/screenshot-linux.png}
+window_options=("${@:2}")
 mkdir -p "$(dirname "$output")"
 work=$(mktemp -d)
 pids=()
@@ -35,7 +37,7 @@ pids+=($!)
 # The 1-second pause lets modsim bind its port before the search goes out.
 sleep 1
 
-"$PROGRAM" >"$work/program.log" 2>&1 &
+"$PROGRAM" "${window_options[@]}" >"$work/program.log" 2>&1 &
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name 'Vorlanth' | head -n 1)
 sleep 1

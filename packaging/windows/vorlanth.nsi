@@ -22,6 +22,7 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "The Vorlanth developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlanth"
 !define SHORTCUT "$SMPROGRAMS\Vorlanth.lnk"
+!define SHORTCUT_ENGLISH "$SMPROGRAMS\Vorlanth (English).lnk"
 ; The mutex a running Vorlanth program holds, in the namespace of every
 ; session and in the session's own (src/app/running_mark.h).
 !define RUNNING_MUTEX "VorlanthProgramRunning"
@@ -112,6 +113,7 @@ Section "Vorlanth"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\vorlanth.exe" "" "$INSTDIR\vorlanth.exe" 0
+  CreateShortcut "${SHORTCUT_ENGLISH}" "$INSTDIR\vorlanth.exe" "--language en" "$INSTDIR\vorlanth.exe" 0
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -141,6 +143,7 @@ Section "Uninstall"
     Abort
   ${EndIf}
   Delete "${SHORTCUT}"
+  Delete "${SHORTCUT_ENGLISH}"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"

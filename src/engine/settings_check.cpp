@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "protocol/gbk.h"
 #include "protocol/text_input.h"
 
 namespace vorlanth {
@@ -18,11 +17,6 @@ bool IsControl(char c) {
   return code < 0x20 || code == 0x7F;
 }
 
-std::string WithoutTrailingControls(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return std::string(text);
-}
-
 // The name's checks, after the window's: its rejection, or its bytes and
 // warnings, go into `result`.
 void CheckName(const std::string& text, SettingsCheckResult& result) {
@@ -32,11 +26,15 @@ void CheckName(const std::string& text, SettingsCheckResult& result) {
   // Checked before the trailing ones are dropped: a name that reads back
   // other than it was written could never be confirmed.
   if (std::any_of(text.begin(), text.end(), IsControl)) return reject(SettingProblem::NameControl);
-  const std::string name = WithoutTrailingControls(text);
-  auto bytes = ModuleNameBytes(name);
-  if (GbkToUtf8(bytes) != name) return reject(SettingProblem::NameNotGbk);
-  if (bytes.size() > kNameLength) return reject(SettingProblem::NameTooLong);
-  result.planned.name = std::move(bytes);
+  switch (ModuleNameFault(text)) {
+    case NameFault::NotGbk:
+      return reject(SettingProblem::NameNotGbk);
+    case NameFault::TooLong:
+      return reject(SettingProblem::NameTooLong);
+    case NameFault::None:
+      break;
+  }
+  result.planned.name = ModuleNameBytes(text);
   if (text.starts_with(' ')) {
     result.warnings.push_back({SettingField::Name, SettingProblem::NameLeadingBlank});
   }

@@ -18,6 +18,11 @@ bool IsBlank(char c) {
 
 bool EndsField(char c) { return static_cast<unsigned char>(c) <= 32 || c == kFieldSeparator; }
 
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
 void DropLastCharacter(std::string& text) { text.resize(LastCharacterStart(text)); }
 
 // Reads the quoted field that starts at text[pos] (a quote) and leaves pos
@@ -159,10 +164,15 @@ std::optional<std::int32_t> ReadInterval(std::string_view text) {
 }
 
 std::vector<std::uint8_t> ModuleNameBytes(std::string_view name_text) {
-  while (!name_text.empty() && static_cast<unsigned char>(name_text.back()) <= 32) {
-    name_text.remove_suffix(1);
-  }
-  return Utf8ToGbk(name_text);
+  return Utf8ToGbk(WithoutTrailingBlanks(name_text));
+}
+
+NameFault ModuleNameFault(std::string_view name_text) {
+  const std::string_view name = WithoutTrailingBlanks(name_text);
+  const std::vector<std::uint8_t> bytes = Utf8ToGbk(name);
+  if (GbkToUtf8(bytes) != name) return NameFault::NotGbk;
+  if (bytes.size() > kNameLength) return NameFault::TooLong;
+  return NameFault::None;
 }
 
 }  // namespace vorlanth

@@ -52,4 +52,15 @@ std::optional<std::int32_t> ReadInterval(std::string_view text);
 // 32 or less, encoded as GBK.
 std::vector<std::uint8_t> ModuleNameBytes(std::string_view name_text);
 
+// Why a name cannot be sent as it was typed. A module shows its name as
+// the GBK bytes it was sent, so a name GBK cannot hold would show "?" in
+// place of its characters, and one longer than the name field would be cut,
+// perhaps inside a character: both are refused rather than changed unseen.
+enum class NameFault { None, NotGbk, TooLong };
+
+// The first fault of ModuleNameBytes(name_text): NotGbk when the bytes do
+// not read back as the text (a character GBK has not, or malformed UTF-8),
+// then TooLong when they take more than the name field's kNameLength bytes.
+NameFault ModuleNameFault(std::string_view name_text);
+
 }  // namespace vorlanth

@@ -25,6 +25,9 @@ class FormHandlers {
   void StringGrid1MouseDown(PointerButton button, int row, int column) {
     HandlerLogic().StringGrid1MouseDown(button, row, column);
   }
+  void StringGrid1SelectCell(int column, int row) {
+    HandlerLogic().StringGrid1SelectCell(column, row);
+  }
   void Timer1Timer() { HandlerLogic().Timer1Timer(); }
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
     HandlerLogic().IdUDPServer1UDPRead(datagram);

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "ui/ui_language.h"
+
 namespace vorlanth::ui {
 
 FormLogic::FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer)
@@ -39,9 +41,14 @@ void FormLogic::ShowErrorBox(const std::string& text) {
 
 // ---- View operations ----
 
-void FormLogic::SetStatusText(const std::string& text) { surface_.SetStatusLine(text); }
+void FormLogic::SetStatusText(const std::string& text) {
+  surface_.SetStatusLine(InUiLanguage(text));
+}
 
-void FormLogic::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
+void FormLogic::AddLogLine(const std::string& text) {
+  hidden_log_.Append(text);
+  if (log_listener_) log_listener_(text);
+}
 
 void FormLogic::SetDeviceRowCount(int rows) {
   if (rows < 1) rows = 1;
@@ -80,7 +87,7 @@ void FormLogic::FormCreate() {
     // The exchange controller is idle from its construction.
     SetDeviceRowCount(kDeviceListInitialRows);
     for (int column = 0; column < kDeviceListColumns; ++column) {
-      ShowCell(0, column, std::string(kDeviceListHeader[static_cast<std::size_t>(column)]));
+      ShowCell(0, column, InUiLanguage(kDeviceListHeader[static_cast<std::size_t>(column)]));
     }
     surface_.SetStatusLine(std::string(kStatusAtStart));
   });
@@ -108,10 +115,22 @@ void FormLogic::StringGrid1MouseDown(PointerButton button, int row, int column) 
   ShowingErrors([this, button, row, column] {
     // A press the rule accepts has already made its row the list's current
     // one.
-    if (!PressSelectsRow(button, row, column) || row >= DeviceListRows()) return;
-    table_.Select(row);
-    FillSettings(row);
+    if (!PressSelectsRow(button, row, column)) return;
+    SelectListRow(row);
   });
+}
+
+void FormLogic::StringGrid1SelectCell(int column, int row) {
+  ShowingErrors([this, column, row] {
+    if (!PressSelectsRow(PointerButton::Left, row, column)) return;
+    SelectListRow(row);
+  });
+}
+
+void FormLogic::SelectListRow(int row) {
+  if (row >= DeviceListRows()) return;
+  table_.Select(row);
+  FillSettings(row);
 }
 
 void FormLogic::Timer1Timer() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
 
   // Boxes are shown through `dialogs` from now on.
   void UseDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
+  // Each line the hidden log takes from now on goes to `listener` too (a
+  // log window); an empty one stops that.
+  void SetLogListener(std::function<void(const std::string&)> listener) {
+    log_listener_ = std::move(listener);
+  }
 
   // ExchangeView.
   void SetStatusText(const std::string& text) override;
@@ -81,6 +87,11 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void Button3Click();
   void Button4Click();
   void StringGrid1MouseDown(PointerButton button, int row, int column);
+  // The keyboard moved the list's current cell to `row` (Up, Down, Home,
+  // End, Page Up, Page Down and their Ctrl forms), or Enter or Space was
+  // pressed on it: that row's module is selected as a left press on it
+  // would select it. The header and rows outside the list select nothing.
+  void StringGrid1SelectCell(int column, int row);
   void Timer1Timer();
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram);
   // The socket has datagrams waiting: one turn of reading, as above. A
@@ -108,6 +119,9 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // box.
   template <typename Work>
   void ShowingErrors(Work&& work);
+  // Selects the module of data row `row` and fills the boxes from it; a
+  // row past the list's end selects nothing.
+  void SelectListRow(int row);
   // Writes a cell unless it already shows `text`.
   void ShowCell(int row, int column, const std::string& text);
 
@@ -120,6 +134,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   std::vector<std::array<std::string, kDeviceListColumns>> shown_cells_;
   ExchangeController controller_;
   bool error_box_open_ = false;
+  std::function<void(const std::string&)> log_listener_;
 };
 
 }  // namespace vorlanth::ui

@@ -1,5 +1,9 @@
 #include "ui/module_commands.h"
 
+#include <algorithm>
+
+#include "ui/ui_language.h"
+
 namespace vorlanth::ui {
 namespace {
 
@@ -14,7 +18,22 @@ bool ConfirmedWithSelection(const DeviceTable& table, Dialogs& dialogs,
   return true;
 }
 
+// The first module of the list, other than the selected one, whose IP
+// address is `ip`; 0 when none is.
+int OtherModuleHolding(const DeviceTable& table, const Ipv4Address& ip) {
+  for (int row = 1; row <= table.DeviceCount(); ++row) {
+    if (row == table.SelectedRow()) continue;
+    const auto held = table.Row(row).ReadBytes(kIpOffset, kAddressLength);
+    if (std::equal(held.begin(), held.end(), ip.begin(), ip.end())) return row;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string SharedIpWarning(const DeviceRowTexts& holder) {
+  return FillIn(ChineseText("SharedIpWarning"), holder.ip, holder.name, holder.mac);
+}
 
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
                          const SettingsBoxes& boxes) {
@@ -23,6 +42,10 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
   if (!check.settings) {
     dialogs.Inform(check.rejection);
     return;
+  }
+  if (const int holder = OtherModuleHolding(table, check.settings->ip); holder != 0) {
+    const std::string warning = SharedIpWarning(DeviceRowTextsOf(table.Row(holder)));
+    if (dialogs.Warn(warning) != ConfirmAnswer::Yes) return;
   }
   controller.StartConfigure(*check.settings);
 }

@@ -7,7 +7,9 @@
 
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
+#include "ui/record_texts.h"
 #include "ui/settings_checks.h"
+#include "ui/text_catalog.h"
 
 namespace vorlanth::ui {
 
@@ -24,6 +26,9 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual ConfirmAnswer Confirm(const std::string& question) = 0;
+  // The same question with a warning icon, No the default button: for a
+  // step the operator should take only on purpose.
+  virtual ConfirmAnswer Warn(const std::string& question) = 0;
   // Information box: the program title, no icon, one OK button.
   virtual void Inform(const std::string& message) = 0;
   // Error box for a failure a handler met: a stop icon, one OK button.
@@ -37,15 +42,21 @@ class SettingsBoxes {
   virtual SettingsTexts ReadSettingsBoxes() const = 0;
 };
 
-inline constexpr const char* kConfigureQuestion = "警告:配置参数设置请谨慎!是否继续？";
-inline constexpr const char* kFactoryResetQuestion = "警告:恢复出厂设置请谨慎!是否继续？";
-inline constexpr const char* kExitQuestion = "是否退出系统？";
-inline constexpr const char* kNothingSelected = "未选中设备！";
+inline constexpr const char* kConfigureQuestion = ChineseText("ConfigureQuestion");
+inline constexpr const char* kFactoryResetQuestion = ChineseText("FactoryResetQuestion");
+inline constexpr const char* kExitQuestion = ChineseText("ExitQuestion");
+inline constexpr const char* kNothingSelected = ChineseText("NothingSelected");
+
+// The warning before a configure request gives the selected module an IP
+// address that `holder`, another module in the list, already holds.
+std::string SharedIpWarning(const DeviceRowTexts& holder);
 
 // Both module commands ask first and only then look at the selection and
 // the boxes, so an exchange that ends while the question is open (a search
 // selecting module 1 and refilling the boxes) changes what they use.
-// Rejected input is told in one information box and nothing is sent.
+// Rejected input is told in one information box and nothing is sent. A
+// planned IP address that another module of the list holds is warned of
+// (Warn, naming that module); only Yes sends the request.
 // SocketError from the controller passes to the caller.
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
                          const SettingsBoxes& boxes);

@@ -22,6 +22,14 @@ SettingsCheck CheckSettings(const SettingsTexts& boxes) {
   const auto interval = ReadInterval(boxes.interval);
   if (!interval) return {std::nullopt, kIntervalRejected};
   settings.interval = *interval;
+  switch (ModuleNameFault(boxes.name)) {
+    case NameFault::NotGbk:
+      return {std::nullopt, kNameNotGbkRejected};
+    case NameFault::TooLong:
+      return {std::nullopt, kNameTooLongRejected};
+    case NameFault::None:
+      break;
+  }
   settings.name = ModuleNameBytes(boxes.name);
   return {std::move(settings), nullptr};
 }

@@ -31,10 +31,10 @@ struct SettingsCheck {
   const char* rejection = nullptr;
 };
 
-// Checks the boxes in order (IP, mask, gateway, NTP server, interval) and
-// stops at the first that fails: an address box passes when ReadAddress
-// reads it, the interval box when ReadInterval does. The name is never
-// rejected; it is sent as ModuleNameBytes gives it.
+// Checks the boxes in order (IP, mask, gateway, NTP server, interval, name)
+// and stops at the first that fails: an address box passes when ReadAddress
+// reads it, the interval box when ReadInterval does, the name when
+// ModuleNameFault finds no fault; it is sent as ModuleNameBytes gives it.
 SettingsCheck CheckSettings(const SettingsTexts& boxes);
 
 }  // namespace vorlanth::ui

@@ -8,6 +8,8 @@
 #include <array>
 #include <string_view>
 
+#include "ui/text_catalog.h"
+
 namespace vorlanth::ui {
 
 inline constexpr std::string_view kProgramTitle = "Vorlanth";
@@ -41,56 +43,57 @@ struct ControlEntry {
 
 // Parents come before their children.
 inline constexpr std::array kControls = {
-    ControlEntry{"Form1", ControlKind::Window, "", 474, 219, 676, 430, "VorlanthNTP子钟设置",
+    ControlEntry{"Form1", ControlKind::Window, "", 474, 219, 676, 430, ChineseText("Form1"),
                  &kWindowFont, false},
     ControlEntry{"Memo1", ControlKind::HiddenLog, "Form1", 8, 392, 649, 153, "", nullptr, false},
     ControlEntry{"GroupBox1", ControlKind::Frame, "Form1", 8, 5, 321, 340, "", nullptr, false},
     ControlEntry{"GroupBox2", ControlKind::Frame, "GroupBox1", 3, 8, 310, 81, "", nullptr, false},
-    ControlEntry{"Button1", ControlKind::Button, "GroupBox2", 6, 10, 299, 63, "搜索设备",
-                 &kSearchButtonFont, false},
+    ControlEntry{"Button1", ControlKind::Button, "GroupBox2", 6, 10, 299, 63,
+                 ChineseText("Button1"), &kSearchButtonFont, false},
     ControlEntry{"StringGrid1", ControlKind::DeviceList, "GroupBox1", 5, 92, 310, 241, "",
                  &kListFont, false},
     ControlEntry{"GroupBox3", ControlKind::Frame, "Form1", 332, 5, 321, 340, "", nullptr, false},
-    ControlEntry{"GroupBox4", ControlKind::Frame, "GroupBox3", 8, 9, 297, 325, "基础参数", nullptr,
-                 false},
-    ControlEntry{"Label1", ControlKind::Label, "GroupBox4", 23, 22, 0, 0, "模 块 名：", nullptr,
-                 false},
+    ControlEntry{"GroupBox4", ControlKind::Frame, "GroupBox3", 8, 9, 297, 325,
+                 ChineseText("GroupBox4"), nullptr, false},
+    ControlEntry{"Label1", ControlKind::Label, "GroupBox4", 23, 22, 0, 0, ChineseText("Label1"),
+                 nullptr, false},
     ControlEntry{"Edit1", ControlKind::TextBox, "GroupBox4", 106, 18, 169, 19, "SNTP_MODULE11",
                  &kListFont, false},
-    ControlEntry{"Label2", ControlKind::Label, "GroupBox4", 23, 55, 0, 0, "IP  地址：", nullptr,
-                 false},
+    ControlEntry{"Label2", ControlKind::Label, "GroupBox4", 23, 55, 0, 0, ChineseText("Label2"),
+                 nullptr, false},
     ControlEntry{"Edit2", ControlKind::TextBox, "GroupBox4", 106, 51, 105, 21, "192.168.0.200",
                  nullptr, false},
-    ControlEntry{"Label3", ControlKind::Label, "GroupBox4", 23, 87, 0, 0, "子网掩码：", nullptr,
-                 false},
+    ControlEntry{"Label3", ControlKind::Label, "GroupBox4", 23, 87, 0, 0, ChineseText("Label3"),
+                 nullptr, false},
     ControlEntry{"Edit3", ControlKind::TextBox, "GroupBox4", 106, 83, 105, 21, "255.255.255.0",
                  nullptr, false},
-    ControlEntry{"Label4", ControlKind::Label, "GroupBox4", 23, 118, 0, 0, "默认网关：", nullptr,
-                 false},
+    ControlEntry{"Label4", ControlKind::Label, "GroupBox4", 23, 118, 0, 0, ChineseText("Label4"),
+                 nullptr, false},
     ControlEntry{"Edit4", ControlKind::TextBox, "GroupBox4", 106, 114, 105, 21, "192.168.0.1",
                  nullptr, false},
-    ControlEntry{"Label5", ControlKind::Label, "GroupBox4", 23, 150, 0, 0, "NTP服务器：", nullptr,
-                 false},
+    ControlEntry{"Label5", ControlKind::Label, "GroupBox4", 23, 150, 0, 0, ChineseText("Label5"),
+                 nullptr, false},
     ControlEntry{"Edit5", ControlKind::TextBox, "GroupBox4", 106, 146, 105, 21, "192.168.0.69",
                  nullptr, false},
-    ControlEntry{"Label6", ControlKind::Label, "GroupBox4", 23, 181, 0, 0, "轮训间隔：", nullptr,
-                 false},
+    ControlEntry{"Label6", ControlKind::Label, "GroupBox4", 23, 181, 0, 0, ChineseText("Label6"),
+                 nullptr, false},
     ControlEntry{"Edit6", ControlKind::TextBox, "GroupBox4", 106, 177, 41, 21, "60000", nullptr,
                  false},
-    ControlEntry{"Label7", ControlKind::Label, "GroupBox4", 184, 181, 0, 0, "（*10ms）", nullptr,
-                 false},
-    ControlEntry{"Button2", ControlKind::Button, "GroupBox4", 14, 211, 123, 55, "配置模块参数",
-                 &kCommandButtonFont, false},
-    ControlEntry{"Button3", ControlKind::Button, "GroupBox4", 150, 211, 123, 55, "恢复出厂设置",
-                 &kCommandButtonFont, true},
-    ControlEntry{"Button4", ControlKind::Button, "GroupBox4", 72, 274, 161, 39, "退  出",
-                 &kCommandButtonFont, true},
+    ControlEntry{"Label7", ControlKind::Label, "GroupBox4", 184, 181, 0, 0, ChineseText("Label7"),
+                 nullptr, false},
+    ControlEntry{"Button2", ControlKind::Button, "GroupBox4", 14, 211, 123, 55,
+                 ChineseText("Button2"), &kCommandButtonFont, false},
+    ControlEntry{"Button3", ControlKind::Button, "GroupBox4", 150, 211, 123, 55,
+                 ChineseText("Button3"), &kCommandButtonFont, true},
+    ControlEntry{"Button4", ControlKind::Button, "GroupBox4", 72, 274, 161, 39,
+                 ChineseText("Button4"), &kCommandButtonFont, true},
     ControlEntry{"GroupBox5", ControlKind::Frame, "Form1", 8, 344, 649, 41, "", nullptr, false},
-    ControlEntry{"Label8", ControlKind::Label, "GroupBox5", 16, 16, 0, 0, "提示：", nullptr, false},
-    ControlEntry{"Label9", ControlKind::Label, "GroupBox5", 64, 16, 297, 13, "提示信息", nullptr,
-                 false},
+    ControlEntry{"Label8", ControlKind::Label, "GroupBox5", 16, 16, 0, 0, ChineseText("Label8"),
+                 nullptr, false},
+    ControlEntry{"Label9", ControlKind::Label, "GroupBox5", 64, 16, 297, 13, ChineseText("Label9"),
+                 nullptr, false},
     ControlEntry{"Label10", ControlKind::Label, "GroupBox5", 376, 16, 265, 13,
-                 "技术支持：请联系设备供应商", nullptr, false},
+                 ChineseText("Label10"), nullptr, false},
 };
 
 // Keyboard order of the controls that take focus, across the whole window.
@@ -103,8 +106,8 @@ inline constexpr std::array<std::string_view, 11> kTabOrder = {
 const ControlEntry& ControlNamed(std::string_view name);
 
 // The device list: a header row (row 0) over the module rows.
-inline constexpr std::array<std::string_view, 3> kDeviceListHeader = {"模块名", "模块IP",
-                                                                      "模块MAC地址"};
+inline constexpr std::array<std::string_view, 3> kDeviceListHeader = {
+    ChineseText("StringGrid1.Name"), ChineseText("StringGrid1.Ip"), ChineseText("StringGrid1.Mac")};
 inline constexpr int kDeviceListColumns = static_cast<int>(kDeviceListHeader.size());
 inline constexpr std::array<int, 3> kDeviceListColumnWidths = {102, 100, 100};
 inline constexpr int kDeviceListRowHeight = 24;

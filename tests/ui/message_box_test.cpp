@@ -70,6 +70,35 @@ TEST_F(MessageBoxTest, ConfirmationTakesEnterAsYesEscAsNoAndClosingAsNoAnswer) {
   }
 }
 
+// A warning takes Enter as No: the operator must choose Yes on purpose.
+TEST_F(MessageBoxTest, WarningTakesEnterAsNoAndOnlyAClickOnYesAsYes) {
+  const struct {
+    const char* name;
+    void (*act)(QMessageBox&);
+    ui::ConfirmAnswer answer;
+  } cases[] = {
+      {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); },
+       ui::ConfirmAnswer::No},
+      {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+       ui::ConfirmAnswer::No},
+      {"closed from the title bar", [](QMessageBox& box) { box.close(); },
+       ui::ConfirmAnswer::Closed},
+      {"Yes clicked", [](QMessageBox& box) { box.buttons().at(0)->click(); },
+       ui::ConfirmAnswer::Yes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto answered = AnswerNextBox([&c](QMessageBox& box) {
+      EXPECT_EQ(box.icon(), QMessageBox::Warning);
+      EXPECT_EQ(ButtonTexts(box), (QStringList{"&Yes", "&No"}));
+      EXPECT_EQ(box.defaultButton()->text(), QStringLiteral("&No"));
+      c.act(box);
+    });
+    EXPECT_EQ(dialogs.Warn("警告"), c.answer);
+    EXPECT_TRUE(*answered);
+  }
+}
+
 TEST_F(MessageBoxTest, InformationAndErrorBoxesCarryTheProgramTitleOneOkAndTheirIcon) {
   const struct {
     const char* name;

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
 #include "support/engine_fakes.h"
@@ -111,6 +115,10 @@ TEST_F(ModuleCommandsTest, EachRejectedBoxIsToldAloneAndNothingIsSent) {
       {"gateway", &SettingsTexts::gateway, "-1.0.0.1", "默认网关输入错误！"},
       {"NTP server", &SettingsTexts::ntp_server, "", "NTP服务器地址输入错误！"},
       {"interval", &SettingsTexts::interval, "600 ", "轮训间隔输入错误！"},
+      {"name GBK cannot hold", &SettingsTexts::name, "Straße 5 ☺", "模块名含有GBK无法表示的字符"},
+      {"name of 80 GBK bytes", &SettingsTexts::name,
+       "钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟",
+       "模块名超过64字节（GBK编码）"},
   };
   FindModules(1);
   const ModuleFrame record_before = table.Row(1);
@@ -141,6 +149,76 @@ TEST_F(ModuleCommandsTest, ConfigureAnsweredYesOrClosedSendsTheBoxesToTheSelecte
     EXPECT_EQ(link.sent[0].bytes,
               FrameBytes(BuildConfigureRequest(NumberedModule(1).Frame(), *expected.settings)));
     EXPECT_EQ(link.sent[0].port, kModulePort);
+  }
+}
+
+// Module 1 is selected; module 3 holds 10.0.0.3.
+TEST_F(ModuleCommandsTest, AnIpAddressAnotherModuleHoldsIsSentOnlyAfterYesToAWarning) {
+  const char* const warning =
+      "warn:警告:IP地址10.0.0.3已被列表中的另一模块使用（MOD3，MAC 0A:0B:0C:0D:00:03）!是否继续？";
+  const struct {
+    const char* name;
+    const char* ip;
+    const char* interval;
+    std::deque<ConfirmAnswer> answers;
+    std::vector<std::string> shown;
+    bool sent;
+  } cases[] = {
+      {"another module's address, Yes",
+       "10.0.0.3",
+       "1200",
+       {ConfirmAnswer::Yes, ConfirmAnswer::Yes},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？", warning},
+       true},
+      {"another module's address, No",
+       "10.0.0.3",
+       "1200",
+       {ConfirmAnswer::Yes, ConfirmAnswer::No},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？", warning},
+       false},
+      {"another module's address, warning closed",
+       "10.0.0.3",
+       "1200",
+       {ConfirmAnswer::Yes, ConfirmAnswer::Closed},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？", warning},
+       false},
+      {"another module's address, Enter takes the default",
+       "10.0.0.3",
+       "1200",
+       {ConfirmAnswer::Yes},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？", warning},
+       false},
+      {"the selected module's own address",
+       "10.0.0.1",
+       "1200",
+       {ConfirmAnswer::Yes},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？"},
+       true},
+      {"an address no module holds",
+       "10.0.0.9",
+       "1200",
+       {ConfirmAnswer::Yes},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？"},
+       true},
+      {"a bad box is told before any warning",
+       "10.0.0.3",
+       "x",
+       {ConfirmAnswer::Yes},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？", "inform:轮训间隔输入错误！"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FindModules(3);
+    boxes.texts = kTypedBoxes;
+    boxes.texts.ip = c.ip;
+    boxes.texts.interval = c.interval;
+    dialogs.answers = c.answers;
+    dialogs.shown.clear();
+    Configure();
+    EXPECT_EQ(dialogs.shown, c.shown);
+    EXPECT_EQ(!link.sent.empty(), c.sent);
+    EXPECT_EQ(controller.Mode(), c.sent ? ExchangeMode::Configure : ExchangeMode::Idle);
   }
 }
 

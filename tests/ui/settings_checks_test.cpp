@@ -12,6 +12,17 @@ SettingsTexts GoodBoxes() {
   return {"CLOCK 1 ", "192.168.0.200", "255.255.255.0", "192.168.0.1", "192.168.0.69", "600"};
 }
 
+// The boxes pass (rejection nullptr) or are refused with `rejection`.
+void ExpectOutcome(const SettingsCheck& check, const char* rejection) {
+  EXPECT_EQ(check.settings.has_value(), rejection == nullptr);
+  if (rejection == nullptr) {
+    EXPECT_EQ(check.rejection, nullptr);
+    return;
+  }
+  ASSERT_NE(check.rejection, nullptr);
+  EXPECT_STREQ(check.rejection, rejection);
+}
+
 TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
   const struct {
     const char* name;
@@ -36,10 +47,7 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
     SCOPED_TRACE(c.name);
     SettingsTexts boxes = GoodBoxes();
     c.spoil(boxes);
-    const SettingsCheck check = CheckSettings(boxes);
-    EXPECT_FALSE(check.settings.has_value());
-    ASSERT_NE(check.rejection, nullptr);
-    EXPECT_STREQ(check.rejection, c.rejection);
+    ExpectOutcome(CheckSettings(boxes), c.rejection);
   }
 }
 
@@ -57,14 +65,50 @@ TEST(CheckSettings, GoodBoxesGiveTheSettingsToSend) {
   EXPECT_EQ(check.settings->interval, 600);
 }
 
-TEST(CheckSettings, NameIsNeverRejected) {
-  const std::string names[] = {"", "   ", "\"", std::string(200, 'N'), "名\xff"};
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A name the modules could not show as it was typed is refused, never sent
+// changed; the other boxes are checked first.
+TEST(CheckSettings, NameIsRefusedOnlyWhenItWouldBeChanged) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* rejection;  // nullptr: sent
+  } cases[] = {
+      {"empty", "", nullptr},
+      {"blanks only", "   ", nullptr},
+      {"a quote", "\"", nullptr},
+      {"a question mark of its own", "clock?", nullptr},
+      {"64 bytes", std::string(64, 'N'), nullptr},
+      {"64 bytes and trailing blanks", std::string(64, 'N') + "   ", nullptr},
+      {"32 Chinese characters are 64 bytes", Repeated("钟", 32), nullptr},
+      {"65 bytes", std::string(65, 'N'), "模块名超过64字节（GBK编码）"},
+      {"200 bytes", std::string(200, 'N'), "模块名超过64字节（GBK编码）"},
+      {"80 bytes of Chinese, cut inside a character at 64", Repeated("钟", 40),
+       "模块名超过64字节（GBK编码）"},
+      {"a sharp s and a smiley", "Straße 5 ☺", "模块名含有GBK无法表示的字符"},
+      {"a character outside the BMP", "clock \xF0\x9F\x95\x90", "模块名含有GBK无法表示的字符"},
+      {"malformed UTF-8", "名\xff", "模块名含有GBK无法表示的字符"},
+      {"too long and not GBK: the character is told", std::string(70, 'N') + "☺",
+       "模块名含有GBK无法表示的字符"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     SettingsTexts boxes = GoodBoxes();
-    boxes.name = name;
-    EXPECT_TRUE(CheckSettings(boxes).settings.has_value());
+    boxes.name = c.text;
+    ExpectOutcome(CheckSettings(boxes), c.rejection);
   }
+}
+
+TEST(CheckSettings, TheOtherBoxesAreCheckedBeforeTheName) {
+  SettingsTexts boxes = GoodBoxes();
+  boxes.name = "Straße";
+  boxes.interval = "x";
+  ExpectOutcome(CheckSettings(boxes), "轮训间隔输入错误！");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "support/engine_fakes.h"
@@ -12,6 +16,9 @@
 #include "support/frame_builders.h"
 #include "support/ui_fakes.h"
 #include "ui/qt/Unit1.h"
+#include "ui/qt/qt_text.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
 #include "window_support.h"
 
 namespace vorlanth {
@@ -190,10 +197,11 @@ TEST_F(WindowTest, OnlyALeftPressOnADataRowSelects) {
          QTest::mouseClick(t.Grid().viewport(), Qt::LeftButton, {},
                            QPoint(20, t.CellCentre(4, 0).y() + 40));
        }},
-      {"arrow keys",
+      {"keys that leave the current row where it is",
        [](WindowTest& t) {
-         QTest::keyClick(&t.Grid(), Qt::Key_Down);
-         QTest::keyClick(&t.Grid(), Qt::Key_Down);
+         QTest::keyClick(&t.Grid(), Qt::Key_Right);
+         QTest::keyClick(&t.Grid(), Qt::Key_Up);
+         QTest::keyClick(&t.Grid(), Qt::Key_Tab);
        }},
   };
   for (const auto& c : cases) {
@@ -202,8 +210,125 @@ TEST_F(WindowTest, OnlyALeftPressOnADataRowSelects) {
     EXPECT_EQ(form.Table().SelectedRow(), 0);
     EXPECT_THAT(Boxes(), ElementsAreArray(kDesignTimeBoxes));
   }
-  // Only the arrow keys moved the highlight.
-  EXPECT_EQ(Grid().currentRow(), 2);
+}
+
+// With 20 modules found and row 2 clicked, each key selects the row it
+// moves the highlight to, as a click on that row would.
+TEST_F(WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int selected;
+  } cases[] = {
+      {"Down", Qt::Key_Down, {}, 3},
+      {"Up", Qt::Key_Up, {}, 1},
+      {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, 3},
+      {"Home", Qt::Key_Home, {}, 1},
+      {"End", Qt::Key_End, {}, 20},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 20},
+      {"Page Down", Qt::Key_PageDown, {}, 10},
+      {"Page Up", Qt::Key_PageUp, {}, 1},
+      {"Enter", Qt::Key_Return, {}, 2},
+      {"Space", Qt::Key_Space, {}, 2},
+      {"Left keeps the row", Qt::Key_Left, {}, 2},
+  };
+  SearchFinding(20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PressCell(Qt::LeftButton, 2);
+    ASSERT_EQ(form.Table().SelectedRow(), 2);
+    QTest::keyClick(&Grid(), c.key, c.modifiers);
+    EXPECT_EQ(form.Table().SelectedRow(), c.selected);
+    EXPECT_EQ(Grid().currentRow() + 1, c.selected) << "the highlight is on the selected row";
+    EXPECT_EQ(Boxes()[0], "MOD" + std::to_string(c.selected));
+    EXPECT_EQ(Boxes()[1], "10.0.0." + std::to_string(c.selected));
+  }
+}
+
+// With more rows than the list shows, the vertical scroll bar takes its
+// width from the name column: every MAC stays whole in view, and each
+// cell's whole text is its tooltip.
+TEST_F(WindowTest, WithAScrollBarTheWholeMacStaysInView) {
+  SearchFinding(20);
+  ASSERT_TRUE(
+      testing::RunEventsUntil([this] { return Grid().verticalScrollBar()->isVisible(); }, 2000));
+  const QFontMetrics metrics(Grid().font());
+  const int viewport = Grid().viewport()->width();
+  for (int row = 1; row <= 20; ++row) {
+    SCOPED_TRACE(row);
+    const QString mac = Grid().CellText(row, 2);
+    EXPECT_LE(Grid().columnViewportPosition(2) + 2 + metrics.horizontalAdvance(mac), viewport);
+    EXPECT_EQ(Grid().item(row - 1, 2)->toolTip(), mac);
+    EXPECT_EQ(Grid().item(row - 1, 0)->toolTip(), Grid().CellText(row, 0));
+  }
+}
+
+// Ctrl+C copies the current cell, Ctrl+Shift+C the whole list with its
+// header; the selection stays as it was.
+TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
+  SearchFinding(2);
+  PressCell(Qt::LeftButton, 2, 2);
+  const struct {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    const char* copied;
+  } cases[] = {
+      {"Ctrl+C", Qt::ControlModifier, "0A:0B:0C:0D:00:02"},
+      {"Ctrl+Shift+C", Qt::ControlModifier | Qt::ShiftModifier,
+       "模块名\t模块IP\t模块MAC地址\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\n"
+       "MOD2\t10.0.0.2\t0A:0B:0C:0D:00:02\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&Grid(), Qt::Key_C, c.modifiers);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8(c.copied));
+    EXPECT_EQ(form.Table().SelectedRow(), 2);
+  }
+}
+
+// Ctrl+L opens the log window with the lines the hidden log holds, and it
+// shows each new one as it comes; the main window keeps its look.
+TEST_F(WindowTest, CtrlLOpensTheLogWindowWithTheLinesAsTheyCome) {
+  SearchFinding(1);
+  const std::vector<std::string> before = form.HiddenLog().Lines();
+  ASSERT_FALSE(before.empty());
+  const QSize size = form.size();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+  LogWindow* log = form.LogWindowShown();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->isVisible());
+  EXPECT_TRUE(log->isReadOnly());
+  EXPECT_EQ(log->toPlainText().split('\n').size(), static_cast<qsizetype>(before.size()));
+  EXPECT_EQ(log->toPlainText().split('\n').front(), Utf8(before.front().c_str()));
+
+  SearchFinding(2);
+  const std::vector<std::string> after = form.HiddenLog().Lines();
+  EXPECT_EQ(log->toPlainText().split('\n').size(), static_cast<qsizetype>(after.size()));
+  EXPECT_EQ(log->toPlainText().split('\n').back(), Utf8(after.back().c_str()));
+  EXPECT_EQ(form.size(), size);
+  EXPECT_FALSE(form.Memo1->isVisible());
+}
+
+// Before any search the first row is highlighted, but nothing is selected
+// until Enter or Space takes it.
+TEST_F(WindowTest, EnterOrSpaceSelectsTheHighlightedRowBeforeAnySearch) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    TForm1 fresh{link};
+    fresh.UseDialogs(dialogs);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_EQ(fresh.Table().SelectedRow(), 0);
+    QTest::keyClick(fresh.StringGrid1, key);
+    EXPECT_EQ(fresh.Table().SelectedRow(), 1);
+    EXPECT_THAT(testing::BoxTexts(fresh),
+                ElementsAre("", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"));
+  }
 }
 
 TEST_F(WindowTest, DraggingOverRowsHighlightsARangeButSelectsOnlyThePressedRow) {
@@ -377,6 +502,155 @@ TEST_F(WindowTest, SocketErrorsEndTheHandlerWithTheErrorBox) {
   EXPECT_THAT(dialogs.shown, ElementsAre("error:Network is unreachable"))
       << "one box for the exchange, not one per tick";
   EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Search);
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+// Chooses a language for one test and gives Chinese back after it.
+class InLanguage {
+ public:
+  explicit InLanguage(ui::UiLanguage language) { ui::UseUiLanguage(language); }
+  ~InLanguage() { ui::UseUiLanguage(ui::UiLanguage::Chinese); }
+  InLanguage(const InLanguage&) = delete;
+  InLanguage& operator=(const InLanguage&) = delete;
+};
+
+int TextWidth(const QWidget& control, std::string_view text) {
+  return QFontMetrics(control.font()).horizontalAdvance(ToQString(text));
+}
+
+// Every text of the catalog that the window shows fits where it is shown,
+// in the control's own font, in every language: a label up to the control
+// right of it, a button or a frame's title inside its edges, a header text
+// inside its column, a status text in the status line.
+TEST(WindowTexts, EveryTextFitsItsControlInEveryLanguage) {
+  // The labels that fit their text, and what their room ends at.
+  const struct {
+    const char* label;
+    const char* bound;  // the control right of it, or the frame it is in
+  } labels[] = {
+      {"Label1", "Edit1"}, {"Label2", "Edit2"}, {"Label3", "Edit3"},     {"Label4", "Edit4"},
+      {"Label5", "Edit5"}, {"Label6", "Edit6"}, {"Label7", "GroupBox4"}, {"Label8", "Label9"},
+  };
+  // The space a label leaves before the next control, a button's and a
+  // frame's edges, a cell's inset.
+  constexpr int kLabelGap = 4;
+  constexpr int kButtonEdges = 8;
+  constexpr int kFrameTitleEdges = 16;
+  constexpr int kCellInset = 4;
+  for (const ui::UiLanguage language : {ui::UiLanguage::Chinese, ui::UiLanguage::English}) {
+    SCOPED_TRACE(language == ui::UiLanguage::Chinese ? "Chinese" : "English");
+    const InLanguage chosen(language);
+    testing::FakeLink link;
+    TForm1 form{link};
+    const auto control = [&form](std::string_view name) {
+      return form.findChild<QWidget*>(ToQString(name));
+    };
+    const auto text_of = [language](std::string_view key) {
+      return std::string(ui::CatalogEntryOf(key).In(language));
+    };
+    for (const auto& c : labels) {
+      SCOPED_TRACE(c.label);
+      const QWidget* label = control(c.label);
+      const QWidget* bound = control(c.bound);
+      const int room = bound->parentWidget() == label->parentWidget() ? bound->x() - label->x()
+                                                                      : bound->width() - label->x();
+      EXPECT_LE(TextWidth(*label, text_of(c.label)), room - kLabelGap);
+    }
+    for (const char* name : {"Label9", "Label10"}) {
+      SCOPED_TRACE(name);
+      EXPECT_LE(TextWidth(*control(name), text_of(name)), control(name)->width());
+    }
+    for (const char* name : {"Button1", "Button2", "Button3", "Button4"}) {
+      SCOPED_TRACE(name);
+      EXPECT_LE(TextWidth(*control(name), text_of(name)), control(name)->width() - kButtonEdges);
+    }
+    EXPECT_LE(TextWidth(*form.GroupBox4, text_of("GroupBox4")),
+              form.GroupBox4->width() - kFrameTitleEdges);
+    const char* const header[] = {"StringGrid1.Name", "StringGrid1.Ip", "StringGrid1.Mac"};
+    for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+      SCOPED_TRACE(header[column]);
+      EXPECT_LE(TextWidth(*form.StringGrid1, text_of(header[column])),
+                form.StringGrid1->columnWidth(column) - kCellInset);
+    }
+    for (const char* status :
+         {"Searching", "SearchFailed", "SearchDone", "Configuring", "Configured", "ConfigureFailed",
+          "Resetting", "ResetDone", "ResetFailed", "Label9"}) {
+      SCOPED_TRACE(status);
+      EXPECT_LE(TextWidth(*form.Label9, ui::FillIn(text_of(status), "255")), form.Label9->width());
+    }
+  }
+}
+
+TEST(WindowTexts, TheEnglishWindowShowsEveryTextInEnglish) {
+  const InLanguage english(ui::UiLanguage::English);
+  testing::FakeLink link;
+  testing::ScriptedDialogs dialogs;
+  TForm1 form{link};
+  form.UseDialogs(dialogs);
+  EXPECT_EQ(form.windowTitle(), Utf8("Vorlanth NTP clock setup"));
+  EXPECT_EQ(form.Button1->text(), Utf8("Search"));
+  EXPECT_EQ(form.Label6->text(), Utf8("Polling interval:"));
+  EXPECT_EQ(form.Button3->text(), Utf8("Factory reset"));
+  EXPECT_EQ(form.GroupBox4->title(), Utf8("Settings"));
+  EXPECT_THAT(testing::RowTexts(*form.StringGrid1, 0),
+              ElementsAre("Name", "IP address", "MAC address"));
+  EXPECT_THAT(testing::BoxTexts(form), ElementsAreArray(kDesignTimeBoxes));
+
+  form.Button1->click();
+  EXPECT_EQ(form.Label9->text(), Utf8("Searching..."));
+  form.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+  form.IdUDPServer1UDPRead(NumberedModule(2).Datagram());
+  for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
+  EXPECT_EQ(form.Label9->text(), Utf8("Search done: 2 module(s)."));
+  // The hidden log keeps its lines as they are.
+  EXPECT_THAT(form.HiddenLog().Line(form.HiddenLog().Size() - 1),
+              ::testing::StartsWith("搜索设备成功"));
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+std::string AccessibleName(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+}
+
+QAccessible::Role AccessibleRole(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->role();
+}
+
+// What a screen reader is told of the window: each box named after its
+// label, the window a frame named by its title, the status line a status
+// bar named by what it shows.
+TEST(WindowForScreenReaders, BoxesWindowAndStatusLineHaveTheirNamesAndRoles) {
+  testing::FakeLink link;
+  TForm1 form{link};
+  const struct {
+    QLineEdit* box;
+    const char* name;
+  } boxes[] = {
+      {form.Edit1, "模 块 名："}, {form.Edit2, "IP  地址："},  {form.Edit3, "子网掩码："},
+      {form.Edit4, "默认网关："}, {form.Edit5, "NTP服务器："}, {form.Edit6, "轮训间隔："},
+  };
+  for (const auto& c : boxes) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AccessibleName(c.box), c.name);
+    EXPECT_EQ(AccessibleRole(c.box), QAccessible::EditableText);
+    EXPECT_EQ(c.box->accessibleName(), QString()) << "named through the label, not a copy";
+  }
+  EXPECT_EQ(AccessibleRole(&form), QAccessible::Window);
+  EXPECT_EQ(AccessibleName(&form), "VorlanthNTP子钟设置");
+  EXPECT_EQ(AccessibleRole(form.Label9), QAccessible::StatusBar);
+  form.Button1->click();
+  EXPECT_EQ(AccessibleName(form.Label9), "正在检索......");
+  EXPECT_EQ(AccessibleRole(form.Label10), QAccessible::StaticText) << "other labels stay labels";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ source "$here/../../scripts/lib/display.sh"
 drive_c=$prefix/drive_c
 install_dir="$drive_c/Program Files/Vorlanth"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorlanth.lnk"
+english_shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorlanth (English).lnk"
 uninstall_keys='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_key="$uninstall_keys\\Vorlanth"
 
@@ -97,6 +98,7 @@ expect_installed_files "$install_dir"
 [[ $(vorlanth_entries) == 1 ]] ||
   fail "Windows lists $(vorlanth_entries) Vorlanth programs after the install over the older one"
 [[ -f $shortcut ]] || fail "no Start-menu entry for all users"
+[[ -f $english_shortcut ]] || fail "no English Start-menu entry for all users"
 [[ $(uninstall_value DisplayName) == Vorlanth ]] || fail "the uninstall entry has no DisplayName"
 [[ $(uninstall_value DisplayVersion) == "$version" ]] ||
   fail "the uninstall entry's version is '$(uninstall_value DisplayVersion)', not $version"
@@ -152,6 +154,7 @@ stop_program
 uninstall_silently "Program Files\\Vorlanth"
 [[ ! -e $install_dir ]] || fail "the install folder is still there: $(ls "$install_dir")"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is still there"
+[[ ! -e $english_shortcut ]] || fail "the English Start-menu entry is still there"
 
 # --- Into a folder of the user's choosing; the uninstall keeps what the
 # installer did not put there.

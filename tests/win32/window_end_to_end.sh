@@ -6,7 +6,7 @@
 #   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM
 #       search, configure module 1 with the settings the search filled in,
 #       factory-reset module 1; fails unless modsim got both requests right
-#   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM --screenshot OUT.png
+#   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM --screenshot OUT.png [WINDOW OPTION...]
 #       search six modules, select the second, save a picture of the window
 set -euo pipefail
 
@@ -16,7 +16,11 @@ enter_wine_private_network "$1" "$@"
 
 prefix=$WINEPREFIX program=$2 modsim=$3
 screenshot=
-if [[ ${4:-} == --screenshot ]]; then screenshot=$5; fi
+window_options=()
+if [[ ${4:-} == --screenshot ]]; then
+  screenshot=$5
+  window_options=("${@:6}")
+fi
 wine_run=$here/../../cmake/wine-run.sh
 
 start_wine_test_work
@@ -35,7 +39,16 @@ replies() { grep -sc "^reply .* code=$1 " "$work/modsim.log" || true; }
 at_least() { (($(requests "$1") >= $2)); }
 replied() { (($(replies "$1") >= 1)); }
 
-start_xvfb "$work/xvfb.log" || fail "Xvfb did not start"
+# VORLANTH_WINDOW_DPI sets the system's DPI (96 by default) for the window
+# and a screen that holds it; the clicks below are at the layout's 96 DPI,
+# scaled by at().
+dpi=${VORLANTH_WINDOW_DPI:-96}
+at() { echo $(($1 * dpi / 96)); }
+start_xvfb "$work/xvfb.log" "$(at 1280)x$(at 800)x24" || fail "Xvfb did not start"
+if ((dpi != 96)); then
+  "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$dpi" /f >/dev/null
+fi
 # A window manager, for the frame and for moving the focus to each dialog.
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -49,9 +62,10 @@ fi
 pids+=($!)
 wait_for 10 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
 
-"$wine_run" "$prefix" "$program" >"$work/program.log" 2>&1 &
+"$wine_run" "$prefix" "$program" "${window_options[@]}" >"$work/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name 'VorlanthNTP' | head -n 1) ||
+# "VorlanthNTP子钟设置", or "Vorlanth NTP clock setup" in English.
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vorlanth ?NTP' | head -n 1) ||
   fail "the window did not appear"
 sleep 1
 # Where the window's client area is on the screen: Wine gives the X window
@@ -60,7 +74,7 @@ X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
 Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
 
 # Clicks the middle of a control, given its place and size in the client area.
-click_control() { xdotool mousemove $((X + $1 + $3 / 2)) $((Y + $2 + $4 / 2)) click 1; }
+click_control() { xdotool mousemove $((X + $(at $(($1 + $3 / 2))))) $((Y + $(at $(($2 + $4 / 2))))) click 1; }
 # Answers the confirmation that the last click opened with Enter (Yes).
 confirm_with_enter() {
   timeout 15 xdotool search --sync --onlyvisible --name '^Confirm$' >/dev/null ||
@@ -78,11 +92,11 @@ sleep 0.5
 
 if [[ -n $screenshot ]]; then
   # The list's second module row: StringGrid1 at 13,97, under its header.
-  xdotool mousemove $((X + 13 + 50)) $((Y + 97 + 2 + 20 + 24 + 12)) click 1
+  xdotool mousemove $((X + $(at $((13 + 50))))) $((Y + $(at $((97 + 2 + 20 + 24 + 12))))) click 1
   sleep 0.5
   mkdir -p "$(dirname "$screenshot")"
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop "740x520+$((X - 30))+$((Y - 50))" +repage \
+  convert "$work/screen.png" -crop "$(at 740)x$(at 520)+$((X - $(at 30)))+$((Y - $(at 50)))" +repage \
     -trim +repage -bordercolor white -border 8 "$screenshot"
   echo "wrote $screenshot"
   exit 0

@@ -13,12 +13,19 @@
 #include <vector>
 
 #include "support/expected_layout.h"
+#include "ui/ui_language.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/device_grid.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/message_loop.h"
+#include "ui/win32/win32_text.h"
 
 namespace vorlanth {
 namespace {
+
+// As the program's manifest declares it: the window is laid out at the
+// system's DPI, which the Wine prefix sets (wine_on_xvfb.sh --dpi).
+const bool kDpiAware = SetProcessDPIAware() != 0;
 
 void InitCommonControls() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
@@ -59,9 +66,11 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
     if (std::string(c.parent) != "Form1") {
       parent = ClientPlace(form.Form1, form.ControlNamed(c.parent));
     }
+    const int dpi = SystemDpi();
     EXPECT_EQ((Place{place.left - parent.left, place.top - parent.top, place.right - place.left,
                      place.bottom - place.top}),
-              (Place{c.left, c.top, c.width, c.height}));
+              (Place{Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.width, dpi),
+                     Scaled(c.height, dpi)}));
   }
   for (const char* name : testing::kLabelsFittingTheirText) {
     SCOPED_TRACE(name);
@@ -84,8 +93,11 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
   RECT outer;
   GetWindowRect(form.Form1, &outer);
   const auto& window = testing::kExpectedWindow;
+  const int dpi = SystemDpi();
   EXPECT_EQ((Place{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}),
-            (Place{window.left, window.top, window.width, window.height}));
+            (Place{Scaled(window.left, dpi), Scaled(window.top, dpi), Scaled(window.width, dpi),
+                   Scaled(window.height, dpi)}));
+  EXPECT_TRUE(kDpiAware);
 }
 
 TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {
@@ -100,6 +112,230 @@ TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {
   EXPECT_EQ(form.Timer1.MsToNextTick(Clock::now()), INFINITE);
 }
 
+std::wstring TextOf(HWND control) {
+  std::wstring text(256, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), 256)));
+  return text;
+}
+
+// Before any search the list has four empty rows. With row 2 clicked, a
+// key that moves the highlight selects the row it lands on and fills the
+// boxes from it, as a click on that row would.
+TEST_F(Win32WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
+  const struct {
+    const char* name;
+    WPARAM key;
+    BYTE held;  // a modifier key held down, or 0
+    int selected;
+    bool fills_boxes;
+  } cases[] = {
+      {"Down", VK_DOWN, 0, 3, true},
+      {"Up", VK_UP, 0, 1, true},
+      {"Shift+Down", VK_DOWN, VK_SHIFT, 3, true},
+      {"Home", VK_HOME, 0, 1, true},
+      {"End", VK_END, 0, 4, true},
+      {"Ctrl+Home", VK_HOME, VK_CONTROL, 1, true},
+      {"Ctrl+End", VK_END, VK_CONTROL, 4, true},
+      {"Ctrl+Down", VK_DOWN, VK_CONTROL, 3, true},
+      {"Page Down", VK_NEXT, 0, 4, true},
+      {"Page Up", VK_PRIOR, 0, 1, true},
+      {"Enter", VK_RETURN, 0, 2, true},
+      {"Space", VK_SPACE, 0, 2, true},
+      {"Left leaves the row", VK_LEFT, 0, 2, false},
+  };
+  // One turn of the loop hands the rows to the list view.
+  form.RunMessagesUntil([] { return true; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView_SetItemState(form.StringGrid1, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(form.StringGrid1, 1, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    form.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
+    ASSERT_EQ(form.Logic().Table().SelectedRow(), 2);
+    SetWindowTextW(form.Edit1, L"typed");
+
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    if (c.held != 0) keys[c.held] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(form.StringGrid1, WM_KEYDOWN, c.key, 0);
+    if (c.held != 0) keys[c.held] = 0;
+    SetKeyboardState(keys);
+
+    EXPECT_EQ(form.Logic().Table().SelectedRow(), c.selected);
+    EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_SELECTED) + 1, c.selected)
+        << "the highlight is on the selected row";
+    EXPECT_EQ(TextOf(form.Edit1), c.fills_boxes ? L"" : L"typed");
+  }
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == 0) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Before a search only the header has text: Ctrl+Shift+C copies it alone,
+// the blank rows left out; Ctrl+C the focused row's first cell.
+TEST_F(Win32WindowTest, CopyKeysPutTheCellOrTheWholeListOnTheClipboard) {
+  form.RunMessagesUntil([] { return true; });
+  const struct {
+    const char* name;
+    bool shift;
+    const wchar_t* copied;
+  } cases[] = {
+      {"Ctrl+C", false, L""},
+      {"Ctrl+Shift+C", true, L"模块名\t模块IP\t模块MAC地址\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (OpenClipboard(nullptr) != 0) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageW(form.StringGrid1, WM_KEYDOWN, 'C', 0);
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(ClipboardText(), c.copied);
+    EXPECT_EQ(form.Logic().Table().SelectedRow(), 0);
+  }
+}
+
+// Ctrl+L, from any control, and the system menu's entry open the log
+// window with the hidden log's lines; the main window keeps its look.
+TEST_F(Win32WindowTest, CtrlLOrTheSystemMenuOpensTheLogWindow) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  form.View().AddLogLine("搜索设备成功1");
+  const struct {
+    const char* name;
+    void (*open)(TForm1&);
+  } cases[] = {
+      {"Ctrl+L in a box",
+       [](TForm1& f) {
+         BYTE keys[256];
+         GetKeyboardState(keys);
+         keys[VK_CONTROL] = 0x80;
+         SetKeyboardState(keys);
+         PostMessageW(f.Edit3, WM_KEYDOWN, 'L', 0);
+         f.RunMessagesUntil([&f] { return f.Log().IsShown(); });
+         keys[VK_CONTROL] = 0;
+         SetKeyboardState(keys);
+       }},
+      {"the system menu", [](TForm1& f) { SendMessageW(f.Form1, WM_SYSCOMMAND, 0x0010, 0); }},
+  };
+  RECT outer_before;
+  GetWindowRect(form.Form1, &outer_before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open(form);
+    EXPECT_TRUE(form.Log().IsShown());
+    std::wstring expected;
+    for (const std::string& line : form.Logic().Log().Lines()) expected += Widen(line) + L"\r\n";
+    EXPECT_EQ(form.Log().Text(), expected);
+    form.View().AddLogLine(std::string("line after ") + c.name);
+    EXPECT_EQ(form.Log().Text(), expected + Widen(std::string("line after ") + c.name) + L"\r\n")
+        << "a new line shows as it comes";
+    SendMessageW(GetWindow(form.Form1, GW_ENABLEDPOPUP), WM_CLOSE, 0, 0);
+  }
+  RECT outer_after;
+  GetWindowRect(form.Form1, &outer_after);
+  EXPECT_TRUE(EqualRect(&outer_before, &outer_after));
+  EXPECT_FALSE(IsWindowVisible(form.Memo1));
+}
+
+// The window's dialog keys would take Enter for a default button; on the
+// list it is the list's.
+TEST_F(Win32WindowTest, TheListAsksForEnterButLeavesTabToTheWindow) {
+  const struct {
+    const char* name;
+    WPARAM key;
+    bool wanted;
+  } cases[] = {{"Enter", VK_RETURN, true}, {"Tab", VK_TAB, false}, {"Esc", VK_ESCAPE, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MSG key{form.StringGrid1, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+    const LRESULT code =
+        SendMessageW(form.StringGrid1, WM_GETDLGCODE, c.key, reinterpret_cast<LPARAM>(&key));
+    EXPECT_EQ((code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) != 0, c.wanted);
+  }
+}
+
+// A box the window opens takes the focus with it; the control that had it
+// gets it back when the window is active again.
+TEST_F(Win32WindowTest, TheFocusComesBackToItsControlAfterAnotherWindowWasActive) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  for (const char* name : {"Edit3", "StringGrid1", "Button2"}) {
+    SCOPED_TRACE(name);
+    SetActiveWindow(form.Form1);
+    SetFocus(form.ControlNamed(name));
+    ASSERT_EQ(GetFocus(), form.ControlNamed(name));
+    HWND box = CreateWindowExW(0, L"STATIC", L"box", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50,
+                               form.Form1, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetActiveWindow(box);
+    ASSERT_NE(GetFocus(), form.ControlNamed(name));
+    DestroyWindow(box);
+    SetActiveWindow(form.Form1);
+    EXPECT_EQ(GetFocus(), form.ControlNamed(name));
+  }
+}
+
+// The selected row keeps the highlight colour while another control has
+// the focus.
+TEST_F(Win32WindowTest, TheSelectedRowStaysHighlightedWithoutTheFocus) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  for (const char* name : {"StringGrid1", "Edit1"}) {
+    SCOPED_TRACE(name);
+    SetFocus(form.ControlNamed(name));
+    RedrawWindow(form.StringGrid1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT row;
+    ASSERT_TRUE(ListView_GetItemRect(form.StringGrid1, 0, &row, LVIR_BOUNDS));
+    HDC context = GetDC(form.StringGrid1);
+    // The rows are empty before a search: the middle of the first cell is
+    // its background.
+    const COLORREF seen = GetPixel(context, 50, (row.top + row.bottom) / 2);
+    ReleaseDC(form.StringGrid1, context);
+    EXPECT_EQ(seen, GetSysColor(COLOR_HIGHLIGHT));
+  }
+}
+
+// "--language en" chooses English before the window is made: every text of
+// the layout in English, the boxes' design-time values as they are.
+TEST(Win32WindowTexts, TheEnglishWindowShowsTheLayoutInEnglish) {
+  InitCommonControls();
+  const struct {
+    const char* control;
+    const wchar_t* english;
+  } cases[] = {
+      {"Form1", L"Vorlanth NTP clock setup"},
+      {"Button1", L"Search"},
+      {"GroupBox4", L"Settings"},
+      {"Label6", L"Polling interval:"},
+      {"Button3", L"Factory reset"},
+      {"Edit2", L"192.168.0.200"},
+  };
+  ui::UseUiLanguage(ui::UiLanguage::English);
+  TForm1 form{GetModuleHandleW(nullptr)};
+  ui::UseUiLanguage(ui::UiLanguage::Chinese);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(TextOf(form.ControlNamed(c.control)), c.english);
+  }
+}
+
 // The device list on a window of its own, driven as the window logic
 // drives it.
 class GridWindow {
@@ -109,13 +345,15 @@ class GridWindow {
     parent_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     list_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | DeviceGrid::kListStyle, 0,
-                            0, 310, 241, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
+                            0, Scaled(310, SystemDpi()), Scaled(241, SystemDpi()), parent_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
     grid.Attach(list_, [](ui::PointerButton, int, int) {});
   }
   ~GridWindow() { DestroyWindow(parent_); }
   GridWindow(const GridWindow&) = delete;
   GridWindow& operator=(const GridWindow&) = delete;
 
+  HWND List() const { return list_; }
   int Items() const { return ListView_GetItemCount(list_); }
   int Next(UINT state) const { return ListView_GetNextItem(list_, -1, state); }
   void SelectAndFocus(int item) {
@@ -180,6 +418,81 @@ TEST(DeviceGridTest, RowsThatComeAndGoLeaveTheSelectionOnTheRowsThatStay) {
     EXPECT_EQ(fresh.Items(), c.items);
     EXPECT_EQ(fresh.Next(LVNI_SELECTED), c.selected_after);
     EXPECT_EQ(fresh.Next(LVNI_FOCUSED), c.focused_after);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+TEST(DeviceGridTest, CopiesTheFocusedRowsCellOrEveryRowWithTheHeader) {
+  GridWindow w;
+  w.grid.SetRowCount(4);
+  for (int column = 0; column < 3; ++column) {
+    const char* header[] = {"模块名", "模块IP", "模块MAC地址"};
+    w.grid.SetCellText(0, column, header[column]);
+  }
+  w.grid.SetCellText(1, 0, "MOD1");
+  w.grid.SetCellText(1, 1, "10.0.0.1");
+  w.grid.SetCellText(1, 2, "0A:0B:0C:0D:00:01");
+  w.grid.SetCellText(2, 0, "一号楼");
+  w.grid.SetCellText(2, 1, "10.0.0.2");
+  w.grid.SetCellText(2, 2, "0A:0B:0C:0D:00:02");
+  w.grid.Flush();
+  w.SelectAndFocus(1);
+  const struct {
+    const char* name;
+    void (*copy)(const DeviceGrid&);
+    const wchar_t* copied;
+  } cases[] = {
+      {"the focused row's MAC", [](const DeviceGrid& g) { g.CopyCell(2); }, L"0A:0B:0C:0D:00:02"},
+      {"the focused row's name", [](const DeviceGrid& g) { g.CopyCell(0); }, L"一号楼"},
+      {"the whole list, its blank row left out", [](const DeviceGrid& g) { g.CopyWholeList(); },
+       L"模块名\t模块IP\t模块MAC地址\r\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\r\n"
+       L"一号楼\t10.0.0.2\t0A:0B:0C:0D:00:02\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.copy(w.grid);
+    EXPECT_EQ(ClipboardText(), c.copied);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth
+
+namespace vorlanth {
+namespace {
+
+// With more rows than it shows, and so a vertical scroll bar, the list
+// keeps its columns inside and every MAC text fits its column whole,
+// without its letters drawn closer.
+TEST(DeviceGridTest, EveryMacFitsItsColumnWithOrWithoutAScrollBar) {
+  for (const int modules : {3, 40}) {
+    SCOPED_TRACE(modules);
+    GridWindow w;
+    w.grid.SetRowCount(modules + 1);
+    for (int row = 1; row <= modules; ++row) {
+      w.grid.SetCellText(row, 0, "MODULE " + std::to_string(row));
+      w.grid.SetCellText(row, 2, "DD:DD:DD:DD:DD:" + std::to_string(10 + row));
+    }
+    w.grid.Flush();
+    HWND list = w.List();
+    HDC context = GetDC(list);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE mac{};
+    GetTextExtentPoint32W(context, L"DD:DD:DD:DD:DD:DD", 17, &mac);
+    SelectObject(context, previous);
+    ReleaseDC(list, context);
+    EXPECT_GE(ListView_GetColumnWidth(list, 2), mac.cx + 2);
+    RECT client;
+    GetClientRect(list, &client);
+    int total = 0;
+    for (int column = 0; column < 3; ++column) total += ListView_GetColumnWidth(list, column);
+    EXPECT_LE(total, client.right);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/settings_rejections.h"
+#include "ui/text_catalog.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -30,9 +31,9 @@ Translation TranslationOf(Msg message) {
     case Msg::BadInterval:
       return {"wrong polling interval, 0 to 65535 ({0})", ui::kIntervalRejected};
     case Msg::NameTooLong:
-      return {"the name takes more than 64 bytes in GBK", "模块名超过64字节（GBK编码）"};
+      return {"the name takes more than 64 bytes in GBK", ui::kNameTooLongRejected};
     case Msg::NameNotGbk:
-      return {"the name has a character that GBK cannot hold", "模块名含有GBK无法表示的字符"};
+      return {"the name has a character that GBK cannot hold", ui::kNameNotGbkRejected};
     case Msg::BadId:
       return {"not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)",
               "不是模块ID（六组十六进制数，如 02:4D:53:00:00:01）"};
@@ -62,18 +63,18 @@ Translation TranslationOf(Msg message) {
     case Msg::EmptyPlan:
       return {"{1}: the plan lists no module", "{1}：计划中没有模块"};
     case Msg::NoModule:
-      return {"no module answered", "超时，搜索设备失败"};
+      return {"no module answered", ui::ChineseText("SearchFailed")};
     case Msg::FoundCount:
-      return {"{1} module(s) found", "检索完成，共检测设备{1}个。"};
+      return {"{1} module(s) found", ui::ChineseText("SearchDone")};
     case Msg::FoundFewer:
       return {"{1} of the {2} expected modules answered", "预期{2}个模块，只有{1}个应答"};
     case Msg::NotFound:
       return {"no module answered the search under this ID or module MAC",
               "没有模块以此ID或模块MAC地址应答搜索"};
     case Msg::ConfigureTimeout:
-      return {"did not answer the configure request", "修改设备配置失败，请检查设备及网络。"};
+      return {"did not answer the configure request", ui::ChineseText("ConfigureFailed")};
     case Msg::ResetTimeout:
-      return {"did not answer the factory-reset request", "恢复出厂设置失败，请检查设备及网络。"};
+      return {"did not answer the factory-reset request", ui::ChineseText("ResetFailed")};
     case Msg::ReplyDiffers:
       return {"answered, but its reply shows other values ({1})",
               "已应答，但反馈的数值不符（{1}）"};

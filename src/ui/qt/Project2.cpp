@@ -1,10 +1,13 @@
 // The program: the application titled "Vorlanth" and its one window, Form1,
-// running until that window closes. --help and --version print and exit.
+// running until that window closes. --help and --version print and exit;
+// --language en shows the window in English.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QString>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 
 #include "ui/qt/Unit1.h"
 #include "ui/qt/qt_text.h"
+#include "ui/ui_language.h"
 #include "ui/window_layout.h"
 
 namespace {
@@ -24,6 +28,20 @@ void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addHelpOption();
   parser.addVersionOption();
+  parser.addOption({"language",
+                    "The language of the window: zh (Chinese, the default) or en (English).",
+                    "code", "zh"});
+}
+
+// Qt's own texts (the edit boxes' menu and the like) in the window's
+// language: Chinese from the translation Debian ships, where it is
+// installed; English is Qt's own.
+void LoadQtTranslation(vorlanth::ui::UiLanguage language, QTranslator& translator) {
+  if (language != vorlanth::ui::UiLanguage::Chinese) return;
+  if (translator.load(QStringLiteral("qtbase_zh_CN"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&translator);
+  }
 }
 
 // Answers --help and --version (and exits) before the window's application
@@ -127,6 +145,12 @@ int main(int argc, char** argv) {
                  qPrintable(parser.positionalArguments().join(' ')));
     return 2;
   }
+  const auto language = vorlanth::ui::UiLanguageNamed(parser.value("language").toStdString());
+  if (!language) {
+    std::fprintf(stderr, "vorlanth: --language takes zh or en, not %s\n",
+                 qPrintable(parser.value("language")));
+    return 2;
+  }
   if (!has_display) {
     std::fprintf(stderr,
                  "vorlanth: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
@@ -138,6 +162,9 @@ int main(int argc, char** argv) {
   // entry's name and icon.
   QGuiApplication::setDesktopFileName(VORLANTH_DESKTOP_FILE_NAME);
   QApplication::setWindowIcon(ApplicationIcon());
+  vorlanth::ui::UseUiLanguage(*language);
+  QTranslator qt_texts;
+  LoadQtTranslation(*language, qt_texts);
   vorlanth::TForm1 Form1;
   Form1.show();
   return QApplication::exec();

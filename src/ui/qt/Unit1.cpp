@@ -1,11 +1,15 @@
 #include "ui/qt/Unit1.h"
 
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 #include <QShowEvent>
 #include <stdexcept>
 
+#include "ui/qt/accessibility.h"
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
+#include "ui/ui_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -71,6 +75,7 @@ TForm1::TForm1(UdpLink* link, QWidget* parent)
       logic_(*this, message_boxes_, link != nullptr ? *link : IdUDPServer1, timer_port_) {
   InstallFontSubstitutes();
   CreateControls();
+  DescribeForScreenReaders();
   SetTabOrder();
   WireEvents();
   FormCreate();
@@ -84,7 +89,7 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
   setObjectName(ToQString(window.name));
-  setWindowTitle(ToQString(window.text));
+  setWindowTitle(ToQString(ui::InUiLanguage(window.text)));
   setFont(ToQFont(*window.font));
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -98,7 +103,8 @@ void TForm1::CreateControls() {
     if (entry.kind == ui::ControlKind::Window) continue;
     QWidget* parent_control = controls_.value(ToQString(entry.parent));
     if (parent_control == nullptr) throw std::logic_error("a control comes before its parent");
-    QWidget* control = NewControl(entry.kind, ToQString(entry.text), parent_control);
+    QWidget* control =
+        NewControl(entry.kind, ToQString(ui::InUiLanguage(entry.text)), parent_control);
     control->setObjectName(ToQString(entry.name));
     if (entry.font != nullptr) control->setFont(ToQFont(*entry.font));
     if (entry.red_text) PaintTextRed(*control);
@@ -135,6 +141,17 @@ void TForm1::CreateControls() {
   Label10 = WidgetNamed<QLabel>("Label10");
 }
 
+// Each box is named after its label, as a buddy: without one Qt would name
+// every box after the frame they are in.
+void TForm1::DescribeForScreenReaders() {
+  MarkAsFrame(*this);
+  MarkAsStatusBar(*Label9);
+  const std::pair<QLabel*, QLineEdit*> labelled[] = {{Label1, Edit1}, {Label2, Edit2},
+                                                     {Label3, Edit3}, {Label4, Edit4},
+                                                     {Label5, Edit5}, {Label6, Edit6}};
+  for (const auto& [label, box] : labelled) label->setBuddy(box);
+}
+
 template <typename Control>
 Control* TForm1::WidgetNamed(const char* name) const {
   auto* control = dynamic_cast<Control*>(controls_.value(QString::fromLatin1(name)));
@@ -159,6 +176,11 @@ void TForm1::WireEvents() {
   StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  StringGrid1->SetSelectCellHandler(
+      [this](int column, int row) { StringGrid1SelectCell(column, row); });
+
+  auto* open_log = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  connect(open_log, &QShortcut::activated, this, [this] { ShowLogWindow(); });
 
   Timer1.setInterval(ExchangeController::kTimerPeriodMs);
   Timer1.setTimerType(Qt::PreciseTimer);
@@ -218,9 +240,25 @@ ui::SettingsTexts TForm1::SettingsBoxTexts() const {
           ToUtf8(Edit4->text()), ToUtf8(Edit5->text()), ToUtf8(Edit6->text())};
 }
 
-void TForm1::SetStatusLine(const std::string& text) { Label9->setText(ToQString(text)); }
+void TForm1::SetStatusLine(const std::string& text) {
+  Label9->setText(ToQString(text));
+  AnnounceStatusChange(*Label9);
+}
 
 void TForm1::CloseForm() { close(); }
+
+void TForm1::ShowLogWindow() {
+  if (log_window_ == nullptr) log_window_ = new LogWindow(this);
+  if (!log_window_->isVisible()) {
+    log_window_->ShowLines(HiddenLog().Lines());
+    logic_.SetLogListener([window = log_window_](const std::string& line) {
+      if (window->isVisible()) window->AppendLine(line);
+    });
+  }
+  log_window_->show();
+  log_window_->raise();
+  log_window_->activateWindow();
+}
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
   socket_notifier_ =

@@ -22,6 +22,7 @@
 #include "ui/form_handlers.h"
 #include "ui/form_logic.h"
 #include "ui/qt/device_grid.h"
+#include "ui/qt/log_window.h"
 #include "ui/qt/qt_dialogs.h"
 
 namespace vorlanth {
@@ -45,6 +46,10 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   const DeviceTable& Table() const { return logic_.Table(); }
   const ExchangeController& Controller() const { return logic_.Controller(); }
   const ui::HiddenLog& HiddenLog() const { return logic_.Log(); }
+  // Opens the log window (Ctrl+L), or brings it to the front; it shows the
+  // hidden log's lines and each new one as it comes.
+  void ShowLogWindow();
+  LogWindow* LogWindowShown() const { return log_window_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +67,7 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   void CloseForm() override;
 
   void CreateControls();
+  void DescribeForScreenReaders();
   template <typename Control>
   Control* WidgetNamed(const char* name) const;
   void SetTabOrder();
@@ -123,6 +129,7 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   friend class ui::FormHandlers<TForm1>;
   ui::FormLogic logic_;
   bool outer_size_fitted_ = false;
+  LogWindow* log_window_ = nullptr;  // owned by the window, made when first opened
 };
 
 }  // namespace vorlanth

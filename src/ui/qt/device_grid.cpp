@@ -1,9 +1,20 @@
 #include "ui/qt/device_grid.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <vector>
 
+#include "ui/list_copy.h"
 #include "ui/qt/qt_text.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -29,9 +40,8 @@ constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 
 DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setColumnCount(ui::kDeviceListColumns);
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    setColumnWidth(column, ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)]);
-  }
+  FitColumns();
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitColumns(); });
 
   QHeaderView* top = horizontalHeader();
   top->setSectionResizeMode(QHeaderView::Fixed);
@@ -67,7 +77,27 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
   setPalette(colours);
 }
 
+void DeviceGrid::FitColumns() {
+  int overflow = -viewport()->width();
+  for (const int width : ui::kDeviceListColumnWidths) overflow += width;
+  const bool scroll_bar = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    int width = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
+    if (column == 0 && scroll_bar && overflow > 0) width -= overflow;
+    setColumnWidth(column, width);
+  }
+}
+
+void DeviceGrid::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  FitColumns();
+}
+
 void DeviceGrid::SetMouseDownHandler(MouseDownHandler handler) { mouse_down_ = std::move(handler); }
+
+void DeviceGrid::SetSelectCellHandler(SelectCellHandler handler) {
+  select_cell_ = std::move(handler);
+}
 
 int DeviceGrid::RowCount() const { return rowCount() + 1; }
 
@@ -93,10 +123,13 @@ void DeviceGrid::SetCellText(int row, int column, std::string_view utf8) {
   if (cell == nullptr) {
     cell = new QTableWidgetItem(text);
     cell->setFlags(kCellFlags);
+    cell->setToolTip(text);
     setItem(row - 1, column, cell);
     return;
   }
+  // A text too wide for its cell is shown whole as the cell's tooltip.
   cell->setText(text);
+  cell->setToolTip(text);
 }
 
 void DeviceGrid::ReportPress(QMouseEvent* event, int row, int column) {
@@ -112,6 +145,69 @@ void DeviceGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
   }
   ReportPress(event, cell.isValid() ? cell.row() + 1 : -1, cell.isValid() ? cell.column() : -1);
+}
+
+// A key that moves the current cell to another row (the arrows, Home, End,
+// the page keys, a typed letter that finds a row) selects the row it lands
+// on; Enter and Space select the current row where it is.
+void DeviceGrid::CopyCurrentCell() const {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return;
+  QGuiApplication::clipboard()->setText(CellText(current.row() + 1, current.column()));
+}
+
+void DeviceGrid::CopyWholeList() const {
+  std::vector<ui::ListRowTexts> rows;
+  for (int row = 0; row < RowCount(); ++row) {
+    ui::ListRowTexts& cells = rows.emplace_back();
+    for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+      cells[static_cast<std::size_t>(column)] = ToUtf8(CellText(row, column));
+    }
+  }
+  QGuiApplication::clipboard()->setText(ToQString(ui::ListAsTabSeparatedText(rows)));
+}
+
+void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(ToQString(ui::InUiLanguage(ui::ChineseText("CopyCell"))), this,
+                 [this] { CopyCurrentCell(); });
+  menu.addAction(ToQString(ui::InUiLanguage(ui::ChineseText("CopyList"))), this,
+                 [this] { CopyWholeList(); });
+  menu.exec(event->globalPos());
+  event->accept();
+}
+
+void DeviceGrid::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers copy_modifiers =
+      event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (event->key() == Qt::Key_C && copy_modifiers == Qt::ControlModifier) {
+    CopyCurrentCell();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_C && copy_modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    CopyWholeList();
+    event->accept();
+    return;
+  }
+  const int row_before = currentIndex().row();
+  QTableWidget::keyPressEvent(event);
+  const QModelIndex now = currentIndex();
+  const int key = event->key();
+  const bool confirms = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+  if (!now.isValid() || (now.row() == row_before && !confirms)) return;
+  if (confirms) {
+    selectRow(now.row());
+    event->accept();
+  }
+  if (select_cell_) select_cell_(now.column(), now.row() + 1);
+}
+
+// The list highlights whole rows, so Home and End go to its first and last
+// row, as in the Win32 list, rather than along the row.
+QModelIndex DeviceGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+  return QTableWidget::moveCursor(action, modifiers);
 }
 
 void DeviceGrid::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -18,10 +18,14 @@ class DeviceGrid : public QTableWidget {
   // Called for every mouse press on the list, after the list itself has
   // handled it. Row and column are -1 when the pointer is outside all cells.
   using MouseDownHandler = std::function<void(ui::PointerButton button, int row, int column)>;
+  // Called when a key moved the current cell to another row, or Enter or
+  // Space was pressed on it, with the current cell after the key.
+  using SelectCellHandler = std::function<void(int column, int row)>;
 
   explicit DeviceGrid(QWidget* parent = nullptr);
 
   void SetMouseDownHandler(MouseDownHandler handler);
+  void SetSelectCellHandler(SelectCellHandler handler);
 
   // Rows of the list, the header row included.
   int RowCount() const;
@@ -30,19 +34,32 @@ class DeviceGrid : public QTableWidget {
   QString CellText(int row, int column) const;
   // Sets a cell's text (UTF-8); a cell outside the list is ignored.
   void SetCellText(int row, int column, std::string_view utf8);
+  // The clipboard gets the current cell's text (Ctrl+C), or the whole
+  // list, header first, as tab-separated lines (Ctrl+Shift+C); the list's
+  // context menu offers both.
+  void CopyCurrentCell() const;
+  void CopyWholeList() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ReportPress(QMouseEvent* event, int row, int column);
+  // The layout's column widths, the name column narrower by what a
+  // vertical scroll bar takes, so the whole MAC stays in view.
+  void FitColumns();
 
   MouseDownHandler mouse_down_;
+  SelectCellHandler select_cell_;
   // Whether the list itself is following the current press (a left press on
   // a cell): only then may it move the highlight or drag a range.
   bool following_press_ = false;

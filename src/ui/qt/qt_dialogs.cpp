@@ -7,15 +7,19 @@
 #include <QShowEvent>
 
 #include "ui/qt/qt_text.h"
+#include "ui/ui_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
 namespace {
 
+// One of the boxes' own texts in the window's language.
+QString UiText(std::string_view chinese) { return ToQString(ui::InUiLanguage(chinese)); }
+
 class CenteredBox : public QMessageBox {
  public:
   CenteredBox(QMessageBox::Icon icon, const QString& title, const std::string& text, QWidget* owner)
-      : QMessageBox(icon, title, ToQString(text), QMessageBox::NoButton, owner) {}
+      : QMessageBox(icon, title, ToQString(ui::InUiLanguage(text)), QMessageBox::NoButton, owner) {}
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -46,7 +50,7 @@ class ConfirmBox : public CenteredBox {
 
 void ShowOkBox(QMessageBox::Icon icon, const std::string& message, QWidget* owner) {
   CenteredBox box(icon, ToQString(ui::kProgramTitle), message, owner);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(UiText("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
@@ -56,15 +60,24 @@ void ShowOkBox(QMessageBox::Icon icon, const std::string& message, QWidget* owne
 
 QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
 
-ui::ConfirmAnswer QtDialogs::Confirm(const std::string& question) {
-  ConfirmBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, owner_);
-  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
+ui::ConfirmAnswer QtDialogs::Ask(QMessageBox::Icon icon, const std::string& question,
+                                 ui::ConfirmAnswer by_default) {
+  ConfirmBox box(icon, UiText("Confirm"), question, owner_);
+  QPushButton* yes = box.addButton(UiText("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(UiText("&No"), QMessageBox::NoRole);
+  box.setDefaultButton(by_default == ui::ConfirmAnswer::No ? no : yes);
   box.setEscapeButton(no);
   box.exec();
   if (box.ClosedWithoutAnswer()) return ui::ConfirmAnswer::Closed;
   return box.clickedButton() == no ? ui::ConfirmAnswer::No : ui::ConfirmAnswer::Yes;
+}
+
+ui::ConfirmAnswer QtDialogs::Confirm(const std::string& question) {
+  return Ask(QMessageBox::Question, question, ui::ConfirmAnswer::Yes);
+}
+
+ui::ConfirmAnswer QtDialogs::Warn(const std::string& question) {
+  return Ask(QMessageBox::Warning, question, ui::ConfirmAnswer::No);
 }
 
 void QtDialogs::Inform(const std::string& message) {

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "ui/ui_language.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
 
@@ -14,6 +16,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TForm1";
 // Control ids stay clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
+// The system menu's own commands are 0xF000 and up, in steps of 16.
+constexpr UINT kShowLogCommand = 0x0010;
 
 int ControlId(std::string_view name) {
   for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
@@ -36,13 +40,15 @@ HICON ApplicationIcon(HINSTANCE instance, int width_metric, int height_metric) {
 // place is relative to its parent's top-left corner; Win32 group boxes are
 // no containers (they would keep their children's notifications), so every
 // control is a child of the window itself and frames are drawn beneath.
-POINT PlaceInWindow(const ui::ControlEntry& entry) {
-  POINT place{entry.left, entry.top};
+// Each offset is scaled to `dpi` on its own, so that a control keeps its
+// scaled place inside its frame.
+POINT PlaceInWindow(const ui::ControlEntry& entry, int dpi) {
+  POINT place{Scaled(entry.left, dpi), Scaled(entry.top, dpi)};
   for (std::string_view parent = entry.parent; !parent.empty();) {
     const ui::ControlEntry& outer = ui::ControlNamed(parent);
     if (outer.kind == ui::ControlKind::Window) break;
-    place.x += outer.left;
-    place.y += outer.top;
+    place.x += Scaled(outer.left, dpi);
+    place.y += Scaled(outer.top, dpi);
     parent = outer.parent;
   }
   return place;
@@ -95,7 +101,8 @@ TForm1::TForm1(HINSTANCE instance)
     : loop_(Form1, Timer1, IdUDPServer1,
             {.tick = [this] { Timer1Timer(); },
              .read = [this] { IdUDPServer1Readable(); },
-             .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); }}),
+             .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); },
+             .shortcut = [this](const MSG& message) { return TakeShortcut(message); }}),
       dialogs_(nullptr),
       logic_(*this, dialogs_, IdUDPServer1, Timer1) {
   CreateForm(instance);
@@ -104,9 +111,34 @@ TForm1::TForm1(HINSTANCE instance)
   device_grid_.Attach(StringGrid1, [this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  device_grid_.SetSelectCellHandler(
+      [this](int column, int row) { StringGrid1SelectCell(column, row); });
   SetTabOrder();
   WireEvents();
+  AppendMenuW(GetSystemMenu(Form1, FALSE), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(GetSystemMenu(Form1, FALSE), MF_STRING, kShowLogCommand,
+              Widen(ui::InUiLanguage(ui::ChineseText("ShowLog"))).c_str());
   FormCreate();
+}
+
+void TForm1::ShowLogWindow() {
+  const bool was_shown = log_window_.IsShown();
+  log_window_.Show(Form1, logic_.Log().Lines());
+  if (!was_shown) {
+    logic_.SetLogListener([this](const std::string& line) { log_window_.AppendLine(line); });
+  }
+}
+
+bool TForm1::TakeShortcut(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != 'L' || GetKeyState(VK_CONTROL) >= 0 ||
+      GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) {
+    return false;
+  }
+  if (Form1 == nullptr || (message.hwnd != Form1 && IsChild(Form1, message.hwnd) == 0)) {
+    return false;
+  }
+  ShowLogWindow();
+  return true;
 }
 
 TForm1::~TForm1() {
@@ -130,9 +162,10 @@ void TForm1::CreateForm(HINSTANCE instance) {
 
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
   // The layout's place and size are the window's outer ones.
-  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(window.text).c_str(),
-                  WS_OVERLAPPEDWINDOW, window.left, window.top, window.width, window.height,
-                  nullptr, nullptr, instance, this);
+  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(ui::InUiLanguage(window.text)).c_str(),
+                  WS_OVERLAPPEDWINDOW, Scaled(window.left, dpi_), Scaled(window.top, dpi_),
+                  Scaled(window.width, dpi_), Scaled(window.height, dpi_), nullptr, nullptr,
+                  instance, this);
   if (Form1 == nullptr) throw std::runtime_error("the main window could not be made");
   SendMessageW(Form1, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*window.font)), FALSE);
 }
@@ -147,9 +180,10 @@ HFONT TForm1::FontFor(const ui::LayoutFont& entry) {
   const bool list_font = &entry == &ui::kListFont;
   const BYTE charset = list_font ? GB2312_CHARSET : DEFAULT_CHARSET;
   const BYTE quality = list_font ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
-  HFONT font = CreateFontW(-entry.pixel_height, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                           FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
-                           DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
+  HFONT font =
+      CreateFontW(-Scaled(entry.pixel_height, dpi_), 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL,
+                  FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                  DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
   fonts_.emplace(&entry, font);
   return font;
 }
@@ -159,13 +193,13 @@ void TForm1::CreateControls(HINSTANCE instance) {
   for (const ui::ControlEntry& entry : ui::kControls) {
     if (entry.kind == ui::ControlKind::Window) continue;
     const ControlClass control_class = ClassFor(entry);
-    const POINT place = PlaceInWindow(entry);
-    const std::wstring text = Widen(entry.text);
+    const POINT place = PlaceInWindow(entry, dpi_);
+    const std::wstring text = Widen(ui::InUiLanguage(entry.text));
     HWND control = CreateWindowExW(
         control_class.extended_style, control_class.name, text.c_str(),
-        WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y, entry.width,
-        entry.height, Form1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.name))),
-        instance, nullptr);
+        WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y,
+        Scaled(entry.width, dpi_), Scaled(entry.height, dpi_), Form1,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.name))), instance, nullptr);
     if (control == nullptr) throw std::runtime_error("control " + std::string(entry.name));
     const ui::LayoutFont& font = entry.font != nullptr ? *entry.font : ui::kWindowFont;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font)), FALSE);
@@ -300,6 +334,24 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (handled) return result;
       break;
     }
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == kShowLogCommand) {
+        ShowLogWindow();
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      // A window that is no dialog loses its focus to every box it opens:
+      // the control that had it gets it back when the window does.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Form1, focus)) focus_to_restore_ = focus;
+      } else if (focus_to_restore_ != nullptr && IsWindow(focus_to_restore_) &&
+                 IsChild(Form1, focus_to_restore_)) {
+        SetFocus(focus_to_restore_);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       Timer1.Stop();
       Form1 = nullptr;

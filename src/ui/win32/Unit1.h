@@ -23,6 +23,8 @@
 #include "ui/form_handlers.h"
 #include "ui/form_logic.h"
 #include "ui/win32/device_grid.h"
+#include "ui/win32/dpi_scale.h"
+#include "ui/win32/log_window.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/win32_dialogs.h"
 #include "ui/window_layout.h"
@@ -53,6 +55,13 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   // Boxes are shown through `dialogs` from now on.
   void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
   const ui::FormLogic& Logic() const { return logic_; }
+  // The view operations the exchange controller reports through.
+  ExchangeView& View() { return logic_; }
+  // Opens the log window (Ctrl+L, or "日志" in the system menu), or brings
+  // it to the front; it shows the hidden log's lines and each new one as it
+  // comes.
+  void ShowLogWindow();
+  const LogWindow& Log() const { return log_window_; }
 
   // The controls, named as in the layout.
   HWND Form1 = nullptr;
@@ -110,10 +119,17 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   void DrawRedButton(const DRAWITEMSTRUCT& item) const;
   void OnCommand(int id);
 
+  // The system's DPI, which the layout's pixels are scaled to.
+  int dpi_ = SystemDpi();
   std::map<std::string_view, HWND, std::less<>> controls_;
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;
   DeviceGrid device_grid_;
+  // Ctrl+L anywhere in the window.
+  bool TakeShortcut(const MSG& message);
+  LogWindow log_window_;
+  // The control that had the focus when the window last lost it.
+  HWND focus_to_restore_ = nullptr;
 
   MessageLoop loop_;
   Win32Dialogs dialogs_;

@@ -3,7 +3,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
+#include <string_view>
+#include <vector>
 
+#include "ui/list_copy.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
@@ -31,6 +39,22 @@ void DrawCellText(HDC context, const std::wstring& text, RECT box) {
   DrawTextW(context, text.c_str(), length, &box,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetTextCharacterExtra(context, extra);
+}
+
+// The width of the widest MAC text "XX:XX:XX:XX:XX:XX" in the font
+// selected into `context`.
+int WidestMacText(HDC context) {
+  int widest_digit = 0;
+  for (const wchar_t digit : std::wstring_view(L"0123456789ABCDEF")) {
+    SIZE extent{};
+    GetTextExtentPoint32W(context, &digit, 1, &extent);
+    widest_digit = std::max(widest_digit, static_cast<int>(extent.cx));
+  }
+  SIZE colon{};
+  GetTextExtentPoint32W(context, L":", 1, &colon);
+  constexpr int kDigits = 12;
+  constexpr int kColons = 5;
+  return kDigits * widest_digit + kColons * static_cast<int>(colon.cx);
 }
 
 ui::PointerButton ButtonOf(UINT message) {
@@ -69,13 +93,14 @@ void DeviceGrid::Attach(HWND list, MouseDownHandler mouse_down) {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   // A list view's rows are as high as its small images: an empty image list
   // of the layout's row height sets them.
-  row_height_images_ = ImageList_Create(1, ui::kDeviceListRowHeight, ILC_COLOR, 0, 1);
+  dpi_ = SystemDpi();
+  row_height_images_ = ImageList_Create(1, Scaled(ui::kDeviceListRowHeight, dpi_), ILC_COLOR, 0, 1);
   ListView_SetImageList(list_, row_height_images_, LVSIL_SMALL);
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     LVCOLUMNW entry{};
     entry.mask = LVCF_WIDTH | LVCF_FMT;
     entry.fmt = LVCFMT_LEFT;
-    entry.cx = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
+    entry.cx = Scaled(ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)], dpi_);
     ListView_InsertColumn(list_, column, &entry);
   }
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -136,9 +161,39 @@ void DeviceGrid::Flush() {
       ListView_SetItemState(list_, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
   }
+  FitColumns();
   InvalidateChangedRows();
   first_changed_ = -1;
   last_changed_ = -1;
+}
+
+void DeviceGrid::FitColumns() const {
+  constexpr int kNameColumn = 0;
+  constexpr int kMacColumn = 2;
+  constexpr int kNarrowestName = 40;
+  HDC context = GetDC(list_);
+  const HGDIOBJ previous =
+      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+  const int mac_text = WidestMacText(context) + 2 * kTextInset;
+  SelectObject(context, previous);
+  ReleaseDC(list_, context);
+
+  std::array<int, ui::kDeviceListColumns> widths{};
+  std::transform(ui::kDeviceListColumnWidths.begin(), ui::kDeviceListColumnWidths.end(),
+                 widths.begin(), [this](int width) { return Scaled(width, dpi_); });
+  const int layout_total = std::accumulate(widths.begin(), widths.end(), 0);
+  RECT client{};
+  GetClientRect(list_, &client);
+  const int room = std::min(layout_total, static_cast<int>(client.right));
+  widths[kMacColumn] = std::max(widths[kMacColumn], mac_text);
+  const int total = std::accumulate(widths.begin(), widths.end(), 0);
+  if (total > room)
+    widths[kNameColumn] = std::max(kNarrowestName, widths[kNameColumn] - (total - room));
+  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
+    const int width = widths[static_cast<std::size_t>(column)];
+    if (ListView_GetColumnWidth(list_, column) != width)
+      ListView_SetColumnWidth(list_, column, width);
+  }
 }
 
 // One rectangle over the changed rows in view: the list view would
@@ -235,14 +290,12 @@ LRESULT DeviceGrid::DrawCell(NMLVCUSTOMDRAW& draw) const {
     ListView_GetSubItemRect(list_, item, 0, LVIR_BOUNDS, &whole);
     cell.left = whole.left;
   }
+  // The highlight looks the same whether or not the list has the focus:
+  // the system's pale colour for a list without it can hardly be told from
+  // the window's.
   const bool highlighted = ListView_GetItemState(list_, item, LVIS_SELECTED) != 0;
-  const bool focused = GetFocus() == list_;
-  int background = COLOR_WINDOW;
-  int text_colour = COLOR_WINDOWTEXT;
-  if (highlighted) {
-    background = focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
-    text_colour = focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
-  }
+  const int background = highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  const int text_colour = highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
   FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(background));
 
   SetBkMode(draw.nmcd.hdc, TRANSPARENT);
@@ -273,6 +326,29 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       (message >= WM_KEYFIRST && message <= WM_KEYLAST)) {
     Flush();
   }
+  if (message == WM_KEYDOWN || message == WM_CHAR) return OnListKey(message, wparam, lparam);
+  // The menu key or Shift+F10 (the point is -1,-1): at the focused row.
+  if (message == WM_CONTEXTMENU) {
+    POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    RECT row{};
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (at.x == -1 && at.y == -1 && focused >= 0 &&
+        ListView_GetItemRect(list_, focused, &row, LVIR_BOUNDS)) {
+      at = {row.left + 8, row.bottom};
+      ClientToScreen(list_, &at);
+    }
+    ShowCopyMenu(at, 0);
+    return 0;
+  }
+  // Enter on the list is the list's, not the window's default button.
+  if (message == WM_GETDLGCODE) {
+    const auto* key = reinterpret_cast<const MSG*>(lparam);
+    const LRESULT wanted = CallList(message, wparam, lparam);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+      return wanted | DLGC_WANTMESSAGE;
+    }
+    return wanted;
+  }
   const ui::PointerButton button = ButtonOf(message);
   if (button == ui::PointerButton::Other) return CallList(message, wparam, lparam);
 
@@ -290,6 +366,94 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (button == ui::PointerButton::Left) result = CallList(message, wparam, lparam);
   if (mouse_down_) mouse_down_(button, row, column);
+  // A right press shows the copy menu and changes nothing else; a cell
+  // copied from it is in the focused row.
+  if (button == ui::PointerButton::Right && (message == WM_RBUTTONDOWN)) {
+    POINT at = hit.pt;
+    ClientToScreen(list_, &at);
+    ShowCopyMenu(at, column >= 0 ? column : 0);
+  }
+  return result;
+}
+
+// A key that moves the focused row (the arrows, Home, End, the page keys
+// and a typed letter that finds a row) selects the row it lands on; Enter
+// and Space select the focused row where it is.
+namespace {
+
+// Puts `text` (UTF-8, lines ended by "\n") on the clipboard as Windows
+// text, lines ended by CR LF.
+void PutOnClipboard(HWND owner, std::string_view text) {
+  std::wstring wide;
+  for (const wchar_t c : Widen(text)) {
+    if (c == L'\n') wide += L'\r';
+    wide += c;
+  }
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return;
+  std::copy_n(wide.c_str(), wide.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  if (OpenClipboard(owner) == 0) {
+    GlobalFree(memory);
+    return;
+  }
+  EmptyClipboard();
+  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  CloseClipboard();
+}
+
+}  // namespace
+
+void DeviceGrid::CopyCell(int column) const {
+  const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  if (focused < 0) return;
+  PutOnClipboard(list_, Narrow(CellText(focused + 1, column)));
+}
+
+void DeviceGrid::CopyWholeList() const {
+  std::vector<ui::ListRowTexts> rows;
+  for (const Row& row : rows_) {
+    ui::ListRowTexts& cells = rows.emplace_back();
+    std::transform(row.begin(), row.end(), cells.begin(),
+                   [](const std::wstring& cell) { return Narrow(cell); });
+  }
+  PutOnClipboard(list_, ui::ListAsTabSeparatedText(rows));
+}
+
+void DeviceGrid::ShowCopyMenu(POINT screen, int column) const {
+  enum : UINT { kCopyCell = 1, kCopyList };
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kCopyCell,
+              Widen(ui::InUiLanguage(ui::ChineseText("CopyCell"))).c_str());
+  AppendMenuW(menu, MF_STRING, kCopyList,
+              Widen(ui::InUiLanguage(ui::ChineseText("CopyList"))).c_str());
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, list_, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kCopyCell) CopyCell(column);
+  if (chosen == kCopyList) CopyWholeList();
+}
+
+LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KEYDOWN && wparam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    if (GetKeyState(VK_SHIFT) < 0) {
+      CopyWholeList();
+    } else {
+      CopyCell(0);
+    }
+    return 0;
+  }
+  const int before = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  const LRESULT result = CallList(message, wparam, lparam);
+  const int after = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  const bool confirms = message == WM_KEYDOWN && (wparam == VK_RETURN || wparam == VK_SPACE);
+  if (after < 0 || (after == before && !confirms)) return result;
+  // With Ctrl held the list view moves only its focus: the highlight goes
+  // with the row that is selected.
+  ListView_SetItemState(list_, after, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (select_cell_) select_cell_(0, after + 1);
   return result;
 }
 
@@ -304,7 +468,7 @@ LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam
   // The texts are centred in the whole height, so a new height moves them.
   if (message == WM_SIZE) InvalidateRect(header, nullptr, FALSE);
   if (message == HDM_LAYOUT && result != 0) {
-    reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = ui::kDeviceListRowHeight;
+    reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
   }
   return result;
 }

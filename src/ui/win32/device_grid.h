@@ -34,6 +34,9 @@ class DeviceGrid {
  public:
   // Presses on the list: row 0 is the header, -1 (and column -1) nowhere.
   using MouseDownHandler = std::function<void(ui::PointerButton button, int row, int column)>;
+  // The keyboard moved the list's current row to `row`, or Enter or Space
+  // was pressed on it; the list view has no current column, so column is 0.
+  using SelectCellHandler = std::function<void(int column, int row)>;
   // The window styles the list must be made with.
   static constexpr DWORD kListStyle =
       LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
@@ -46,6 +49,9 @@ class DeviceGrid {
   // Takes over `list`, a list view made with kListStyle: its columns, row
   // and header heights, and its presses, which go to `mouse_down`.
   void Attach(HWND list, MouseDownHandler mouse_down);
+  void SetSelectCellHandler(SelectCellHandler select_cell) {
+    select_cell_ = std::move(select_cell);
+  }
 
   // Rows, the header row included.
   int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -53,6 +59,12 @@ class DeviceGrid {
   // Rows and columns outside the list are ignored.
   void SetCellText(int row, int column, std::string_view utf8);
   std::wstring CellText(int row, int column) const;
+  // The clipboard gets the focused row's cell in `column` (Ctrl+C copies
+  // the first: the list view has no current column), or the whole list,
+  // header first, as tab-separated lines (Ctrl+Shift+C); the list's
+  // context menu offers both, the cell being the one pressed on.
+  void CopyCell(int column) const;
+  void CopyWholeList() const;
   // Hands the changes since the last Flush to the list view; the first
   // rows it gets make the first of them the current one.
   void Flush();
@@ -72,7 +84,14 @@ class DeviceGrid {
   static LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT CallList(UINT message, WPARAM wparam, LPARAM lparam) const;
   void InvalidateChangedRows() const;
+  // The MAC column as wide as a MAC text in the list's font, the name
+  // column giving up what that and a vertical scroll bar take, so the
+  // columns stay within the list and every MAC is drawn whole.
+  void FitColumns() const;
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnListKey(UINT message, WPARAM wparam, LPARAM lparam);
+  // The copy menu at `screen` (a point on the screen), for `column`.
+  void ShowCopyMenu(POINT screen, int column) const;
   void GiveText(NMLVDISPINFOW& request) const;
   LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
   void PaintHeader() const;
@@ -83,6 +102,8 @@ class DeviceGrid {
   WNDPROC list_proc_ = nullptr;  // the list view's and the header's own
   WNDPROC header_proc_ = nullptr;
   MouseDownHandler mouse_down_;
+  SelectCellHandler select_cell_;
+  int dpi_ = 96;  // the system's, which the layout's pixels are scaled to
   void MarkChanged(int item);
 
   std::vector<Row> rows_ = std::vector<Row>(1);  // the header row first

@@ -58,7 +58,8 @@ bool MessageLoop::RunUntil(const std::function<bool()>& done) {
         return false;
       }
       // Tab and the arrow keys move between the controls.
-      if (dialog_window_ == nullptr || !IsDialogMessageW(dialog_window_, &message)) {
+      const bool shortcut = handlers_.shortcut && handlers_.shortcut(message);
+      if (!shortcut && (dialog_window_ == nullptr || !IsDialogMessageW(dialog_window_, &message))) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }

@@ -59,6 +59,9 @@ class MessageLoop {
     // After each turn of the loop. `reading_goes_on` is true when the turn
     // read and more may wait behind what it took.
     std::function<void(bool reading_goes_on)> turn_ended;
+    // Before a message is dispatched: true when it was taken (a shortcut of
+    // the window), and goes no further. May be empty.
+    std::function<bool(const MSG& message)> shortcut = nullptr;
   };
 
   // Each message goes through IsDialogMessage for `dialog_window` first,

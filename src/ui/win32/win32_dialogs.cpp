@@ -3,22 +3,26 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/ui_language.h"
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
 namespace {
 
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 8;
-constexpr int kWidestText = 420;
+// At 96 DPI; scaled to the system's.
+constexpr int kMarginAt96 = 12;
+constexpr int kButtonWidthAt96 = 75;
+constexpr int kButtonHeightAt96 = 23;
+constexpr int kButtonGapAt96 = 8;
+constexpr int kWidestTextAt96 = 420;
 
 struct ConfirmState {
   std::wstring question;
   HFONT font = nullptr;
+  LPCWSTR icon = IDI_QUESTION;
+  int default_button = IDYES;
 };
 
 // The work area of the monitor the dialog is on.
@@ -42,38 +46,51 @@ HWND AddControl(HWND dialog, const wchar_t* window_class, const wchar_t* text, D
 // Puts the icon, the question and the two buttons in place, sizes the
 // dialog around them and centres it on the screen.
 void LayOutConfirm(HWND dialog, const ConfirmState& state) {
-  SetWindowTextW(dialog, L"Confirm");
+  const int dpi = SystemDpi();
+  const int margin = Scaled(kMarginAt96, dpi);
+  // The system's icons are drawn at its icon size, which follows its DPI.
+  const int icon_size = GetSystemMetrics(SM_CXICON);
+  const int button_width = Scaled(kButtonWidthAt96, dpi);
+  const int button_height = Scaled(kButtonHeightAt96, dpi);
+  const int button_gap = Scaled(kButtonGapAt96, dpi);
+  const int widest_text = Scaled(kWidestTextAt96, dpi);
+  SetWindowTextW(dialog, Widen(ui::InUiLanguage("Confirm")).c_str());
 
   HDC context = GetDC(dialog);
   HGDIOBJ previous = SelectObject(context, state.font);
-  RECT text{0, 0, kWidestText, 0};
+  RECT text{0, 0, widest_text, 0};
   DrawTextW(context, state.question.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(context, previous);
   ReleaseDC(dialog, context);
 
-  const int text_left = kMargin + kIconSize + kMargin;
-  const int text_height = std::max<int>(text.bottom, kIconSize);
-  const int text_top = kMargin + (text_height - text.bottom) / 2;
-  const int buttons_width = 2 * kButtonWidth + kButtonGap;
+  const int text_left = margin + icon_size + margin;
+  const int text_height = std::max<int>(text.bottom, icon_size);
+  const int text_top = margin + (text_height - text.bottom) / 2;
+  const int buttons_width = 2 * button_width + button_gap;
   const int client_width =
-      std::max<int>(text_left + text.right + kMargin, buttons_width + 2 * kMargin);
-  const int buttons_top = kMargin + text_height + kMargin;
-  const int client_height = buttons_top + kButtonHeight + kMargin;
+      std::max<int>(text_left + text.right + margin, buttons_width + 2 * margin);
+  const int buttons_top = margin + text_height + margin;
+  const int client_height = buttons_top + button_height + margin;
 
   HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1,
-                         {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, state.font);
-  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
+                         {margin, margin, margin + icon_size, margin + icon_size}, state.font);
+  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, state.icon)), 0);
   AddControl(dialog, L"STATIC", state.question.c_str(), SS_LEFT | SS_NOPREFIX, -1,
              {text_left, text_top, text_left + text.right, text_top + text.bottom}, state.font);
   const int yes_left = (client_width - buttons_width) / 2;
+  const auto push_style = [&state](int id) {
+    return static_cast<DWORD>(state.default_button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  };
   HWND yes = AddControl(
-      dialog, L"BUTTON", L"&Yes", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES,
-      {yes_left, buttons_top, yes_left + kButtonWidth, buttons_top + kButtonHeight}, state.font);
-  const int no_left = yes_left + kButtonWidth + kButtonGap;
-  AddControl(dialog, L"BUTTON", L"&No", BS_PUSHBUTTON | WS_TABSTOP, IDNO,
-             {no_left, buttons_top, no_left + kButtonWidth, buttons_top + kButtonHeight},
-             state.font);
-  SendMessageW(dialog, DM_SETDEFID, IDYES, 0);
+      dialog, L"BUTTON", Widen(ui::InUiLanguage("&Yes")).c_str(),
+      push_style(IDYES) | WS_TABSTOP | WS_GROUP, IDYES,
+      {yes_left, buttons_top, yes_left + button_width, buttons_top + button_height}, state.font);
+  const int no_left = yes_left + button_width + button_gap;
+  HWND no = AddControl(dialog, L"BUTTON", Widen(ui::InUiLanguage("&No")).c_str(),
+                       push_style(IDNO) | WS_TABSTOP, IDNO,
+                       {no_left, buttons_top, no_left + button_width, buttons_top + button_height},
+                       state.font);
+  SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.default_button), 0);
 
   RECT outer{0, 0, client_width, client_height};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
@@ -84,7 +101,7 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
   SetWindowPos(dialog, nullptr, screen.left + (screen.right - screen.left - width) / 2,
                screen.top + (screen.bottom - screen.top - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SetFocus(yes);
+  SetFocus(state.default_button == IDNO ? no : yes);
 }
 
 INT_PTR CALLBACK ConfirmProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -130,16 +147,13 @@ HFONT MessageFont() {
 
 void ShowOkBox(HWND owner, const std::string& message, UINT icon) {
   const std::wstring title = Widen(ui::kProgramTitle);
-  MessageBoxW(owner, Widen(message).c_str(), title.c_str(), MB_OK | icon);
+  MessageBoxW(owner, Widen(ui::InUiLanguage(message)).c_str(), title.c_str(), MB_OK | icon);
 }
 
-}  // namespace
-
-ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
+ui::ConfirmAnswer AskYesNo(HWND owner, ConfirmState state) {
   EmptyDialogTemplate dialog{};
   dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  ConfirmState state{Widen(question), MessageFont()};
-  const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialog.header, owner_,
+  const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialog.header, owner,
                                                  ConfirmProc, reinterpret_cast<LPARAM>(&state));
   DeleteObject(state.font);
   switch (answer) {
@@ -152,6 +166,18 @@ ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
       // without the question having been put.
       return ui::ConfirmAnswer::No;
   }
+}
+
+}  // namespace
+
+ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
+  return AskYesNo(
+      owner_, ConfirmState{Widen(ui::InUiLanguage(question)), MessageFont(), IDI_QUESTION, IDYES});
+}
+
+ui::ConfirmAnswer Win32Dialogs::Warn(const std::string& question) {
+  return AskYesNo(
+      owner_, ConfirmState{Widen(ui::InUiLanguage(question)), MessageFont(), IDI_WARNING, IDNO});
 }
 
 void Win32Dialogs::Inform(const std::string& message) { ShowOkBox(owner_, message, 0); }

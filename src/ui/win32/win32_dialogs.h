@@ -20,6 +20,8 @@ class Win32Dialogs : public ui::Dialogs {
   // A message box with Yes and No cannot be closed from its title bar, and
   // that close must count as no answer, so the standard box does not serve.
   ui::ConfirmAnswer Confirm(const std::string& question) override;
+  // The same dialog with the warning icon and "&No" the default button.
+  ui::ConfirmAnswer Warn(const std::string& question) override;
   // MessageBox titled with the program title, no icon, one OK button.
   void Inform(const std::string& message) override;
   // MessageBox titled with the program title, the stop icon, one OK button.

@@ -11,17 +11,19 @@
 
 namespace vorlanth::testing {
 
-// Answers confirmations from a queue (Yes once it is empty) and records
-// every box, in order, as "confirm:...", "inform:..." or "error:...".
+// Answers confirmations and warnings from a queue (once it is empty, with
+// their default button: Yes for a confirmation, No for a warning) and
+// records every box, in order, as "confirm:...", "warn:...", "inform:..."
+// or "error:...".
 class ScriptedDialogs : public ui::Dialogs {
  public:
   ui::ConfirmAnswer Confirm(const std::string& question) override {
     shown.push_back("confirm:" + question);
-    if (while_confirming) while_confirming();
-    if (answers.empty()) return ui::ConfirmAnswer::Yes;
-    const ui::ConfirmAnswer answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return Answer(ui::ConfirmAnswer::Yes);
+  }
+  ui::ConfirmAnswer Warn(const std::string& question) override {
+    shown.push_back("warn:" + question);
+    return Answer(ui::ConfirmAnswer::No);
   }
   void Inform(const std::string& message) override { shown.push_back("inform:" + message); }
   void ShowError(const std::string& message) override {
@@ -35,6 +37,15 @@ class ScriptedDialogs : public ui::Dialogs {
   std::function<void()> while_confirming;
   std::function<void()> while_showing_error;
   std::vector<std::string> shown;
+
+ private:
+  ui::ConfirmAnswer Answer(ui::ConfirmAnswer by_default) {
+    if (while_confirming) while_confirming();
+    if (answers.empty()) return by_default;
+    const ui::ConfirmAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 };
 
 class FakeBoxes : public ui::SettingsBoxes {

@@ -1,0 +1,30 @@
+#include "ui/qt/log_window.h"
+
+#include <QFontDatabase>
+
+#include "ui/hidden_log.h"
+#include "ui/qt/qt_text.h"
+#include "ui/text_catalog.h"
+#include "ui/ui_language.h"
+
+namespace vorlanth {
+
+LogWindow::LogWindow(QWidget* owner) : QPlainTextEdit(owner) {
+  setWindowFlag(Qt::Window);
+  setObjectName(QStringLiteral("LogWindow"));
+  setWindowTitle(ToQString(ui::InUiLanguage(ui::ChineseText("LogWindow"))));
+  setReadOnly(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setMaximumBlockCount(static_cast<int>(ui::HiddenLog::kDefaultCapacity));
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  resize(640, 360);
+}
+
+void LogWindow::ShowLines(const std::vector<std::string>& lines) {
+  clear();
+  for (const std::string& line : lines) appendPlainText(ToQString(line));
+}
+
+void LogWindow::AppendLine(const std::string& line) { appendPlainText(ToQString(line)); }
+
+}  // namespace vorlanth
