@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -255,7 +256,7 @@ TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   StartModsim({"--count", "3"});
   const CliRun clean = Cli({"check"});
   EXPECT_EQ(clean.status, kExitDone);
-  EXPECT_EQ(clean.out, "severity,problem,line,id,text\r\n");
+  EXPECT_EQ(clean.out, "severity,problem,line,id,text\n");
   EXPECT_THAT(clean.err, HasSubstr("no problem found (3 module(s))"));
 
   StartModsim({"--count", "0"});
@@ -325,8 +326,10 @@ TEST_F(MisbehavingSiteTest, TheUsersFilesAreReplacedOnlyByCompleteNewOnes) {
 }
 
 TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport) {
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  // A lost terminal (SIGHUP: the SSH session dropped) is a stop like the
+  // others.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
     StartModsim({"--count", "1", "--module", "searchonly", "--module", "searchonly"});
     const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",6000\n" + IdOf(2) +
                                                    ",700\n" + IdOf(3) + ",700\n");
@@ -354,6 +357,77 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
   EXPECT_EQ(Read(site), "the site as it was\r\n");
   EXPECT_THAT(Read(PathOf("search.err")),
               HasSubstr("interrupted before the search ended; nothing was written"));
+}
+
+TEST_F(MisbehavingSiteTest, AReaderThatGoesAwayStopsNothingAndTheReportIsPutInPlace) {
+  StartModsim({"--count", "3"});
+  const std::string plan = Write(
+      "plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",701\n" + IdOf(3) + ",702\n");
+  const std::string report = Write("report.csv", "an earlier report\r\n");
+  // `true` has left long before the search ends: every line the program
+  // writes meets a closed pipe.
+  const pid_t program =
+      vorlanth::testing::Spawn({"bash", "-c",
+                                "\"$0\" apply \"$1\" --report \"$2\" 2>&1 | true; "
+                                "exit \"${PIPESTATUS[0]}\"",
+                                VORLANTH_CLI_PATH, plan, report});
+  EXPECT_EQ(vorlanth::testing::WaitForExit(program), kExitDone);
+  const std::string kept = Read(report);
+  for (int n = 1; n <= 3; ++n) EXPECT_THAT(kept, HasSubstr(IdOf(n) + ",changed,"));
+  EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "report.csv"));
+}
+
+TEST_F(MisbehavingSiteTest, WhatARunKilledOutrightSettledIsOnDiskAndTheNextRunNamesIt) {
+  StartModsim({"--count", "1", "--module", "searchonly"});
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",6000\n" + IdOf(2) + ",700\n");
+  const std::string report = Write("report.csv", "an earlier report\r\n");
+  const pid_t program = StartProgramUntilConfigure({"apply", plan, "--report", report});
+  ASSERT_EQ(kill(program, SIGKILL), 0);
+  vorlanth::testing::WaitForExit(program);
+  EXPECT_EQ(Read(report), "an earlier report\r\n");
+  const std::vector<std::string> files = FolderFiles();
+  ASSERT_THAT(files, SizeIs(4));
+  const std::string partial = files[3];
+  EXPECT_THAT(partial, ::testing::StartsWith("report.csv.partial-"));
+  EXPECT_THAT(Read(PathOf(partial)), HasSubstr(IdOf(1) + ",unchanged,"))
+      << "the row settled before anything was sent is on disk";
+
+  const std::string second_plan = Write("second.csv", "id,interval\n" + IdOf(1) + ",6000\n");
+  const CliRun next = Cli({"apply", second_plan, "--report", report});
+  EXPECT_EQ(next.status, kExitDone);
+  EXPECT_THAT(next.err, HasSubstr(PathOf(partial) + ": what an earlier run wrote before it was "
+                                                    "stopped (left as it is)"));
+  EXPECT_THAT(FolderFiles(),
+              ElementsAre("plan.csv", "program.err", "report.csv", partial, "second.csv"))
+      << "the earlier run's file stays, the run's own is gone";
+}
+
+TEST_F(MisbehavingSiteTest, DashAndNamesOfOpenFilesAreTheStandardStreams) {
+  StartModsim({"--count", "2"});
+  const CliRun dash = Cli({"search", "-o", "-", "--format", "csv"});
+  EXPECT_EQ(dash.status, kExitDone);
+  EXPECT_THAT(dash.out, HasSubstr(IdOf(2)));
+  EXPECT_FALSE(std::filesystem::exists("-"));
+
+  // A plan from standard input.
+  const std::string plan = "id,interval\n" + IdOf(1) + ",700\n";
+  const pid_t from_stdin = vorlanth::testing::Spawn(
+      {"sh", "-c", "printf '%s' \"$1\" | \"$0\" apply -", VORLANTH_CLI_PATH, plan},
+      PathOf("stdin.err"));
+  EXPECT_EQ(vorlanth::testing::WaitForExit(from_stdin), kExitDone);
+  EXPECT_THAT(Read(PathOf("stdin.err")), HasSubstr(IdOf(1) + ": changed"));
+
+  // `-o /dev/stdout >> log` appends to the log, which keeps what it held.
+  const std::string log = Write("run.log", "an earlier line\n");
+  const pid_t appended = vorlanth::testing::Spawn(
+      {"sh", "-c", "exec \"$0\" search --format csv -o /dev/stdout >> \"$1\"", VORLANTH_CLI_PATH,
+       log});
+  EXPECT_EQ(vorlanth::testing::WaitForExit(appended), kExitDone);
+  const std::string logged = Read(log);
+  EXPECT_THAT(logged, ::testing::StartsWith("an earlier line\n"));
+  EXPECT_THAT(logged, HasSubstr(IdOf(2)));
+  EXPECT_THAT(FolderFiles(), ElementsAre("run.log", "stdin.err"));
 }
 
 TEST_F(MisbehavingSiteTest, ModulesThatNeverAnswerAreWaitedForSideBySide) {

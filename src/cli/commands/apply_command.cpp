@@ -122,8 +122,9 @@ bool ApplyRun::OpenReport() {
   }
   // Opened, and its header written, before anything is sent: a run whose
   // report cannot be written would change modules without a record.
+  if (!OpenOutputFile(console_, report_, options_.report_file)) return false;
   std::string error;
-  if (!report_.Open(options_.report_file, error) || !report_.Write(ReportCsvHeader(), error)) {
+  if (!report_.Write(ReportCsvHeader(), error)) {
     SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
     return false;
   }
@@ -269,10 +270,9 @@ void ApplyRun::JudgeExchanges() {
 }
 
 int ApplyRun::Finish() {
-  std::string error;
-  if (report_.IsOpen() && !report_failed_ && !report_.Commit(error)) {
+  if (report_.IsOpen() && !report_failed_ &&
+      !CommitOutputFile(console_, report_, options_.report_file)) {
     report_failed_ = true;
-    SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
   }
   const int signal = StopSignal(console_);
   if (signal != 0)

@@ -91,10 +91,12 @@ std::string ProblemsTable(const std::vector<Problem>& problems, Language languag
 }
 
 std::string ProblemsCsv(const std::vector<Problem>& problems) {
-  std::string csv = CsvRow({"severity", "problem", "line", "id", "text"});
+  const std::string_view line_end = CsvLineEnd(CsvTarget::StandardOutput);
+  std::string csv = CsvRow({"severity", "problem", "line", "id", "text"}, line_end);
   for (const Problem& problem : problems) {
     csv += CsvRow({problem.refuses ? "refusal" : "warning", problem.keyword, LineText(problem.line),
-                   problem.id, problem.text});
+                   problem.id, problem.text},
+                  line_end);
   }
   return csv;
 }

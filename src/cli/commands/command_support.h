@@ -13,6 +13,7 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/session.h"
 #include "cli/output/output.h"
+#include "cli/plan/file_io.h"
 #include "engine/audit.h"
 #include "engine/site.h"
 #include "engine/verdict.h"
@@ -81,6 +82,15 @@ std::vector<LocalAddress> PcAddresses(Console& console);
 int StopSignal(const Console& console);
 // The exit status of a run a signal stopped.
 inline int SignalStatus(int signal) { return kExitSignalBase + signal; }
+
+// Opens the user's output file `path` for replacing, before anything is
+// sent: says why it cannot be (another program holding it open included)
+// and names the partial files earlier runs left beside it. False when it
+// cannot be written.
+bool OpenOutputFile(Console& console, ReplacingFile& file, const std::string& path);
+// Puts the complete file in place, or says why not and where the complete
+// file is kept instead. False when it did not take `path`'s place.
+bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& path);
 
 // "vorlanth-cli: " + text, on `err`.
 void SayError(Console& console, const std::string& text);

@@ -6,12 +6,10 @@ namespace vorlanth::cli {
 
 int RunSearch(Console& console, const SearchOptions& options) {
   const Language language = console.language;
-  std::string error;
   ReplacingFile file;
-  if (!options.output_file.empty() && !file.Open(options.output_file, error)) {
-    SayError(console, Text(language, Msg::CannotWrite, options.output_file, error));
-    return kExitRejected;
-  }
+  // "-o -" is standard output, as no -o is.
+  const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
+  if (!output_file.empty() && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   const bool to_file = file.IsOpen();
   const OutputFormat format = options.format.value_or(
       !to_file && console.out_is_terminal ? OutputFormat::Table : OutputFormat::Csv);
@@ -35,9 +33,7 @@ int RunSearch(Console& console, const SearchOptions& options) {
       text = ModulesTable(modules, language);
       break;
     case OutputFormat::Csv:
-      // A file is for spreadsheets, which need the mark to read UTF-8;
-      // what a pipe takes carries none.
-      text = ModulesCsv(modules, to_file);
+      text = ModulesCsv(modules, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
       break;
     case OutputFormat::Json:
       text = ModulesJson(modules);
@@ -51,10 +47,12 @@ int RunSearch(Console& console, const SearchOptions& options) {
     }
   } else if (!failed) {
     // A failed search leaves the old file as it was.
-    if (!file.Write(text, error) || !file.Commit(error)) {
-      SayError(console, Text(language, Msg::CannotWrite, options.output_file, error));
+    std::string error;
+    if (!file.Write(text, error)) {
+      SayError(console, Text(language, Msg::CannotWrite, output_file, error));
       return kExitSomeFailed;
     }
+    if (!CommitOutputFile(console, file, output_file)) return kExitSomeFailed;
   }
 
   if (found == 0) {

@@ -180,6 +180,15 @@ Translation TranslationOf(Msg message) {
               "无法写入{1}：{2}；已停止，已处理的模块见上文"};
     case Msg::ReportIsPlan:
       return {"the report {1} is the plan file itself", "报告{1}就是计划文件本身"};
+    case Msg::HeldOpen:
+      return {"{1} is open in another program; close it and run again",
+              "{1}已被其他程序打开；请关闭后重新运行"};
+    case Msg::KeptBeside:
+      return {"cannot replace {1}: {2}; the complete file is kept as {3}",
+              "无法替换{1}：{2}；完整的文件另存为{3}"};
+    case Msg::PartialLeftBehind:
+      return {"{1}: what an earlier run wrote before it was stopped (left as it is)",
+              "{1}：先前一次运行中止前写下的内容（保留原样）"};
     case Msg::FindingIpOfAnotherModule:
       return {"{1} for module {2} is the address of module {3} too",
               "模块{2}的IP地址{1}也是模块{3}的地址"};
