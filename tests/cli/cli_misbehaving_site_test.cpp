@@ -54,14 +54,7 @@ class MisbehavingSiteTest : public CliEndToEndTest {
     return pid;
   }
   // The files the test's folder holds, its own plan, reports and links.
-  std::vector<std::string> FolderFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FolderFiles() const { return folder_.Names(); }
 };
 
 std::string IdOf(int n) {
@@ -366,11 +359,10 @@ TEST_F(MisbehavingSiteTest, AReaderThatGoesAwayStopsNothingAndTheReportIsPutInPl
   const std::string report = Write("report.csv", "an earlier report\r\n");
   // `true` has left long before the search ends: every line the program
   // writes meets a closed pipe.
+  const std::string script =
+      R"("$0" apply "$1" --report "$2" 2>&1 | true; exit "${PIPESTATUS[0]}")";
   const pid_t program =
-      vorlanth::testing::Spawn({"bash", "-c",
-                                "\"$0\" apply \"$1\" --report \"$2\" 2>&1 | true; "
-                                "exit \"${PIPESTATUS[0]}\"",
-                                VORLANTH_CLI_PATH, plan, report});
+      vorlanth::testing::Spawn({"bash", "-c", script, VORLANTH_CLI_PATH, plan, report});
   EXPECT_EQ(vorlanth::testing::WaitForExit(program), kExitDone);
   const std::string kept = Read(report);
   for (int n = 1; n <= 3; ++n) EXPECT_THAT(kept, HasSubstr(IdOf(n) + ",changed,"));
@@ -388,7 +380,7 @@ TEST_F(MisbehavingSiteTest, WhatARunKilledOutrightSettledIsOnDiskAndTheNextRunNa
   EXPECT_EQ(Read(report), "an earlier report\r\n");
   const std::vector<std::string> files = FolderFiles();
   ASSERT_THAT(files, SizeIs(4));
-  const std::string partial = files[3];
+  const std::string& partial = files[3];
   EXPECT_THAT(partial, ::testing::StartsWith("report.csv.partial-"));
   EXPECT_THAT(Read(PathOf(partial)), HasSubstr(IdOf(1) + ",unchanged,"))
       << "the row settled before anything was sent is on disk";

@@ -6,11 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,35 +23,18 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using vorlanth::testing::ScratchFolder;
 
 class ReplacingFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) / "vorlanth-file-io";
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    return PathOf(name);
+    return folder_.Write(name, bytes);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::string Read(const std::string& path) { return ScratchFolder::Read(path); }
+  std::vector<std::string> Files() const { return folder_.Names(); }
 
-  fs::path folder_;
+  ScratchFolder folder_{"vorlanth-file-io"};
 };
 
 TEST_F(ReplacingFileTest, WhileOpenOnlyAPartialFileOfThisRunSitsBesideTheOldOne) {
@@ -90,7 +73,7 @@ TEST_F(ReplacingFileTest, ACompleteFileThatCannotTakeItsPlaceIsKeptBesideIt) {
   ASSERT_TRUE(file.Write("the whole report\r\n", error)) << error;
   // Something took the name meanwhile that no file can be renamed over.
   fs::remove(report);
-  fs::create_directories(folder_ / "report.csv" / "inside");
+  fs::create_directories(folder_.Path() / "report.csv" / "inside");
   EXPECT_FALSE(file.Commit(error));
   ASSERT_THAT(file.KeptAs(), StartsWith(PathOf("report.kept-")));
   EXPECT_THAT(file.KeptAs(), ::testing::EndsWith(".csv"));

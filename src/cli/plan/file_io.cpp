@@ -64,16 +64,6 @@ bool IsHeldOpenError(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-bool RenameOver(const fs::path& from, const fs::path& to, FileProblem& problem) {
-  if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  problem = IsHeldOpenError(GetLastError()) ? FileProblem::HeldOpen : FileProblem::System;
-  errno = EACCES;
-  return false;
-}
-
 // True when another program has `path` open so that it could not be
 // replaced at the end (a spreadsheet shares it for reading only).
 bool HeldOpenByAnother(const fs::path& path) {
@@ -85,6 +75,20 @@ bool HeldOpenByAnother(const fs::path& path) {
     return false;
   }
   return IsHeldOpenError(GetLastError());
+}
+
+bool RenameOver(const fs::path& from, const fs::path& to, FileProblem& problem) {
+  if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  // Windows says "access denied" as often as "sharing violation" for a file
+  // another program holds; only asking again tells the two apart.
+  const DWORD error = GetLastError();
+  problem =
+      IsHeldOpenError(error) || HeldOpenByAnother(to) ? FileProblem::HeldOpen : FileProblem::System;
+  errno = EACCES;
+  return false;
 }
 
 // Windows has no path that stands for an open file descriptor.
