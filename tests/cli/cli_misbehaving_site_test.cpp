@@ -219,6 +219,60 @@ TEST_F(MisbehavingSiteTest, APlanThatPutsTwoClocksOnOneAddressIsRefusedBeforeAny
   ASSERT_EQ(std::system("ip addr del 10.0.0.200/16 dev lo"), 0);
 }
 
+TEST_F(MisbehavingSiteTest, AModuleTakesAnAddressOnlyOnceItsHolderWasSeenToLeaveIt) {
+  // Module 1 answers its configure but keeps its address: module 2, which
+  // is to take that address, is never sent anything.
+  StartModsim({"--module", "keepip", "--count", "1"});
+  const std::string plan =
+      Write("plan.csv", "id,ip\n" + IdOf(1) + ",10.0.0.50\n" + IdOf(2) + ",10.0.0.1\n");
+  const CliRun held = Cli({"apply", plan, "--report", PathOf("report.csv")});
+  EXPECT_EQ(held.status, kExitSomeFailed);
+  EXPECT_THAT(held.err, HasSubstr(IdOf(2) + ": not started: its new address 10.0.0.1 is module " +
+                                  IdOf(1) + "'s, which was not seen to leave it"));
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(1)) << "module 2 was never sent a configure";
+  EXPECT_THAT(Read(PathOf("report.csv")), HasSubstr(IdOf(2) + ",not started,"));
+  const CliRun after = Cli({"search", "--format", "csv"});
+  EXPECT_THAT(after.out, HasSubstr(",10.0.0.1,"));
+  EXPECT_THAT(after.out, HasSubstr(",10.0.0.2,")) << "module 2 stays where it was";
+
+  // With a module that takes it, the chain goes in order: the one that
+  // leaves first, the one that follows after it was seen to leave.
+  StartModsim({"--count", "2"});
+  const CliRun chain = Cli({"apply", plan});
+  EXPECT_EQ(chain.status, kExitDone) << chain.err;
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(1, 2));
+}
+
+TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
+  StartModsim({"--count", "2"});
+  const std::string swap =
+      Write("swap.csv", "id,ip\n" + IdOf(1) + ",10.0.0.2\n" + IdOf(2) + ",10.0.0.1\n");
+  const CliRun swapped = Cli({"apply", swap});
+  EXPECT_EQ(swapped.status, kExitDone) << swapped.err;
+  std::vector<std::string> sent_ips;
+  for (const auto& request : modsim_->Requests()) {
+    if (request.command != kConfigure) continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", request.bytes.at(kIpOffset),
+                  request.bytes.at(kIpOffset + 1), request.bytes.at(kIpOffset + 2),
+                  request.bytes.at(kIpOffset + 3));
+    if (sent_ips.empty() || sent_ips.back() != text) sent_ips.emplace_back(text);
+  }
+  EXPECT_THAT(sent_ips, ElementsAre("10.0.255.254", "10.0.0.1", "10.0.0.2"))
+      << "module 1 steps aside to the subnet's highest free address first";
+  const CliRun after = Cli({"search", "--format", "csv"});
+  EXPECT_THAT(after.out, HasSubstr(IdOf(1) + ",06:4D:53:00:00:01,子钟1,10.0.0.2,"));
+  EXPECT_THAT(after.out, HasSubstr(IdOf(2) + ",06:4D:53:00:00:02,子钟2,10.0.0.1,"));
+
+  // In a subnet of two addresses there is no free one.
+  StartModsim({"--module", "ip=10.0.0.1,mask=255.255.255.252,gateway=10.0.0.2", "--module",
+               "ip=10.0.0.2,mask=255.255.255.252,gateway=10.0.0.1"});
+  const CliRun refused = Cli({"apply", swap});
+  EXPECT_EQ(refused.status, kExitRejected);
+  EXPECT_THAT(refused.err, HasSubstr("its subnet has no free address to do it through"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
   StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",

@@ -66,6 +66,7 @@ Modules:
                        pretend    answer a configure with a reply that shows the new
                                   settings, but keep the old ones (as searches show)
                        searchonly answer searches only, never a configure or reset
+                       keepip     take a configure's settings, all but the IP address
                        length=N   send the answer cut to N bytes (0 = empty), or
                                   padded with 0xA5 up to N (at most 65507)
                        delay=MS   send every answer MS milliseconds (0..60000)

@@ -120,6 +120,8 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
       behaviour.pretend = true;
     } else if (key == "searchonly") {
       behaviour.search_only = true;
+    } else if (key == "keepip") {
+      behaviour.keep_ip = true;
     } else {
       return "unknown flag \"" + std::string(key) + "\"";
     }
@@ -220,7 +222,7 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
 
 void SimulatedModule::Configure(const ModuleFrame& request) {
   state_.name = ReadArray<kNameLength>(request, kNameOffset);
-  state_.ip = AddressAt(request, kIpOffset);
+  if (!behaviour_.keep_ip) state_.ip = AddressAt(request, kIpOffset);
   state_.mask = AddressAt(request, kMaskOffset);
   state_.gateway = AddressAt(request, kGatewayOffset);
   state_.ntp_server = AddressAt(request, kNtpServerOffset);

@@ -6,9 +6,11 @@
 #include "cli/commands/command_support.h"
 #include "cli/output/report.h"
 #include "cli/plan/file_io.h"
-#include "engine/exchange_pool.h"
+#include "engine/address_order.h"
 #include "engine/module_id.h"
+#include "engine/ordered_exchanges.h"
 #include "engine/settings.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -77,6 +79,11 @@ class ApplyRun {
   bool ResolveLines();
   // The checks of what the plan would cause; false when they refuse it.
   bool AuditChanges();
+  // The order in which modules take their new addresses; false when modules
+  // swap addresses and there is no free one to do it through.
+  bool OrderMoves();
+  // What became of a line whose exchange was never sent.
+  void JudgeNotStarted(PlannedLine& line, const TargetedJob& job, const OrderedResult& ordered);
   // Writes the lines settled so far that are not yet written, in plan
   // order, and says them; false when the report could not take them.
   bool Settle(const std::vector<PlannedLine*>& lines);
@@ -99,7 +106,8 @@ class ApplyRun {
   std::vector<PlannedLine> lines_;
   std::vector<TargetedJob> jobs_;
   std::vector<PlannedLine*> job_lines_;
-  std::vector<JobResult> results_;
+  AddressOrder order_;
+  std::vector<OrderedResult> results_;
   std::optional<FoundSite> verification_;
   ApplyTally tally_;
   std::size_t not_started_ = 0;
@@ -190,6 +198,22 @@ bool ApplyRun::AuditChanges() {
                      });
 }
 
+bool ApplyRun::OrderMoves() {
+  std::vector<AddressMove> moves;
+  std::vector<ModuleSettings> planned;
+  for (const TargetedJob& job : jobs_) {
+    const ModuleFrame& answer = job.module->answer;
+    moves.push_back({AddressNumber(AddressAt(answer, kIpOffset)), AddressNumber(job.settings->ip),
+                     AddressNumber(AddressAt(answer, kMaskOffset))});
+    planned.push_back(*job.settings);
+  }
+  order_ = OrderAddressMoves(moves, TakenAddresses(site_, planned, PcAddresses(console_)));
+  if (!order_.no_free_address) return true;
+  SayError(console_, Text(language_, Msg::NoFreeAddress,
+                          ModuleIdText(jobs_[*order_.no_free_address].module->Id())));
+  return false;
+}
+
 bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
   for (PlannedLine* line : lines) {
     tally_.Count(line->row.outcome);
@@ -217,8 +241,8 @@ void ApplyRun::RunExchanges() {
                     (current > 0 ? ": " + job_lines_[current - 1]->row.id : ""));
   };
   try {
-    RunTargetedExchanges(*session_, jobs_, static_cast<std::size_t>(options_.jobs), results_,
-                         progress);
+    RunOrderedExchanges(*session_, jobs_, order_, static_cast<std::size_t>(options_.jobs), results_,
+                        progress);
   } catch (const SocketError& error) {
     socket_error_ = error;
   }
@@ -243,9 +267,10 @@ void ApplyRun::JudgeExchanges() {
   std::vector<PlannedLine*> settled;
   for (std::size_t i = 0; i < job_lines_.size(); ++i) {
     PlannedLine& line = *job_lines_[i];
-    const JobResult& result = results_[i];
+    const JobResult& result = results_[i].result;
     if (result.end == JobEnd::NotStarted) {
-      ++not_started_;
+      JudgeNotStarted(line, jobs_[i], results_[i]);
+      settled.push_back(&line);
       continue;
     }
     // A run stopped before its confirming search has seen nothing yet.
@@ -267,6 +292,26 @@ void ApplyRun::JudgeExchanges() {
     settled.push_back(&line);
   }
   Settle(settled);
+}
+
+void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
+                               const OrderedResult& ordered) {
+  line.row.outcome = Outcome::NotStarted;
+  if (!ordered.waited_for) {
+    ++not_started_;
+    line.detail = Text(language_, Msg::StoppedBeforeSent);
+    return;
+  }
+  const std::string planned_ip = DottedAddressText(job.settings->ip);
+  const std::string other = ModuleIdText(jobs_[*ordered.waited_for].module->Id());
+  if (ordered.via && ordered.result.reply) {
+    const TargetedReply& reply = *ordered.result.reply;
+    line.row.after = ValuesOf(reply.frame, reply.length);
+    line.detail = Text(language_, Msg::WaitedForFromThere,
+                       DottedAddressText(AddressOfNumber(*ordered.via)), planned_ip, other);
+    return;
+  }
+  line.detail = Text(language_, Msg::WaitedFor, planned_ip, other);
 }
 
 int ApplyRun::Finish() {
@@ -299,7 +344,7 @@ int ApplyRun::Run() {
     SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(plan_.entries.size())));
     return SignalStatus(signal);
   }
-  if (!ResolveLines() || !AuditChanges()) {
+  if (!ResolveLines() || !AuditChanges() || !OrderMoves()) {
     report_.Discard();
     return kExitRejected;
   }

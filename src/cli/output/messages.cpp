@@ -139,6 +139,25 @@ Translation TranslationOf(Msg message) {
       return {"ambiguous", "ID不唯一"};
     case Msg::OutcomeInterrupted:
       return {"interrupted", "已中断"};
+    case Msg::OutcomeNotStarted:
+      return {"not started", "未开始"};
+    case Msg::WaitedFor:
+      return {
+          "its new address {1} is module {2}'s, which was not seen to leave it; nothing was "
+          "sent to it",
+          "其新地址{1}属于模块{2}，未见该模块离开此地址，因此未向其发送任何请求"};
+    case Msg::WaitedForFromThere:
+      return {
+          "it was moved to {1} on the way to {2}, which module {3} was not seen to leave; it "
+          "stays at {1}",
+          "为前往{2}先移至{1}，但未见模块{3}离开{2}；其停留在{1}"};
+    case Msg::StoppedBeforeSent:
+      return {"the run stopped before anything was sent to it", "运行在向其发送任何请求之前已中止"};
+    case Msg::NoFreeAddress:
+      return {
+          "modules swap addresses (module {1} among them) and its subnet has no free address "
+          "to do it through; nothing was sent",
+          "模块之间互换地址（包括模块{1}），其子网中没有可用于中转的空闲地址；未发送任何请求"};
     case Msg::MismatchPlanned:
       return {"{1} planned {2}, the module reports {3}", "{1}计划为{2}，模块反馈{3}"};
     case Msg::MismatchKept:
