@@ -273,6 +273,23 @@ TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
 }
 
+TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
+  // From its third search request on, module 1 shows another NTP server.
+  StartModsim({"--module", "drift=3"});
+  const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n");
+  const CliRun run = Cli({"apply", plan});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": its settings changed while the search ran"));
+  ASSERT_GT(RequestsOf(kConfigure, 1), 0u);
+  for (const auto& request : modsim_->Requests()) {
+    if (request.command != kConfigure) continue;
+    EXPECT_THAT(std::vector<int>(request.bytes.begin() + kNtpServerOffset,
+                                 request.bytes.begin() + kNtpServerOffset + 4),
+                ElementsAre(10, 0, 0, 99))
+        << "the configure keeps the NTP server the module holds now";
+  }
+}
+
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
   StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",
@@ -393,6 +410,19 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
     EXPECT_THAT(kept, HasSubstr(IdOf(2) + ",interrupted,子钟2,10.0.0.2"));
     EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "program.err", "report.csv"));
   }
+
+  // Those never started are rows of the report too.
+  StartModsim({"--count", "1", "--module", "searchonly", "--module", "searchonly"});
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(2) + ",700\n" + IdOf(3) + ",700\n");
+  const std::string report = PathOf("report.csv");
+  const pid_t one_at_a_time =
+      StartProgramUntilConfigure({"apply", plan, "--jobs", "1", "--report", report});
+  ASSERT_EQ(kill(one_at_a_time, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(one_at_a_time), kExitSignalBase + SIGINT);
+  EXPECT_THAT(Read(report), HasSubstr(IdOf(3) + ",not started,子钟3,10.0.0.3"));
+  EXPECT_THAT(Read(PathOf("program.err")),
+              HasSubstr(IdOf(3) + ": not started: the run stopped before anything was sent to it"));
 
   StartModsim({"--count", "1"});
   const std::string site = Write("site.csv", "the site as it was\r\n");

@@ -164,6 +164,7 @@ bool ApplyRun::ResolveLines() {
     }
     line.row.id = ModuleIdText(module->Id());
     line.row.before = ValuesOf(module->answer, module->length);
+    SayIfChangedDuringSearch(console_, *module);
     if (resolved.same_module_as != 0) {
       console_.Say(Located(resolved.entry->line) + Text(language_, Msg::SameModuleTwice,
                                                         line.row.id,

@@ -270,6 +270,11 @@ bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& 
   return false;
 }
 
+void SayIfChangedDuringSearch(Console& console, const FoundModule& module) {
+  if (!module.settings_changed) return;
+  console.Say(ModuleIdText(module.Id()) + ": " + Text(console.language, Msg::ChangedDuringSearch));
+}
+
 void SayError(Console& console, const std::string& text) { console.Say("vorlanth-cli: " + text); }
 
 }  // namespace vorlanth::cli

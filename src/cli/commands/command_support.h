@@ -92,6 +92,10 @@ bool OpenOutputFile(Console& console, ReplacingFile& file, const std::string& pa
 // file is kept instead. False when it did not take `path`'s place.
 bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& path);
 
+// Names `module` when its settings changed while the search ran: what is
+// sent to it is built on its latest answer, never on what it held before.
+void SayIfChangedDuringSearch(Console& console, const FoundModule& module);
+
 // "vorlanth-cli: " + text, on `err`.
 void SayError(Console& console, const std::string& text);
 

@@ -141,6 +141,11 @@ Translation TranslationOf(Msg message) {
       return {"interrupted", "已中断"};
     case Msg::OutcomeNotStarted:
       return {"not started", "未开始"};
+    case Msg::ChangedDuringSearch:
+      return {
+          "its settings changed while the search ran (another program?); what is sent to it "
+          "is built on its latest answer",
+          "搜索期间其参数发生了变化（其他程序？）；发送给它的请求以其最新应答为基础"};
     case Msg::WaitedFor:
       return {
           "its new address {1} is module {2}'s, which was not seen to leave it; nothing was "

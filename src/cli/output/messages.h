@@ -70,6 +70,7 @@ enum class Msg {
   OutcomeAmbiguous,
   OutcomeInterrupted,
   OutcomeNotStarted,
+  ChangedDuringSearch,
   WaitedFor,
   WaitedForFromThere,
   StoppedBeforeSent,
