@@ -290,6 +290,26 @@ TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBa
   }
 }
 
+TEST_F(MisbehavingSiteTest, PlansThatNameTwoModulesInOneLineOrSetNothingAreRefused) {
+  StartModsim({"--count", "2"});
+  const std::string mixed =
+      Write("mixed.csv", "id,mac,interval\n" + IdOf(1) + ",06:4D:53:00:00:02,700\n");
+  const CliRun both = Cli({"apply", mixed});
+  EXPECT_EQ(both.status, kExitRejected);
+  EXPECT_THAT(both.err, HasSubstr(mixed + ":2: its id " + IdOf(1) +
+                                  " and its mac 06:4D:53:00:00:02 name two modules: the module "
+                                  "with ID " +
+                                  IdOf(1) + " has module MAC 06:4D:53:00:00:01, " +
+                                  "06:4D:53:00:00:02 is module " + IdOf(2) + "'s"));
+  // A report given for a plan: it has no setting column.
+  const std::string report = Write("report.csv", "id,outcome,interval_before,interval_after\n" +
+                                                     IdOf(1) + ",timeout,6000,6000\n");
+  const CliRun nothing = Cli({"apply", report});
+  EXPECT_EQ(nothing.status, kExitRejected);
+  EXPECT_THAT(nothing.err, HasSubstr("the plan sets nothing"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
   StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",

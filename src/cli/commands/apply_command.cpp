@@ -75,8 +75,11 @@ class ApplyRun {
  private:
   bool ReadAndCheckPlan();
   bool OpenReport();
-  // Finds each line's module; false when two lines name one module.
+  // Finds each line's module; false when two lines name one module, or a
+  // line's id and mac two.
   bool ResolveLines();
+  // False, said, when `entry` gives a mac that is not `module`'s.
+  bool IdAndMacAgree(const PlanEntry& entry, const FoundModule& module);
   // The checks of what the plan would cause; false when they refuse it.
   bool AuditChanges();
   // The order in which modules take their new addresses; false when modules
@@ -165,6 +168,7 @@ bool ApplyRun::ResolveLines() {
     line.row.id = ModuleIdText(module->Id());
     line.row.before = ValuesOf(module->answer, module->length);
     SayIfChangedDuringSearch(console_, *module);
+    if (!IdAndMacAgree(*resolved.entry, *module)) unique = false;
     if (resolved.same_module_as != 0) {
       console_.Say(Located(resolved.entry->line) + Text(language_, Msg::SameModuleTwice,
                                                         line.row.id,
@@ -188,6 +192,22 @@ bool ApplyRun::ResolveLines() {
     }
   }
   return unique;
+}
+
+bool ApplyRun::IdAndMacAgree(const PlanEntry& entry, const FoundModule& module) {
+  if (!entry.id || !entry.mac || !module.HasModuleMac() || module.ModuleMac() == *entry.mac) {
+    return true;
+  }
+  const auto named_by_mac = site_.WithModuleMac(*entry.mac);
+  const std::string mac = ModuleIdText(*entry.mac);
+  const std::string other = named_by_mac.empty() ? std::string()
+                                                 : Text(language_, Msg::MacIsModule, mac,
+                                                        ModuleIdText(named_by_mac.front()->Id()));
+  console_.Say(Located(entry.line) +
+               Text(language_, Msg::IdAndMacDisagree, ModuleIdText(*entry.id), mac,
+                    ModuleMacText(module.answer)) +
+               other);
+  return false;
 }
 
 bool ApplyRun::AuditChanges() {

@@ -233,6 +233,13 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
     SayError(console, Text(language, Msg::EmptyPlan, file));
     return std::nullopt;
   }
+  // A report, or a list of IDs, given for a plan would set nothing and so
+  // report every module unchanged.
+  if (std::all_of(plan.setting_columns.begin(), plan.setting_columns.end(),
+                  [](int column) { return column == 0; })) {
+    SayError(console, Text(language, Msg::PlanSetsNothing, file));
+    return std::nullopt;
+  }
   return plan;
 }
 

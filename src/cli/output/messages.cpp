@@ -141,6 +141,19 @@ Translation TranslationOf(Msg message) {
       return {"interrupted", "已中断"};
     case Msg::OutcomeNotStarted:
       return {"not started", "未开始"};
+    case Msg::PlanSetsNothing:
+      return {
+          "{1}: the plan sets nothing, it has no column name, ip, mask, gateway, ntp or "
+          "interval (to run a report's failed lines again: apply --retry REPORT)",
+          "{1}：计划中没有name、ip、mask、gateway、ntp或interval列，不会设置任何参数"
+          "（重新执行报告中失败的行：apply --retry 报告）"};
+    case Msg::IdAndMacDisagree:
+      return {
+          "its id {1} and its mac {2} name two modules: the module with ID {1} has module MAC "
+          "{3}",
+          "其id {1}与mac {2}指向两个模块：ID为{1}的模块的MAC地址为{3}"};
+    case Msg::MacIsModule:
+      return {", {1} is module {2}'s", "，{1}属于模块{2}"};
     case Msg::ChangedDuringSearch:
       return {
           "its settings changed while the search ran (another program?); what is sent to it "
