@@ -310,6 +310,23 @@ TEST_F(MisbehavingSiteTest, PlansThatNameTwoModulesInOneLineOrSetNothingAreRefus
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
 }
 
+TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) {
+  StartModsim({"--module", "name==SUM(A1)", "--module", "ntp=0.0.0.0"});
+  const std::string file = PathOf("findings.csv");
+  const CliRun run = Cli({"check", "-o", file});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  EXPECT_THAT(run.out, IsEmpty());
+  EXPECT_EQ(Read(file),
+            "\xEF\xBB\xBFseverity,problem,line,id,text\r\n"
+            "warning,ntp server not a server,," +
+                IdOf(2) + ",NTP server 0.0.0.0 of module " + IdOf(2) +
+                " cannot be a time server\r\n"
+                "warning,name like a formula,," +
+                IdOf(1) + ",\"the name of module " + IdOf(1) +
+                ", =SUM(A1), starts as a spreadsheet formula does\"\r\n")
+      << "the text does not say the severity again";
+}
+
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
   StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",

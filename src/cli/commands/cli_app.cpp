@@ -104,6 +104,8 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   check_command->add_option("PLAN", check.plan_file, help(Msg::HelpCheckPlan));
   check_command->add_option("--format", check_format, help(Msg::HelpFormat))
       ->check(CLI::IsMember({"table", "csv", "json"}));
+  check_command->add_option("-o,--output", check.output_file, help(Msg::HelpCheckOutput))
+      ->type_name("FILE");
 
   try {
     // CLI11 takes the arguments last first.

@@ -196,6 +196,23 @@ std::string FindingText(const AuditFinding& finding, Language language) {
       return Text(language, Msg::FindingSharedIp, ModuleList(finding), finding.address);
     case Finding::OnPcAddress:
       return Text(language, Msg::FindingOnPcAddress, module, finding.address, finding.adapter);
+    case Finding::NtpNotAServer:
+      return Text(language, Msg::FindingNtpNotAServer, finding.address, module);
+    case Finding::GatewayIsOwnAddress:
+      return Text(language, Msg::FindingGatewayIsOwnAddress, finding.address, module);
+    case Finding::IntervalZero:
+      return Text(language, Msg::FindingIntervalZero, finding.address, module);
+    case Finding::SharedModuleMac:
+      return Text(language, Msg::FindingSharedModuleMac, ModuleList(finding),
+                  ModuleMacText(finding.module->answer));
+    case Finding::SharedName:
+      return Text(language, Msg::FindingSharedName, ModuleList(finding),
+                  ValuesOf(finding.module->answer, finding.module->length).name);
+    case Finding::NameLikeFormula:
+      return Text(language, Msg::FindingNameLikeFormula, module,
+                  ValuesOf(finding.module->answer, finding.module->length).name);
+    case Finding::MaskZero:
+      return Text(language, Msg::FindingMaskZero, finding.address, module);
     case Finding::IncompleteAnswer:
       break;
   }

@@ -80,6 +80,7 @@ int RunApply(Console& console, const ApplyOptions& options);
 struct CheckOptions {
   std::string plan_file;  // empty: the live site alone
   std::optional<OutputFormat> format;
+  std::string output_file;  // empty or "-": standard output
 };
 int RunCheck(Console& console, const CheckOptions& options);
 

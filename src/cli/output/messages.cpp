@@ -258,6 +258,28 @@ Translation TranslationOf(Msg message) {
               "模块{1}使用本机网卡{3}的地址{2}"};
     case Msg::FindingIncompleteAnswer:
       return {"module {1} answered with {2} of 368 bytes", "模块{1}的应答只有{2}字节（共368字节）"};
+    case Msg::FindingNtpNotAServer:
+      return {"warning: NTP server {1} of module {2} cannot be a time server",
+              "警告：模块{2}的NTP服务器{1}不可能是时间服务器"};
+    case Msg::FindingGatewayIsOwnAddress:
+      return {"warning: gateway {1} is module {2}'s own address",
+              "警告：网关{1}是模块{2}自己的地址"};
+    case Msg::FindingIntervalZero:
+      return {"warning: module {2} has a polling interval of 0", "警告：模块{2}的校时间隔为0"};
+    case Msg::FindingSharedModuleMac:
+      return {"modules {1} share module MAC {2}", "模块{1}使用同一个模块MAC地址{2}"};
+    case Msg::FindingSharedName:
+      return {"warning: modules {1} share the name {2}", "警告：模块{1}使用同一个名称{2}"};
+    case Msg::FindingNameLikeFormula:
+      return {"warning: the name of module {1}, {2}, starts as a spreadsheet formula does",
+              "警告：模块{1}的名称{2}以电子表格公式的字符开头"};
+    case Msg::HelpCheckOutput:
+      return {"write the problems to FILE (CSV, or --format json) instead of standard output",
+              "将问题写入文件FILE（CSV，或--format json），而不是标准输出"};
+    case Msg::WarningWord:
+      return {"warning: ", "警告："};
+    case Msg::FindingMaskZero:
+      return {"module {2} has subnet mask {1}", "模块{2}的子网掩码为{1}"};
     case Msg::AuditRefused:
       return {
           "the plan would put two clocks on one address or a module on an address it cannot use; "
