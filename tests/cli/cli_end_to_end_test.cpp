@@ -242,7 +242,8 @@ TEST_F(CliEndToEndTest, TargetedExchangesFollowTheWindowsRepeatAndGiveUpRules) {
 
   const CliRun missing = testing::Cli({"configure", "02:4D:53:00:00:04", "--ip", "10.0.1.4"});
   EXPECT_EQ(missing.status, kExitSomeFailed);
-  EXPECT_THAT(missing.err, HasSubstr("02:4D:53:00:00:04: no module answered the search"));
+  EXPECT_THAT(missing.err,
+              HasSubstr("02:4D:53:00:00:04: not found: no module answered the search"));
   EXPECT_EQ(RequestsOf(kConfigure, 5u + 12u + 1u), 5u + 12u + 1u);
 }
 

@@ -91,12 +91,15 @@ TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
   } cases[] = {
       {"configure a short answer",
        {"configure", IdOf(1), "--interval", "777"},
-       "02:4D:53:00:00:01: its answer had 150 of 368 bytes"},
+       "02:4D:53:00:00:01: incomplete: its answer had 150 of 368 bytes"},
       {"configure a shared ID",
        {"configure", IdOf(9), "--ip", "10.0.9.9"},
-       "2 modules answer under this ID (module MAC 06:4D:53:00:00:03 from 127.0.0.1:50000, "
+       "02:4D:53:00:00:09: ambiguous: 2 modules answer under this ID (module MAC "
+       "06:4D:53:00:00:03 from 127.0.0.1:50000, "
        "module MAC 06:4D:53:00:00:04 from 127.0.0.1:50000); nothing was sent to them"},
-      {"reset a shared ID and MAC", {"reset", IdOf(5)}, "from 127.0.0.7:"},
+      {"reset a shared ID and MAC",
+       {"reset", IdOf(5)},
+       "ambiguous: 2 modules share module MAC 06:4D:53:00:00:05: IDs 02:4D:53:00:00:05 from "},
       {"reset a short answer", {"reset", IdOf(2)}, "its answer had 200 of 368 bytes"},
   };
   for (const auto& c : cases) {
@@ -579,8 +582,8 @@ TEST_F(MisbehavingSiteTest, AModuleIsNamedByItsIdOrByTheMacTheWindowShows) {
   const CliRun unknown = Cli({"reset", "06:4D:53:00:00:07"});
   EXPECT_EQ(unknown.status, kExitSomeFailed);
   EXPECT_THAT(unknown.err,
-              HasSubstr("06:4D:53:00:00:07: no module answered the search under this ID or "
-                        "module MAC"));
+              HasSubstr("06:4D:53:00:00:07: not found: no module answered the search under this "
+                        "ID or module MAC"));
 }
 
 }  // namespace

@@ -158,8 +158,7 @@ bool ApplyRun::ResolveLines() {
         continue;
       case Resolution::State::Ambiguous:
         line.row.outcome = Outcome::Ambiguous;
-        line.detail = Text(language_, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                           SharingText(resolution.sharing, language_));
+        line.detail = AmbiguityText(resolution, language_);
         continue;
       case Resolution::State::Incomplete:
       case Resolution::State::Found:

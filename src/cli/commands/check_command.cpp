@@ -52,13 +52,11 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
                             .text = Text(language, Msg::NotFound)});
         continue;
       case Resolution::State::Ambiguous:
-        problems.push_back(
-            {.keyword = "ambiguous",
-             .refuses = false,
-             .line = number,
-             .id = EntryName(*line.entry),
-             .text = Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                          SharingText(resolution.sharing, language))});
+        problems.push_back({.keyword = "ambiguous",
+                            .refuses = false,
+                            .line = number,
+                            .id = EntryName(*line.entry),
+                            .text = AmbiguityText(resolution, language)});
         continue;
       case Resolution::State::Incomplete:
         problems.push_back({.keyword = "incomplete",

@@ -1,7 +1,9 @@
 #include "cli/commands/command_support.h"
 
+#include <algorithm>
 #include <map>
 
+#include "cli/output/report.h"
 #include "cli/plan/file_io.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
@@ -64,19 +66,18 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
     case Resolution::State::Found:
       return true;
     case Resolution::State::NotFound:
-      SayError(console, named + ": " + Text(language, Msg::NotFound));
+      SayError(console, named + ": " + OutcomeText(Outcome::NotFound, language) + ": " +
+                            Text(language, Msg::NotFound));
       return false;
     case Resolution::State::Ambiguous:
-      SayError(console,
-               named + ": " +
-                   Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                        SharingText(resolution.sharing, language)));
+      SayError(console, named + ": " + OutcomeText(Outcome::Ambiguous, language) + ": " +
+                            AmbiguityText(resolution, language));
       return false;
     case Resolution::State::Incomplete:
       break;
   }
   SayError(console,
-           named + ": " +
+           named + ": " + OutcomeText(Outcome::Incomplete, language) + ": " +
                Text(language, Msg::IncompleteAnswer, std::to_string(resolution.module->length)));
   return false;
 }
@@ -148,6 +149,23 @@ std::string SharingText(const std::vector<const FoundModule*>& modules, Language
     text += Text(language, Msg::ModuleWhere, mac, OriginText(module->origin));
   }
   return text;
+}
+
+std::string AmbiguityText(const Resolution& resolution, Language language) {
+  const auto& sharing = resolution.sharing;
+  const std::string count = std::to_string(sharing.size());
+  const bool one_mac =
+      !sharing.empty() && std::all_of(sharing.begin(), sharing.end(), [&](const FoundModule* m) {
+        return m->HasModuleMac() && m->ModuleMac() == sharing.front()->ModuleMac();
+      });
+  if (!one_mac) return Text(language, Msg::AmbiguousId, count, SharingText(sharing, language));
+  std::string ids;
+  for (const FoundModule* module : sharing) {
+    if (!ids.empty()) ids += ", ";
+    ids += Text(language, Msg::IdWhere, ModuleIdText(module->Id()), OriginText(module->origin));
+  }
+  return Text(language, Msg::AmbiguousModuleMac, count, ModuleMacText(sharing.front()->answer),
+              ids);
 }
 
 namespace {

@@ -60,6 +60,10 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
 // how the search after the configure failed to confirm it; empty for none.
 std::string VerdictDetail(const Verdict& verdict, Language language);
 
+// Why an ambiguous module is sent nothing: the modules that answer under
+// its ID, or, when they all show one module MAC, the one MAC they share.
+std::string AmbiguityText(const Resolution& resolution, Language language);
+
 // "module MAC 06:..:01 from 10.0.0.1:50000, module MAC 06:..:02 from ...".
 std::string SharingText(const std::vector<const FoundModule*>& modules, Language language);
 // The line's text for what an audit found.

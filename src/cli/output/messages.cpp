@@ -276,6 +276,11 @@ Translation TranslationOf(Msg message) {
     case Msg::HelpCheckOutput:
       return {"write the problems to FILE (CSV, or --format json) instead of standard output",
               "将问题写入文件FILE（CSV，或--format json），而不是标准输出"};
+    case Msg::AmbiguousModuleMac:
+      return {"{1} modules share module MAC {2}: IDs {3}; nothing was sent to them",
+              "有{1}个模块使用同一个模块MAC地址{2}：ID {3}；未向其发送任何请求"};
+    case Msg::IdWhere:
+      return {"{1} from {2}", "{1}，来自{2}"};
     case Msg::WarningWord:
       return {"warning: ", "警告："};
     case Msg::FindingMaskZero:

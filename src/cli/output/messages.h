@@ -118,6 +118,8 @@ enum class Msg {
   FindingMaskZero,
   HelpCheckOutput,
   WarningWord,
+  AmbiguousModuleMac,
+  IdWhere,
   AuditRefused,
   CheckNone,
   CheckSome,
