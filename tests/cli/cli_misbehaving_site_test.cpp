@@ -71,16 +71,17 @@ TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
   EXPECT_EQ(search.status, kExitDone) << search.err;
   const auto rows = SearchRows(search);
   ASSERT_THAT(rows, SizeIs(6));
-  // Only what the short answers carried; nothing made up from zeros.
-  EXPECT_THAT(rows[0], ElementsAre(IdOf(1), "", "子钟1", "", "", "", "", "", "incomplete"));
-  EXPECT_THAT(rows[1], ElementsAre(IdOf(2), "06:4D:53:00:00:02", "子钟2", "10.0.0.2", "255.255.0.0",
+  // Only what the short answers carried; nothing made up from zeros. By
+  // address, an answer without one last.
+  EXPECT_THAT(rows[5], ElementsAre(IdOf(1), "", "子钟1", "", "", "", "", "", "incomplete"));
+  EXPECT_THAT(rows[0], ElementsAre(IdOf(2), "06:4D:53:00:00:02", "子钟2", "10.0.0.2", "255.255.0.0",
                                    "10.0.0.254", "", "", "incomplete"));
+  EXPECT_EQ(rows[1][0], IdOf(9));
   EXPECT_EQ(rows[2][0], IdOf(9));
-  EXPECT_EQ(rows[3][0], IdOf(9));
-  EXPECT_NE(rows[2][1], rows[3][1]) << "each module of a shared ID, by its MAC";
-  EXPECT_EQ(rows[2][8], "shared id");
-  EXPECT_EQ(rows[4][1], rows[5][1]) << "one ID and MAC, told apart by the sender";
-  EXPECT_EQ(rows[5][8], "shared id");
+  EXPECT_NE(rows[1][1], rows[2][1]) << "each module of a shared ID, by its MAC";
+  EXPECT_EQ(rows[1][8], "shared id");
+  EXPECT_EQ(rows[3][1], rows[4][1]) << "one ID and MAC, told apart by the sender";
+  EXPECT_EQ(rows[4][8], "shared id");
   const CliRun table = Cli({"search", "--format", "table"});
   EXPECT_THAT(table.out, HasSubstr("ID shared by 2 modules, this one from 127.0.0.7:"));
 
@@ -328,6 +329,33 @@ TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) 
                 IdOf(1) + ",\"the name of module " + IdOf(1) +
                 ", =SUM(A1), starts as a spreadsheet formula does\"\r\n")
       << "the text does not say the severity again";
+}
+
+TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand) {
+  StartModsim({"--module", "ip=10.1.0.9,name=大厅", "--module", "ip=10.0.0.30,name=大厅二",
+               "--module", "ip=10.1.0.2,name=机房"});
+  const auto ids = [](const CliRun& run) {
+    std::vector<std::string> listed;
+    for (const auto& row : SearchRows(run)) listed.push_back(row[0]);
+    return listed;
+  };
+  EXPECT_THAT(ids(Cli({"search", "--format", "csv"})), ElementsAre(IdOf(2), IdOf(3), IdOf(1)));
+  EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--subnet", "10.1.0.0/16"})),
+              ElementsAre(IdOf(3), IdOf(1)));
+  EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--name", "大厅*"})),
+              ElementsAre(IdOf(2), IdOf(1)));
+  const CliRun bad = Cli({"search", "--subnet", "10.1.0.1/16"});
+  EXPECT_EQ(bad.status, kExitRejected);
+  EXPECT_THAT(bad.err, HasSubstr("10.1.0.1/16 is no subnet"));
+
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
+  const CliRun scoped = Cli({"apply", plan, "--subnet", "10.1.0.0/16"});
+  EXPECT_EQ(scoped.status, kExitSomeFailed);
+  EXPECT_THAT(scoped.err, HasSubstr(IdOf(1) + ": changed"));
+  EXPECT_THAT(scoped.err, HasSubstr(IdOf(2) + ": not started: outside the modules --subnet and "
+                                              "--name choose"));
+  EXPECT_THAT(ConfigureTargets(), Not(::testing::Contains(2)));
 }
 
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {

@@ -166,6 +166,11 @@ bool ApplyRun::ResolveLines() {
     }
     line.row.id = ModuleIdText(module->Id());
     line.row.before = ValuesOf(module->answer, module->length);
+    if (!options_.scope.Contains(*module)) {
+      line.row.outcome = Outcome::NotStarted;
+      line.detail = Text(language_, Msg::OutsideScope);
+      continue;
+    }
     SayIfChangedDuringSearch(console_, *module);
     if (!IdAndMacAgree(*resolved.entry, *module)) unique = false;
     if (resolved.same_module_as != 0) {

@@ -145,7 +145,7 @@ int RunCheck(Console& console, const CheckOptions& options) {
   const auto pc = PcAddresses(console);
   std::vector<Problem> problems;
   for (const AuditFinding& finding : AuditSite(site, pc)) {
-    problems.push_back(ProblemOf(finding, language));
+    if (options.scope.Contains(*finding.module)) problems.push_back(ProblemOf(finding, language));
   }
   if (plan) AddPlanProblems(*plan, site, pc, language, problems);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "cli/output/report.h"
 #include "cli/plan/file_io.h"
@@ -131,12 +132,25 @@ std::string EntryName(const PlanEntry& entry) {
   return ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
 }
 
-std::vector<ListedModule> ListedModules(const FoundSite& site) {
-  std::vector<ListedModule> listed;
-  listed.reserve(site.Modules().size());
+std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope& scope) {
+  std::vector<const FoundModule*> chosen;
   for (const FoundModule& module : site.Modules()) {
-    listed.push_back({ValuesOf(module.answer, module.length), module.length,
-                      site.ShareCount(module), OriginText(module.origin)});
+    if (scope.Contains(module)) chosen.push_back(&module);
+  }
+  // By address, then ID, so that two lists of one site compare line by line;
+  // a module whose answer stopped short of its address last.
+  const auto key = [](const FoundModule* module) {
+    const bool has_ip = DatagramHolds(module->length, kIpOffset, kAddressLength);
+    return std::make_tuple(
+        !has_ip, has_ip ? AddressNumber(AddressAt(module->answer, kIpOffset)) : 0, module->Id());
+  };
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [&key](const FoundModule* a, const FoundModule* b) { return key(a) < key(b); });
+  std::vector<ListedModule> listed;
+  listed.reserve(chosen.size());
+  for (const FoundModule* module : chosen) {
+    listed.push_back({ValuesOf(module->answer, module->length), module->length,
+                      site.ShareCount(*module), OriginText(module->origin)});
   }
   return listed;
 }

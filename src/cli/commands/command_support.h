@@ -49,8 +49,9 @@ std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines
 // The name a line gives its module: its ID, or else its module MAC.
 std::string EntryName(const PlanEntry& entry);
 
-// The modules of a search as the outputs list them.
-std::vector<ListedModule> ListedModules(const FoundSite& site);
+// The modules of a search within `scope` as the outputs list them: by IP
+// address, then ID.
+std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope& scope = {});
 
 // Says why a module cannot be sent anything, for `named` (as the user gave
 // it); false then. True for a module found.

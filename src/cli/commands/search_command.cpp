@@ -16,17 +16,20 @@ int RunSearch(Console& console, const SearchOptions& options) {
 
   auto session = OpenSession(console);
   const std::size_t expected = options.expect ? static_cast<std::size_t>(*options.expect) : 0;
-  const FoundSite site = SearchWithProgress(*session, console, [expected](const FoundSite& found) {
-    return expected > 0 && found.Modules().size() >= expected;
-  });
+  std::size_t in_scope = 0;
+  const FoundSite site =
+      SearchWithProgress(*session, console, [&, expected](const FoundSite& grown) {
+        if (options.scope.Contains(grown.Modules().back())) ++in_scope;
+        return expected > 0 && in_scope >= expected;
+      });
   if (const int signal = StopSignal(console); signal != 0) {
     SayError(console, Text(language, Msg::SearchInterrupted));
     return SignalStatus(signal);
   }
 
-  const std::size_t found = site.Modules().size();
+  const auto modules = ListedModules(site, options.scope);
+  const std::size_t found = modules.size();
   const bool failed = found == 0 || found < expected;
-  const auto modules = ListedModules(site);
   std::string text;
   switch (format) {
     case OutputFormat::Table:

@@ -276,6 +276,18 @@ Translation TranslationOf(Msg message) {
     case Msg::HelpCheckOutput:
       return {"write the problems to FILE (CSV, or --format json) instead of standard output",
               "将问题写入文件FILE（CSV，或--format json），而不是标准输出"};
+    case Msg::HelpSubnet:
+      return {"only the modules whose IP address lies in this subnet, such as 10.1.0.0/16",
+              "只处理IP地址在此子网内的模块，例如10.1.0.0/16"};
+    case Msg::HelpNamePattern:
+      return {"only the modules whose name matches PATTERN (* any text, ? one character)",
+              "只处理名称与PATTERN相符的模块（*任意文字，?一个字符）"};
+    case Msg::BadSubnet:
+      return {"{1} is no subnet (an address and its prefix length, such as 10.1.0.0/16)",
+              "{1}不是子网（地址与前缀长度，例如10.1.0.0/16）"};
+    case Msg::OutsideScope:
+      return {"outside the modules --subnet and --name choose; nothing was sent to it",
+              "不在--subnet和--name所选的模块之内；未向其发送任何请求"};
     case Msg::AmbiguousModuleMac:
       return {"{1} modules share module MAC {2}: IDs {3}; nothing was sent to them",
               "有{1}个模块使用同一个模块MAC地址{2}：ID {3}；未向其发送任何请求"};
@@ -329,11 +341,15 @@ Translation TranslationOf(Msg message) {
           "Outcomes: changed (reply and a search after it show the plan), unchanged, not found, "
           "timeout, reply differs, not confirmed (the reply was right, the search after it was "
           "not), incomplete (short answer, nothing sent), ambiguous (ID shared, nothing sent), "
-          "interrupted (may have taken the change), would change (dry run).",
+          "interrupted (may have taken the change), would change (dry run), not started (nothing "
+          "sent: the run stopped first, the module whose address it takes did not leave it, or "
+          "it is outside --subnet/--name).",
           "结果：changed 已修改（反馈与之后的搜索均符合计划）、unchanged 无需修改、not found "
           "未找到、timeout 超时、reply differs 反馈不符、not confirmed "
           "未确认（反馈正确但之后的搜索不符）、incomplete 应答不完整（未发送）、ambiguous "
-          "ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）。"};
+          "ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）、"
+          "not started 未开始（未发送：运行先已中止、其要使用的地址未被原模块让出，或不在"
+          "--subnet/--name之内）。"};
     case Msg::HelpProgram:
       return {"Finds the clocks' network modules on the LAN and sets them up.",
               "搜索局域网内子钟的网络模块并进行配置。"};
