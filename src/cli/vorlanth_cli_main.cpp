@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "cli/commands/console_events_win32.h"
 #include "cli/output/console_stream_win32.h"
 #else
 #include <unistd.h>
@@ -57,12 +58,7 @@ Language UserLanguage() {
 
 bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-  stop_signal = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
-  return TRUE;
-}
-
-void CatchStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+void CatchStopSignals() { vorlanth::cli::WatchConsoleEvents(stop_signal); }
 #else
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
@@ -75,13 +71,16 @@ bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 extern "C" void OnStopSignal(int signal) { stop_signal = signal; }
 
-// Without SA_RESTART, so that the wait for datagrams ends at once.
+// Without SA_RESTART, so that the wait for datagrams ends at once. A lost
+// terminal (SIGHUP) stops the run as Ctrl-C does; a reader that went away
+// (SIGPIPE) stops nothing: the write fails and the run goes on, so that the
+// report is still put in place.
 void CatchStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 #endif
 
@@ -111,5 +110,8 @@ int main(int argc, char** argv) {
   const int status = vorlanth::cli::RunCli(Arguments(argc, argv), console);
   std::cout.flush();
   std::cerr.flush();
+#ifdef _WIN32
+  vorlanth::cli::ReleaseConsoleEvent();
+#endif
   return status;
 }

@@ -47,6 +47,27 @@ bool InSubnet(std::uint32_t address, const Addresses& module) {
 // Whether the subnet has a network and a broadcast address of its own.
 bool HasSubnetAddresses(std::uint32_t mask) { return IsContiguousMask(mask) && (~mask) > 1; }
 
+// The warnings about a time server and a gateway no module can use, and
+// about an interval of zero.
+void AuditUsableValues(const Addresses& module, std::optional<std::int32_t> interval,
+                       const AuditFinding& base, std::vector<AuditFinding>& out) {
+  const auto add = [&](Finding kind, std::uint32_t address) {
+    AuditFinding finding = base;
+    finding.finding = kind;
+    finding.address = DottedText(address);
+    out.push_back(finding);
+  };
+  const bool subnet_broadcast =
+      HasSubnetAddresses(module.mask) && module.ntp == ((module.ip & module.mask) | ~module.mask);
+  if (IsNoModuleAddress(module.ntp) || subnet_broadcast || module.ntp == module.ip) {
+    add(Finding::NtpNotAServer, module.ntp);
+  }
+  if (module.gateway != 0 && module.gateway == module.ip) {
+    add(Finding::GatewayIsOwnAddress, module.gateway);
+  }
+  if (interval && *interval == 0) add(Finding::IntervalZero, 0);
+}
+
 // The warnings about reaching the gateway and the time server, for a module
 // with a contiguous mask.
 void AuditRoutes(const Addresses& module, const AuditFinding& base,
@@ -121,9 +142,71 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
       }
     }
     AuditRoutes(module, {Finding::GatewayOutsideSubnet, change.line, change.module}, findings);
+    AuditUsableValues(module, change.settings.interval,
+                      {Finding::NtpNotAServer, change.line, change.module}, findings);
   }
   return findings;
 }
+
+namespace {
+
+// What a module the search found holds that a plan would not be let set:
+// an address no module can use, or the network or broadcast address of its
+// subnet, a mask that is no subnet; and the warnings a plan gets.
+void AuditLiveAddresses(const FoundModule& module, const Addresses& shown,
+                        std::vector<AuditFinding>& findings) {
+  const auto add = [&](Finding kind, std::uint32_t address) {
+    findings.push_back({kind, 0, &module, {}, DottedText(address)});
+  };
+  if (IsNoModuleAddress(shown.ip)) add(Finding::IpNotForAModule, shown.ip);
+  if (shown.mask == 0) {
+    add(Finding::MaskZero, shown.mask);
+  } else if (!IsContiguousMask(shown.mask)) {
+    add(Finding::KeptMaskNotContiguous, shown.mask);
+    return;
+  }
+  if (HasSubnetAddresses(shown.mask)) {
+    const std::uint32_t network = shown.ip & shown.mask;
+    if (shown.ip == network || shown.ip == (network | ~shown.mask)) {
+      add(Finding::IpIsSubnetAddress, shown.ip);
+    }
+  }
+  AuditRoutes(shown, {Finding::GatewayOutsideSubnet, 0, &module}, findings);
+  const ShownSettings values = SettingsShown(module.answer, module.length);
+  AuditUsableValues(shown, values.interval, {Finding::NtpNotAServer, 0, &module}, findings);
+}
+
+// Groups of more than one module under one key, each as a finding.
+template <typename Key>
+void AuditShared(const std::map<Key, std::vector<const FoundModule*>>& groups, Finding kind,
+                 std::vector<AuditFinding>& findings) {
+  for (const auto& [key, modules] : groups) {
+    if (modules.size() > 1) {
+      findings.push_back({kind, 0, modules.front(), {modules.begin() + 1, modules.end()}});
+    }
+  }
+}
+
+// Two modules with one module MAC or one name, and names a spreadsheet
+// would take for a formula.
+void AuditLiveIdentities(const FoundSite& site, std::vector<AuditFinding>& findings) {
+  std::map<MacAddress, std::vector<const FoundModule*>> by_mac;
+  std::map<std::vector<std::uint8_t>, std::vector<const FoundModule*>> by_name;
+  for (const FoundModule& module : site.Modules()) {
+    if (module.HasModuleMac()) by_mac[module.ModuleMac()].push_back(&module);
+    const ShownSettings shown = SettingsShown(module.answer, module.length);
+    if (!shown.name || shown.name->empty()) continue;
+    by_name[*shown.name].push_back(&module);
+    const std::uint8_t first = shown.name->front();
+    if (first == '=' || first == '+' || first == '-' || first == '@') {
+      findings.push_back({Finding::NameLikeFormula, 0, &module});
+    }
+  }
+  AuditShared(by_mac, Finding::SharedModuleMac, findings);
+  AuditShared(by_name, Finding::SharedName, findings);
+}
+
+}  // namespace
 
 std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<LocalAddress>& pc) {
   std::vector<AuditFinding> findings;
@@ -139,11 +222,7 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
       findings.push_back(
           {Finding::OnPcAddress, 0, &module, {}, DottedText(shown->ip), own->adapter});
     }
-    if (IsContiguousMask(shown->mask)) {
-      AuditRoutes(*shown, {Finding::GatewayOutsideSubnet, 0, &module}, findings);
-    } else {
-      findings.push_back({Finding::KeptMaskNotContiguous, 0, &module, {}, DottedText(shown->mask)});
-    }
+    AuditLiveAddresses(module, *shown, findings);
   }
   for (const auto& [id, modules] : by_id) {
     if (modules.size() > 1) {
@@ -160,6 +239,7 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
                           DottedText(ip)});
     }
   }
+  AuditLiveIdentities(site, findings);
   return findings;
 }
 

@@ -37,11 +37,18 @@ enum class Finding {
   KeptMaskNotContiguous,
   GatewayOutsideSubnet,
   NtpUnreachable,  // outside the subnet, and no gateway to reach it by
+  NtpNotAServer,   // 0.0.0.0, a broadcast or multicast address, or its own
+  GatewayIsOwnAddress,
+  IntervalZero,
   // Of the live site.
   SharedId,  // with `others`
   SharedIp,  // with `others`
   OnPcAddress,
   IncompleteAnswer,
+  SharedModuleMac,  // with `others`
+  SharedName,       // with `others`
+  NameLikeFormula,  // starts with a character spreadsheets take for a formula
+  MaskZero,
 };
 
 // What each finding is, one row per Finding in its order: the word scripts
@@ -51,7 +58,7 @@ struct FindingTraits {
   const char* keyword;
   bool refuses;
 };
-inline constexpr std::array<FindingTraits, 12> kFindingTraits = {{
+inline constexpr std::array<FindingTraits, 19> kFindingTraits = {{
     {Finding::IpOfAnotherModule, "ip of another module", true},
     {Finding::IpOfThisPc, "ip of this pc", true},
     {Finding::IpNotForAModule, "ip not for a module", true},
@@ -60,10 +67,17 @@ inline constexpr std::array<FindingTraits, 12> kFindingTraits = {{
     {Finding::KeptMaskNotContiguous, "kept mask not contiguous", false},
     {Finding::GatewayOutsideSubnet, "gateway outside subnet", false},
     {Finding::NtpUnreachable, "ntp server unreachable", false},
+    {Finding::NtpNotAServer, "ntp server not a server", false},
+    {Finding::GatewayIsOwnAddress, "gateway is own address", false},
+    {Finding::IntervalZero, "interval zero", false},
     {Finding::SharedId, "shared id", false},
     {Finding::SharedIp, "shared ip", false},
     {Finding::OnPcAddress, "module on pc address", false},
     {Finding::IncompleteAnswer, "incomplete answer", false},
+    {Finding::SharedModuleMac, "shared module mac", false},
+    {Finding::SharedName, "shared name", false},
+    {Finding::NameLikeFormula, "name like a formula", false},
+    {Finding::MaskZero, "mask zero", false},
 }};
 static_assert(RowsInEnumOrder(kFindingTraits, &FindingTraits::finding),
               "kFindingTraits is indexed by Finding");

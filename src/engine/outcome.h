@@ -19,6 +19,9 @@ namespace vorlanth {
 //   interrupted    the run stopped while its exchange was under way; it may
 //                  have taken the change
 //   would change   a dry run's: it would be configured
+//   not started    nothing was sent to it: the run stopped first, or the
+//                  module whose address it was to take was not seen to
+//                  leave it
 enum class Outcome {
   Changed,
   Unchanged,
@@ -30,6 +33,7 @@ enum class Outcome {
   Ambiguous,
   Interrupted,
   WouldChange,
+  NotStarted,
 };
 
 }  // namespace vorlanth

@@ -5,6 +5,7 @@
 
 #include "engine/device_table.h"
 #include "engine/exchange_controller.h"
+#include "engine/settings.h"
 
 namespace vorlanth {
 namespace {
@@ -12,6 +13,15 @@ namespace {
 // Far beyond the twelve sends of a search: only a guard against a loop that
 // never ends.
 constexpr auto kSearchGuard = std::chrono::seconds(30);
+
+bool SameSettings(const ModuleFrame& first, const ModuleFrame& second) {
+  return std::all_of(kSettingFieldLayouts.begin(), kSettingFieldLayouts.end(),
+                     [&](const SettingFieldLayout& field) {
+                       const auto a = first.ReadBytes(field.offset, field.length);
+                       const auto b = second.ReadBytes(field.offset, field.length);
+                       return std::equal(a.begin(), a.end(), b.begin(), b.end());
+                     });
+}
 
 bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
                 const ModuleFrame& frame, const DatagramOrigin& origin) {
@@ -94,8 +104,11 @@ void FoundSite::Take(std::span<const std::uint8_t> answer, const DatagramOrigin&
     FoundModule& known = modules_[index];
     if (!SameModule(known, answer, frame, origin)) continue;
     // A module that once answered short and then whole is known by its
-    // whole answer.
-    if (answer.size() > known.length) known = {frame, answer.size(), origin};
+    // whole answer, and by the latest of those.
+    if (answer.size() < known.length) return;
+    const bool changed =
+        known.settings_changed || (known.Complete() && !SameSettings(known.answer, frame));
+    known = {frame, answer.size(), origin, changed};
     return;
   }
   same_id.push_back(modules_.size());

@@ -19,6 +19,9 @@ struct FoundModule {
   ModuleFrame answer;  // zero past `length`
   std::size_t length = 0;
   DatagramOrigin origin;
+  // Its whole answers did not all show the same settings: something else
+  // changed it while the search ran. `answer` is the latest.
+  bool settings_changed = false;
 
   MacAddress Id() const { return TargetMac(answer); }
   // A shorter answer leaves settings the module did not send: a configure
@@ -31,7 +34,9 @@ struct FoundModule {
 
 // The modules of one search. Answers are of one module when they carry the
 // same ID, come from the same address and match by MatchesModuleMac; so
-// modules that share an ID are each listed.
+// modules that share an ID are each listed. A module is known by its latest
+// answer of the greatest length, so that what is built on it is what the
+// module holds now.
 class FoundSite {
  public:
   // Takes one search answer (a frame's length at most).

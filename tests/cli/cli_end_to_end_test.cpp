@@ -84,15 +84,21 @@ TEST_F(CliEndToEndTest, SearchPrintsChineseNamesInEachFormat) {
   EXPECT_THAT(table.err, HasSubstr("检索完成，共检测设备2个。"));
 
   const CliRun csv = testing::Cli({"search", "--expect", "2", "--format", "csv"});
-  const std::string rows =
-      "id,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"
-      "02:4D:53:00:00:01,06:4D:53:00:00:01,一号楼大厅主钟,192.168.1.21,255.255.0.0,"
-      "10.0.0.254,10.0.0.69,6000,\r\n"
-      "02:4D:53:00:00:02,06:4D:53:00:00:02,\"Lab \"\"B2\"\"\",10.0.0.2,255.255.0.0,"
-      "10.0.0.254,10.0.0.69,6000,\r\n";
-  EXPECT_EQ(csv.out, rows) << "no byte-order mark on standard output";
+  // By address: 10.0.0.2 before 192.168.1.21.
+  const auto rows = [](const std::string& end) {
+    return "id,mac,name,ip,mask,gateway,ntp,interval,problem" + end +
+           "02:4D:53:00:00:02,06:4D:53:00:00:02,\"Lab \"\"B2\"\"\",10.0.0.2,255.255.0.0,"
+           "10.0.0.254,10.0.0.69,6000," +
+           end +
+           "02:4D:53:00:00:01,06:4D:53:00:00:01,一号楼大厅主钟,192.168.1.21,255.255.0.0,"
+           "10.0.0.254,10.0.0.69,6000," +
+           end;
+  };
+
+  EXPECT_EQ(csv.out, rows("\n")) << "no byte-order mark, LF line ends on standard output";
   ASSERT_EQ(testing::Cli({"search", "--expect", "2", "-o", PathOf("site.csv")}).status, kExitDone);
-  EXPECT_EQ(Read(PathOf("site.csv")), "\xEF\xBB\xBF" + rows) << "a file keeps it, for Excel";
+  EXPECT_EQ(Read(PathOf("site.csv")), "\xEF\xBB\xBF" + rows("\r\n"))
+      << "a file keeps both, for Excel";
 
   const std::string file = PathOf("modules.json");
   const CliRun json = testing::Cli({"search", "--expect", "2", "--format", "json", "-o", file});
@@ -100,9 +106,9 @@ TEST_F(CliEndToEndTest, SearchPrintsChineseNamesInEachFormat) {
   EXPECT_THAT(json.out, IsEmpty());
   const auto modules = nlohmann::json::parse(Read(file));
   ASSERT_EQ(modules.size(), 2u);
-  EXPECT_EQ(modules[0]["name"], "一号楼大厅主钟");
-  EXPECT_EQ(modules[1]["name"], "Lab \"B2\"");
-  EXPECT_EQ(modules[1]["interval"], 6000);
+  EXPECT_EQ(modules[1]["name"], "一号楼大厅主钟");
+  EXPECT_EQ(modules[0]["name"], "Lab \"B2\"");
+  EXPECT_EQ(modules[0]["interval"], 6000);
 }
 
 TEST_F(CliEndToEndTest, ACsvWrittenBySearchIsAPlanThatSendsNothing) {
@@ -238,7 +244,8 @@ TEST_F(CliEndToEndTest, TargetedExchangesFollowTheWindowsRepeatAndGiveUpRules) {
 
   const CliRun missing = testing::Cli({"configure", "02:4D:53:00:00:04", "--ip", "10.0.1.4"});
   EXPECT_EQ(missing.status, kExitSomeFailed);
-  EXPECT_THAT(missing.err, HasSubstr("02:4D:53:00:00:04: no module answered the search"));
+  EXPECT_THAT(missing.err,
+              HasSubstr("02:4D:53:00:00:04: not found: no module answered the search"));
   EXPECT_EQ(RequestsOf(kConfigure, 5u + 12u + 1u), 5u + 12u + 1u);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -53,14 +54,7 @@ class MisbehavingSiteTest : public CliEndToEndTest {
     return pid;
   }
   // The files the test's folder holds, its own plan, reports and links.
-  std::vector<std::string> FolderFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FolderFiles() const { return folder_.Names(); }
 };
 
 std::string IdOf(int n) {
@@ -77,16 +71,17 @@ TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
   EXPECT_EQ(search.status, kExitDone) << search.err;
   const auto rows = SearchRows(search);
   ASSERT_THAT(rows, SizeIs(6));
-  // Only what the short answers carried; nothing made up from zeros.
-  EXPECT_THAT(rows[0], ElementsAre(IdOf(1), "", "子钟1", "", "", "", "", "", "incomplete"));
-  EXPECT_THAT(rows[1], ElementsAre(IdOf(2), "06:4D:53:00:00:02", "子钟2", "10.0.0.2", "255.255.0.0",
+  // Only what the short answers carried; nothing made up from zeros. By
+  // address, an answer without one last.
+  EXPECT_THAT(rows[5], ElementsAre(IdOf(1), "", "子钟1", "", "", "", "", "", "incomplete"));
+  EXPECT_THAT(rows[0], ElementsAre(IdOf(2), "06:4D:53:00:00:02", "子钟2", "10.0.0.2", "255.255.0.0",
                                    "10.0.0.254", "", "", "incomplete"));
+  EXPECT_EQ(rows[1][0], IdOf(9));
   EXPECT_EQ(rows[2][0], IdOf(9));
-  EXPECT_EQ(rows[3][0], IdOf(9));
-  EXPECT_NE(rows[2][1], rows[3][1]) << "each module of a shared ID, by its MAC";
-  EXPECT_EQ(rows[2][8], "shared id");
-  EXPECT_EQ(rows[4][1], rows[5][1]) << "one ID and MAC, told apart by the sender";
-  EXPECT_EQ(rows[5][8], "shared id");
+  EXPECT_NE(rows[1][1], rows[2][1]) << "each module of a shared ID, by its MAC";
+  EXPECT_EQ(rows[1][8], "shared id");
+  EXPECT_EQ(rows[3][1], rows[4][1]) << "one ID and MAC, told apart by the sender";
+  EXPECT_EQ(rows[4][8], "shared id");
   const CliRun table = Cli({"search", "--format", "table"});
   EXPECT_THAT(table.out, HasSubstr("ID shared by 2 modules, this one from 127.0.0.7:"));
 
@@ -97,12 +92,15 @@ TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
   } cases[] = {
       {"configure a short answer",
        {"configure", IdOf(1), "--interval", "777"},
-       "02:4D:53:00:00:01: its answer had 150 of 368 bytes"},
+       "02:4D:53:00:00:01: incomplete: its answer had 150 of 368 bytes"},
       {"configure a shared ID",
        {"configure", IdOf(9), "--ip", "10.0.9.9"},
-       "2 modules answer under this ID (module MAC 06:4D:53:00:00:03 from 127.0.0.1:50000, "
+       "02:4D:53:00:00:09: ambiguous: 2 modules answer under this ID (module MAC "
+       "06:4D:53:00:00:03 from 127.0.0.1:50000, "
        "module MAC 06:4D:53:00:00:04 from 127.0.0.1:50000); nothing was sent to them"},
-      {"reset a shared ID and MAC", {"reset", IdOf(5)}, "from 127.0.0.7:"},
+      {"reset a shared ID and MAC",
+       {"reset", IdOf(5)},
+       "ambiguous: 2 modules share module MAC 06:4D:53:00:00:05: IDs 02:4D:53:00:00:05 from "},
       {"reset a short answer", {"reset", IdOf(2)}, "its answer had 200 of 368 bytes"},
   };
   for (const auto& c : cases) {
@@ -225,6 +223,141 @@ TEST_F(MisbehavingSiteTest, APlanThatPutsTwoClocksOnOneAddressIsRefusedBeforeAny
   ASSERT_EQ(std::system("ip addr del 10.0.0.200/16 dev lo"), 0);
 }
 
+TEST_F(MisbehavingSiteTest, AModuleTakesAnAddressOnlyOnceItsHolderWasSeenToLeaveIt) {
+  // Module 1 answers its configure but keeps its address: module 2, which
+  // is to take that address, is never sent anything.
+  StartModsim({"--module", "keepip", "--count", "1"});
+  const std::string plan =
+      Write("plan.csv", "id,ip\n" + IdOf(1) + ",10.0.0.50\n" + IdOf(2) + ",10.0.0.1\n");
+  const CliRun held = Cli({"apply", plan, "--report", PathOf("report.csv")});
+  EXPECT_EQ(held.status, kExitSomeFailed);
+  EXPECT_THAT(held.err, HasSubstr(IdOf(2) + ": not started: its new address 10.0.0.1 is module " +
+                                  IdOf(1) + "'s, which was not seen to leave it"));
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(1)) << "module 2 was never sent a configure";
+  EXPECT_THAT(Read(PathOf("report.csv")), HasSubstr(IdOf(2) + ",not started,"));
+  const CliRun after = Cli({"search", "--format", "csv"});
+  EXPECT_THAT(after.out, HasSubstr(",10.0.0.1,"));
+  EXPECT_THAT(after.out, HasSubstr(",10.0.0.2,")) << "module 2 stays where it was";
+
+  // With a module that takes it, the chain goes in order: the one that
+  // leaves first, the one that follows after it was seen to leave.
+  StartModsim({"--count", "2"});
+  const CliRun chain = Cli({"apply", plan});
+  EXPECT_EQ(chain.status, kExitDone) << chain.err;
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(1, 2));
+}
+
+TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
+  StartModsim({"--count", "2"});
+  const std::string swap =
+      Write("swap.csv", "id,ip\n" + IdOf(1) + ",10.0.0.2\n" + IdOf(2) + ",10.0.0.1\n");
+  const CliRun swapped = Cli({"apply", swap});
+  EXPECT_EQ(swapped.status, kExitDone) << swapped.err;
+  std::vector<std::string> sent_ips;
+  for (const auto& request : modsim_->Requests()) {
+    if (request.command != kConfigure) continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", request.bytes.at(kIpOffset),
+                  request.bytes.at(kIpOffset + 1), request.bytes.at(kIpOffset + 2),
+                  request.bytes.at(kIpOffset + 3));
+    if (sent_ips.empty() || sent_ips.back() != text) sent_ips.emplace_back(text);
+  }
+  EXPECT_THAT(sent_ips, ElementsAre("10.0.255.254", "10.0.0.1", "10.0.0.2"))
+      << "module 1 steps aside to the subnet's highest free address first";
+  const CliRun after = Cli({"search", "--format", "csv"});
+  EXPECT_THAT(after.out, HasSubstr(IdOf(1) + ",06:4D:53:00:00:01,子钟1,10.0.0.2,"));
+  EXPECT_THAT(after.out, HasSubstr(IdOf(2) + ",06:4D:53:00:00:02,子钟2,10.0.0.1,"));
+
+  // In a subnet of two addresses there is no free one.
+  StartModsim({"--module", "ip=10.0.0.1,mask=255.255.255.252,gateway=10.0.0.2", "--module",
+               "ip=10.0.0.2,mask=255.255.255.252,gateway=10.0.0.1"});
+  const CliRun refused = Cli({"apply", swap});
+  EXPECT_EQ(refused.status, kExitRejected);
+  EXPECT_THAT(refused.err, HasSubstr("its subnet has no free address to do it through"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
+TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
+  // From its third search request on, module 1 shows another NTP server.
+  StartModsim({"--module", "drift=3"});
+  const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n");
+  const CliRun run = Cli({"apply", plan});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": its settings changed while the search ran"));
+  ASSERT_GT(RequestsOf(kConfigure, 1), 0u);
+  for (const auto& request : modsim_->Requests()) {
+    if (request.command != kConfigure) continue;
+    EXPECT_THAT(std::vector<int>(request.bytes.begin() + kNtpServerOffset,
+                                 request.bytes.begin() + kNtpServerOffset + 4),
+                ElementsAre(10, 0, 0, 99))
+        << "the configure keeps the NTP server the module holds now";
+  }
+}
+
+TEST_F(MisbehavingSiteTest, PlansThatNameTwoModulesInOneLineOrSetNothingAreRefused) {
+  StartModsim({"--count", "2"});
+  const std::string mixed =
+      Write("mixed.csv", "id,mac,interval\n" + IdOf(1) + ",06:4D:53:00:00:02,700\n");
+  const CliRun both = Cli({"apply", mixed});
+  EXPECT_EQ(both.status, kExitRejected);
+  EXPECT_THAT(both.err, HasSubstr(mixed + ":2: its id " + IdOf(1) +
+                                  " and its mac 06:4D:53:00:00:02 name two modules: the module "
+                                  "with ID " +
+                                  IdOf(1) + " has module MAC 06:4D:53:00:00:01, " +
+                                  "06:4D:53:00:00:02 is module " + IdOf(2) + "'s"));
+  // A report given for a plan: it has no setting column.
+  const std::string report = Write("report.csv", "id,outcome,interval_before,interval_after\n" +
+                                                     IdOf(1) + ",timeout,6000,6000\n");
+  const CliRun nothing = Cli({"apply", report});
+  EXPECT_EQ(nothing.status, kExitRejected);
+  EXPECT_THAT(nothing.err, HasSubstr("the plan sets nothing"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
+TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) {
+  StartModsim({"--module", "name==SUM(A1)", "--module", "ntp=0.0.0.0"});
+  const std::string file = PathOf("findings.csv");
+  const CliRun run = Cli({"check", "-o", file});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  EXPECT_THAT(run.out, IsEmpty());
+  EXPECT_EQ(Read(file),
+            "\xEF\xBB\xBFseverity,problem,line,id,text\r\n"
+            "warning,ntp server not a server,," +
+                IdOf(2) + ",NTP server 0.0.0.0 of module " + IdOf(2) +
+                " cannot be a time server\r\n"
+                "warning,name like a formula,," +
+                IdOf(1) + ",\"the name of module " + IdOf(1) +
+                ", =SUM(A1), starts as a spreadsheet formula does\"\r\n")
+      << "the text does not say the severity again";
+}
+
+TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand) {
+  StartModsim({"--module", "ip=10.1.0.9,name=大厅", "--module", "ip=10.0.0.30,name=大厅二",
+               "--module", "ip=10.1.0.2,name=机房"});
+  const auto ids = [](const CliRun& run) {
+    std::vector<std::string> listed;
+    for (const auto& row : SearchRows(run)) listed.push_back(row[0]);
+    return listed;
+  };
+  EXPECT_THAT(ids(Cli({"search", "--format", "csv"})), ElementsAre(IdOf(2), IdOf(3), IdOf(1)));
+  EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--subnet", "10.1.0.0/16"})),
+              ElementsAre(IdOf(3), IdOf(1)));
+  EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--name", "大厅*"})),
+              ElementsAre(IdOf(2), IdOf(1)));
+  const CliRun bad = Cli({"search", "--subnet", "10.1.0.1/16"});
+  EXPECT_EQ(bad.status, kExitRejected);
+  EXPECT_THAT(bad.err, HasSubstr("10.1.0.1/16 is no subnet"));
+
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
+  const CliRun scoped = Cli({"apply", plan, "--subnet", "10.1.0.0/16"});
+  EXPECT_EQ(scoped.status, kExitSomeFailed);
+  EXPECT_THAT(scoped.err, HasSubstr(IdOf(1) + ": changed"));
+  EXPECT_THAT(scoped.err, HasSubstr(IdOf(2) + ": not started: outside the modules --subnet and "
+                                              "--name choose"));
+  EXPECT_THAT(ConfigureTargets(), Not(::testing::Contains(2)));
+}
+
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
   StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",
@@ -255,7 +388,7 @@ TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   StartModsim({"--count", "3"});
   const CliRun clean = Cli({"check"});
   EXPECT_EQ(clean.status, kExitDone);
-  EXPECT_EQ(clean.out, "severity,problem,line,id,text\r\n");
+  EXPECT_EQ(clean.out, "severity,problem,line,id,text\n");
   EXPECT_THAT(clean.err, HasSubstr("no problem found (3 module(s))"));
 
   StartModsim({"--count", "0"});
@@ -325,8 +458,10 @@ TEST_F(MisbehavingSiteTest, TheUsersFilesAreReplacedOnlyByCompleteNewOnes) {
 }
 
 TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport) {
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  // A lost terminal (SIGHUP: the SSH session dropped) is a stop like the
+  // others.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
     StartModsim({"--count", "1", "--module", "searchonly", "--module", "searchonly"});
     const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",6000\n" + IdOf(2) +
                                                    ",700\n" + IdOf(3) + ",700\n");
@@ -344,6 +479,19 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
     EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "program.err", "report.csv"));
   }
 
+  // Those never started are rows of the report too.
+  StartModsim({"--count", "1", "--module", "searchonly", "--module", "searchonly"});
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(2) + ",700\n" + IdOf(3) + ",700\n");
+  const std::string report = PathOf("report.csv");
+  const pid_t one_at_a_time =
+      StartProgramUntilConfigure({"apply", plan, "--jobs", "1", "--report", report});
+  ASSERT_EQ(kill(one_at_a_time, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(one_at_a_time), kExitSignalBase + SIGINT);
+  EXPECT_THAT(Read(report), HasSubstr(IdOf(3) + ",not started,子钟3,10.0.0.3"));
+  EXPECT_THAT(Read(PathOf("program.err")),
+              HasSubstr(IdOf(3) + ": not started: the run stopped before anything was sent to it"));
+
   StartModsim({"--count", "1"});
   const std::string site = Write("site.csv", "the site as it was\r\n");
   const pid_t search =
@@ -354,6 +502,76 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
   EXPECT_EQ(Read(site), "the site as it was\r\n");
   EXPECT_THAT(Read(PathOf("search.err")),
               HasSubstr("interrupted before the search ended; nothing was written"));
+}
+
+TEST_F(MisbehavingSiteTest, AReaderThatGoesAwayStopsNothingAndTheReportIsPutInPlace) {
+  StartModsim({"--count", "3"});
+  const std::string plan = Write(
+      "plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",701\n" + IdOf(3) + ",702\n");
+  const std::string report = Write("report.csv", "an earlier report\r\n");
+  // `true` has left long before the search ends: every line the program
+  // writes meets a closed pipe.
+  const std::string script =
+      R"("$0" apply "$1" --report "$2" 2>&1 | true; exit "${PIPESTATUS[0]}")";
+  const pid_t program =
+      vorlanth::testing::Spawn({"bash", "-c", script, VORLANTH_CLI_PATH, plan, report});
+  EXPECT_EQ(vorlanth::testing::WaitForExit(program), kExitDone);
+  const std::string kept = Read(report);
+  for (int n = 1; n <= 3; ++n) EXPECT_THAT(kept, HasSubstr(IdOf(n) + ",changed,"));
+  EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "report.csv"));
+}
+
+TEST_F(MisbehavingSiteTest, WhatARunKilledOutrightSettledIsOnDiskAndTheNextRunNamesIt) {
+  StartModsim({"--count", "1", "--module", "searchonly"});
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",6000\n" + IdOf(2) + ",700\n");
+  const std::string report = Write("report.csv", "an earlier report\r\n");
+  const pid_t program = StartProgramUntilConfigure({"apply", plan, "--report", report});
+  ASSERT_EQ(kill(program, SIGKILL), 0);
+  vorlanth::testing::WaitForExit(program);
+  EXPECT_EQ(Read(report), "an earlier report\r\n");
+  const std::vector<std::string> files = FolderFiles();
+  ASSERT_THAT(files, SizeIs(4));
+  const std::string& partial = files[3];
+  EXPECT_THAT(partial, ::testing::StartsWith("report.csv.partial-"));
+  EXPECT_THAT(Read(PathOf(partial)), HasSubstr(IdOf(1) + ",unchanged,"))
+      << "the row settled before anything was sent is on disk";
+
+  const std::string second_plan = Write("second.csv", "id,interval\n" + IdOf(1) + ",6000\n");
+  const CliRun next = Cli({"apply", second_plan, "--report", report});
+  EXPECT_EQ(next.status, kExitDone);
+  EXPECT_THAT(next.err, HasSubstr(PathOf(partial) + ": what an earlier run wrote before it was "
+                                                    "stopped (left as it is)"));
+  EXPECT_THAT(FolderFiles(),
+              ElementsAre("plan.csv", "program.err", "report.csv", partial, "second.csv"))
+      << "the earlier run's file stays, the run's own is gone";
+}
+
+TEST_F(MisbehavingSiteTest, DashAndNamesOfOpenFilesAreTheStandardStreams) {
+  StartModsim({"--count", "2"});
+  const CliRun dash = Cli({"search", "-o", "-", "--format", "csv"});
+  EXPECT_EQ(dash.status, kExitDone);
+  EXPECT_THAT(dash.out, HasSubstr(IdOf(2)));
+  EXPECT_FALSE(std::filesystem::exists("-"));
+
+  // A plan from standard input.
+  const std::string plan = "id,interval\n" + IdOf(1) + ",700\n";
+  const pid_t from_stdin = vorlanth::testing::Spawn(
+      {"sh", "-c", "printf '%s' \"$1\" | \"$0\" apply -", VORLANTH_CLI_PATH, plan},
+      PathOf("stdin.err"));
+  EXPECT_EQ(vorlanth::testing::WaitForExit(from_stdin), kExitDone);
+  EXPECT_THAT(Read(PathOf("stdin.err")), HasSubstr(IdOf(1) + ": changed"));
+
+  // `-o /dev/stdout >> log` appends to the log, which keeps what it held.
+  const std::string log = Write("run.log", "an earlier line\n");
+  const pid_t appended = vorlanth::testing::Spawn(
+      {"sh", "-c", "exec \"$0\" search --format csv -o /dev/stdout >> \"$1\"", VORLANTH_CLI_PATH,
+       log});
+  EXPECT_EQ(vorlanth::testing::WaitForExit(appended), kExitDone);
+  const std::string logged = Read(log);
+  EXPECT_THAT(logged, ::testing::StartsWith("an earlier line\n"));
+  EXPECT_THAT(logged, HasSubstr(IdOf(2)));
+  EXPECT_THAT(FolderFiles(), ElementsAre("run.log", "stdin.err"));
 }
 
 TEST_F(MisbehavingSiteTest, ModulesThatNeverAnswerAreWaitedForSideBySide) {
@@ -392,8 +610,8 @@ TEST_F(MisbehavingSiteTest, AModuleIsNamedByItsIdOrByTheMacTheWindowShows) {
   const CliRun unknown = Cli({"reset", "06:4D:53:00:00:07"});
   EXPECT_EQ(unknown.status, kExitSomeFailed);
   EXPECT_THAT(unknown.err,
-              HasSubstr("06:4D:53:00:00:07: no module answered the search under this ID or "
-                        "module MAC"));
+              HasSubstr("06:4D:53:00:00:07: not found: no module answered the search under this "
+                        "ID or module MAC"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "cli/plan/csv.h"
 #include "net/live_exchange.h"
 #include "support/modsim_process.h"
+#include "support/scratch_folder.h"
 
 namespace vorlanth::cli::testing {
 
@@ -45,21 +46,12 @@ inline CliRun Cli(const std::vector<std::string>& arguments,
 
 class CliEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::path(::testing::TempDir()) /
-                 ("vorlanth-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    return PathOf(name);
+    return folder_.Write(name, bytes);
   }
   static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return vorlanth::testing::ScratchFolder::Read(path);
   }
 
   void StartModsim(const std::vector<std::string>& args) {
@@ -91,7 +83,7 @@ class CliEndToEndTest : public ::testing::Test {
     return rows;
   }
 
-  std::filesystem::path directory_;
+  vorlanth::testing::ScratchFolder folder_{"vorlanth-cli-" + std::to_string(::getpid())};
   std::unique_ptr<ModsimProcess> modsim_;
 };
 

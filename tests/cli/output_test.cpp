@@ -70,7 +70,7 @@ ListedModule Listed(const ModuleFrame& record, std::size_t length = kFrameLength
 
 TEST(OutputTest, CsvOfASearchIsForSpreadsheetsAndReadsBackAsWritten) {
   const std::vector<ListedModule> modules = {Listed(RecordNamed("大厅, \"东\"\n二楼"))};
-  const std::string csv = ModulesCsv(modules, true);
+  const std::string csv = ModulesCsv(modules, CsvTarget::File);
   EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFid,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"));
   EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
             "02:4D:53:00:00:01,06:4D:53:00:00:01,\"大厅, \"\"东\"\"\n二楼\",10.0.0.1,"
@@ -78,14 +78,21 @@ TEST(OutputTest, CsvOfASearchIsForSpreadsheetsAndReadsBackAsWritten) {
   const CsvDocument back = ReadCsv(csv);
   ASSERT_EQ(back.records.size(), 2u);
   EXPECT_EQ(back.records[1].fields[2], modules[0].values.name);
-  EXPECT_TRUE(ModulesCsv(modules, false).starts_with("id,")) << "no mark for a pipe";
+  const std::string piped = ModulesCsv(modules, CsvTarget::StandardOutput);
+#ifdef _WIN32
+  EXPECT_TRUE(piped.starts_with("id,mac,name,ip,mask,gateway,ntp,interval,problem\r\n"))
+      << "no mark for a pipe, CR LF as Windows' text tools take it";
+#else
+  EXPECT_TRUE(piped.starts_with("id,mac,name,ip,mask,gateway,ntp,interval,problem\n"))
+      << "no mark for a pipe, LF as Linux's text tools take it";
+#endif
 }
 
 TEST(OutputTest, AModuleWithAProblemShowsOnlyWhatItSentAndIsMarked) {
   const std::vector<ListedModule> modules = {Listed(RecordNamed("子钟1"), 200),
                                              Listed(RecordNamed("子钟2"), kFrameLength, 2),
                                              Listed(RecordNamed("子钟3"), 150, 2)};
-  const std::string csv = ModulesCsv(modules, false);
+  const std::string csv = ModulesCsv(modules, CsvTarget::File);
   EXPECT_THAT(csv, HasSubstr("\r\n02:4D:53:00:00:01,06:4D:53:00:00:01,子钟1,10.0.0.1,255.255.0.0,"
                              "10.0.0.254,,,incomplete\r\n"));
   EXPECT_THAT(csv, HasSubstr(",6000,shared id\r\n"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "support/frame_builders.h"
 
@@ -13,6 +14,7 @@ namespace vorlanth::cli {
 namespace {
 
 using ::testing::IsEmpty;
+using vorlanth::testing::Ascii;
 using vorlanth::testing::Bytes;
 using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
@@ -38,6 +40,7 @@ ModuleSettings SettingsOf(const FoundModule& module) {
   settings.mask = AddressAt(module.answer, kMaskOffset);
   settings.gateway = AddressAt(module.answer, kGatewayOffset);
   settings.ntpServer = AddressAt(module.answer, kNtpServerOffset);
+  settings.interval = Interval(module.answer);
   return settings;
 }
 
@@ -91,7 +94,7 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
        {0, 0, 0, 0},
        true,
        false,
-       {Finding::IpNotForAModule, Finding::IpIsSubnetAddress}},
+       {Finding::IpNotForAModule, Finding::IpIsSubnetAddress, Finding::NtpNotAServer}},
       {"broadcast",
        {255, 255, 255, 255},
        {0, 0, 0, 0},
@@ -99,7 +102,7 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
        {0, 0, 0, 0},
        true,
        false,
-       {Finding::IpNotForAModule, Finding::IpIsSubnetAddress}},
+       {Finding::IpNotForAModule, Finding::IpIsSubnetAddress, Finding::NtpNotAServer}},
       {"loopback",
        {127, 0, 0, 5},
        {255, 0, 0, 0},
@@ -107,7 +110,7 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
        {0, 0, 0, 0},
        true,
        false,
-       {Finding::IpNotForAModule}},
+       {Finding::IpNotForAModule, Finding::NtpNotAServer}},
       {"multicast",
        {224, 0, 0, 1},
        {255, 255, 255, 0},
@@ -115,7 +118,7 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
        {0, 0, 0, 0},
        true,
        false,
-       {Finding::IpNotForAModule}},
+       {Finding::IpNotForAModule, Finding::NtpNotAServer}},
       {"the subnet's network address",
        {10, 0, 0, 0},
        {255, 255, 0, 0},
@@ -131,7 +134,7 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
        {0, 0, 0, 0},
        false,
        true,
-       {}},
+       {Finding::NtpNotAServer}},
       {"the subnet's broadcast address",
        {10, 0, 255, 255},
        {255, 255, 0, 0},
@@ -192,7 +195,8 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
       EXPECT_EQ(finding.line, 7);
       EXPECT_EQ(Refuses(finding.finding), finding.finding != Finding::KeptMaskNotContiguous &&
                                               finding.finding != Finding::GatewayOutsideSubnet &&
-                                              finding.finding != Finding::NtpUnreachable);
+                                              finding.finding != Finding::NtpUnreachable &&
+                                              finding.finding != Finding::NtpNotAServer);
     }
   }
 }
@@ -234,10 +238,74 @@ TEST(SiteAuditTest, TheLiveSiteShowsSharedIdsAndAddressesShortAnswersAndThePcsAd
   on_pc.gateway = {10, 0, 0, 254};
   site.Take(on_pc.Datagram(), {0x0A000064, 50000});
   const auto findings = AuditSite(site, {{"eth0", 0x0A000064}});
-  EXPECT_EQ(Kinds(findings), (std::vector<Finding>{Finding::IncompleteAnswer, Finding::OnPcAddress,
-                                                   Finding::SharedId, Finding::SharedIp}));
+  EXPECT_EQ(Kinds(findings),
+            (std::vector<Finding>{Finding::IncompleteAnswer, Finding::OnPcAddress,
+                                  Finding::SharedId, Finding::SharedIp, Finding::SharedName}));
   EXPECT_EQ(findings[2].others.size(), 1u);
   EXPECT_EQ(findings[3].address, "10.0.0.1");
+}
+
+TEST(SiteAuditTest, ALiveModuleHoldingWhatNoPlanCouldSetIsFound) {
+  // Each row changes the second of two otherwise sound modules.
+  struct Row {
+    const char* name;
+    std::function<void(ModuleReply&)> change;
+    std::vector<Finding> expected;
+  };
+  const Row rows[] = {
+      {"nothing amiss", [](ModuleReply&) {}, {}},
+      {"the subnet's broadcast address",
+       [](ModuleReply& m) {
+         m.ip = {192, 168, 0, 255};
+       },
+       {Finding::IpIsSubnetAddress}},
+      {"the subnet's network address",
+       [](ModuleReply& m) {
+         m.ip = {192, 168, 0, 0};
+       },
+       {Finding::IpIsSubnetAddress}},
+      {"an NTP server 0.0.0.0",
+       [](ModuleReply& m) { m.ntp_server = {}; },
+       {Finding::NtpNotAServer}},
+      {"an NTP server on the subnet's broadcast address",
+       [](ModuleReply& m) {
+         m.ntp_server = {192, 168, 0, 255};
+       },
+       {Finding::NtpNotAServer}},
+      {"its own address for NTP server",
+       [](ModuleReply& m) { m.ntp_server = m.ip; },
+       {Finding::NtpNotAServer}},
+      {"its own address for gateway",
+       [](ModuleReply& m) { m.gateway = m.ip; },
+       {Finding::GatewayIsOwnAddress}},
+      {"a mask 0.0.0.0", [](ModuleReply& m) { m.mask = {}; }, {Finding::MaskZero}},
+      {"an interval of 0", [](ModuleReply& m) { m.interval = 0; }, {Finding::IntervalZero}},
+      {"the other module's module MAC",
+       [](ModuleReply& m) { m.module_mac[5] = 0x01; },
+       {Finding::SharedModuleMac}},
+      {"the other module's name",
+       [](ModuleReply& m) { m.name = Ascii("A"); },
+       {Finding::SharedName}},
+      {"a name a spreadsheet takes for a formula",
+       [](ModuleReply& m) { m.name = Ascii("=HYPERLINK(1)"); },
+       {Finding::NameLikeFormula}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModuleReply first;
+    first.name = Ascii("A");
+    first.module_mac[5] = 0x01;
+    ModuleReply second;
+    second.id[5] = 0x02;
+    second.ip = {192, 168, 0, 201};
+    second.name = Ascii("B");
+    second.module_mac[5] = 0x02;
+    row.change(second);
+    FoundSite site;
+    site.Take(first.Datagram(), {0xC0A800C8, 50000});
+    site.Take(second.Datagram(), {0xC0A800C9, 50000});
+    EXPECT_EQ(Kinds(AuditSite(site, {})), row.expected);
+  }
 }
 
 TEST(SiteAuditTest, MasksAreContiguousWhenTheirOnesComeFirst) {

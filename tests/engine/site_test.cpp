@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/frame_builders.h"
 
 namespace vorlanth::cli {
@@ -32,15 +34,19 @@ TEST(FoundSiteTest, AnswersAreOneModuleWhenIdSenderAndModuleMacAgree) {
     std::vector<std::pair<Bytes, DatagramOrigin>> answers;
     std::size_t modules;
     std::size_t sharing_first_id;
+    // The first module is known by this answer and is marked as changed
+    // during the search; by its first answer, unmarked, when not set.
+    std::optional<ModuleFrame> latest = std::nullopt;
   } cases[] = {
       {"repeats of one module",
        {{NumberedModule(1).Datagram(), kFirstSender}, {NumberedModule(1).Datagram(), kFirstSender}},
        1,
        1},
-      {"a repeat with other settings is the same module, first answer kept",
+      {"a repeat with other settings is the same module, known by its latest answer",
        {{NumberedModule(1).Datagram(), kFirstSender}, {first_with_new_ip.Datagram(), kFirstSender}},
        1,
-       1},
+       1,
+       first_with_new_ip.Frame()},
       {"two IDs",
        {{NumberedModule(1).Datagram(), kFirstSender}, {NumberedModule(2).Datagram(), kFirstSender}},
        2,
@@ -66,7 +72,8 @@ TEST(FoundSiteTest, AnswersAreOneModuleWhenIdSenderAndModuleMacAgree) {
     for (const auto& [answer, origin] : c.answers) site.Take(answer, origin);
     EXPECT_THAT(site.Modules(), SizeIs(c.modules));
     EXPECT_EQ(site.ShareCount(site.Modules().front()), c.sharing_first_id);
-    EXPECT_EQ(site.Modules().front().answer, NumberedModule(1).Frame());
+    EXPECT_EQ(site.Modules().front().answer, c.latest.value_or(NumberedModule(1).Frame()));
+    EXPECT_EQ(site.Modules().front().settings_changed, c.latest.has_value());
   }
 }
 

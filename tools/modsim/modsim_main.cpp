@@ -66,6 +66,9 @@ Modules:
                        pretend    answer a configure with a reply that shows the new
                                   settings, but keep the old ones (as searches show)
                        searchonly answer searches only, never a configure or reset
+                       keepip     take a configure's settings, all but the IP address
+                       drift=K    from its K-th search request on, have NTP server
+                                  10.0.0.99, as if another program had set it
                        length=N   send the answer cut to N bytes (0 = empty), or
                                   padded with 0xA5 up to N (at most 65507)
                        delay=MS   send every answer MS milliseconds (0..60000)

@@ -120,6 +120,8 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
       behaviour.pretend = true;
     } else if (key == "searchonly") {
       behaviour.search_only = true;
+    } else if (key == "keepip") {
+      behaviour.keep_ip = true;
     } else {
       return "unknown flag \"" + std::string(key) + "\"";
     }
@@ -150,6 +152,10 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
     ok = ParseNumber<std::uint16_t>(value, 0, 65535, state.interval);
   } else if (key == "from") {
     ok = ParseNumber(value, 1, 1'000'000, behaviour.answer_from);
+  } else if (key == "drift") {
+    int from = 0;
+    ok = ParseNumber(value, 1, 1'000'000, from);
+    if (ok) behaviour.drift_from = from;
   } else if (key == "length") {
     std::size_t length = 0;
     ok = ParseNumber<std::size_t>(value, 0, kLargestDatagram, length);
@@ -203,6 +209,9 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
   if (behaviour_.search_only && *command != Command::Search) return {};
   int& seen = requests_seen_[CommandIndex(*command)];
   ++seen;
+  if (*command == Command::Search && behaviour_.drift_from && seen == *behaviour_.drift_from) {
+    state_.ntp_server = kDriftedNtpServer;
+  }
   if (seen < behaviour_.answer_from) return {};
 
   const ModuleFrame request = ModuleFrame::FromDatagram(datagram);
@@ -220,7 +229,7 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
 
 void SimulatedModule::Configure(const ModuleFrame& request) {
   state_.name = ReadArray<kNameLength>(request, kNameOffset);
-  state_.ip = AddressAt(request, kIpOffset);
+  if (!behaviour_.keep_ip) state_.ip = AddressAt(request, kIpOffset);
   state_.mask = AddressAt(request, kMaskOffset);
   state_.gateway = AddressAt(request, kGatewayOffset);
   state_.ntp_server = AddressAt(request, kNtpServerOffset);

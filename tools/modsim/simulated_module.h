@@ -39,6 +39,8 @@ struct ModuleState {
   friend bool operator==(const ModuleState&, const ModuleState&) = default;
 };
 
+inline constexpr Ipv4Address kDriftedNtpServer = {10, 0, 0, 99};
+
 // How a module departs from answering every request at once with one frame.
 struct Behaviour {
   // Requests of each command before the n-th are ignored as if lost; counted
@@ -52,6 +54,10 @@ struct Behaviour {
   // them) but keeps its own, as its later search answers show.
   bool pretend = false;
   bool search_only = false;  // ignores configure and factory-reset requests
+  bool keep_ip = false;      // takes a configure's settings but its IP address
+  // From this search request on, its NTP server is kDriftedNtpServer, as if
+  // another program had changed it meanwhile.
+  std::optional<int> drift_from;
   // The answer cut to this many bytes, or padded with 0xA5 up to it.
   std::optional<std::size_t> reply_length;
   // Configure and factory-reset replies carry this at 141..146 instead of
@@ -120,7 +126,7 @@ ModuleState GeneratedModule(int n);
 // gateway, ntp (dotted), interval (0..65535), from (>= 1), length
 // (0..65507), delay (milliseconds, 0..60000), source (dotted, unicast: not
 // 0.x.x.x, multicast or above); flags: silent, twice, junk, stubborn, pretend,
-// searchonly. Returns an error text (changing nothing), or nothing when it
+// searchonly, keepip. Returns an error text (changing nothing), or nothing when it
 // was read. Whether a source address is local is for the program to find out.
 std::optional<std::string> ParseModuleDescription(std::string_view description, ModuleState& state,
                                                   Behaviour& behaviour);

@@ -6,9 +6,11 @@
 #include "cli/commands/command_support.h"
 #include "cli/output/report.h"
 #include "cli/plan/file_io.h"
-#include "engine/exchange_pool.h"
+#include "engine/address_order.h"
 #include "engine/module_id.h"
+#include "engine/ordered_exchanges.h"
 #include "engine/settings.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -73,10 +75,18 @@ class ApplyRun {
  private:
   bool ReadAndCheckPlan();
   bool OpenReport();
-  // Finds each line's module; false when two lines name one module.
+  // Finds each line's module; false when two lines name one module, or a
+  // line's id and mac two.
   bool ResolveLines();
+  // False, said, when `entry` gives a mac that is not `module`'s.
+  bool IdAndMacAgree(const PlanEntry& entry, const FoundModule& module);
   // The checks of what the plan would cause; false when they refuse it.
   bool AuditChanges();
+  // The order in which modules take their new addresses; false when modules
+  // swap addresses and there is no free one to do it through.
+  bool OrderMoves();
+  // What became of a line whose exchange was never sent.
+  void JudgeNotStarted(PlannedLine& line, const TargetedJob& job, const OrderedResult& ordered);
   // Writes the lines settled so far that are not yet written, in plan
   // order, and says them; false when the report could not take them.
   bool Settle(const std::vector<PlannedLine*>& lines);
@@ -99,7 +109,8 @@ class ApplyRun {
   std::vector<PlannedLine> lines_;
   std::vector<TargetedJob> jobs_;
   std::vector<PlannedLine*> job_lines_;
-  std::vector<JobResult> results_;
+  AddressOrder order_;
+  std::vector<OrderedResult> results_;
   std::optional<FoundSite> verification_;
   ApplyTally tally_;
   std::size_t not_started_ = 0;
@@ -122,8 +133,9 @@ bool ApplyRun::OpenReport() {
   }
   // Opened, and its header written, before anything is sent: a run whose
   // report cannot be written would change modules without a record.
+  if (!OpenOutputFile(console_, report_, options_.report_file)) return false;
   std::string error;
-  if (!report_.Open(options_.report_file, error) || !report_.Write(ReportCsvHeader(), error)) {
+  if (!report_.Write(ReportCsvHeader(), error)) {
     SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
     return false;
   }
@@ -146,8 +158,7 @@ bool ApplyRun::ResolveLines() {
         continue;
       case Resolution::State::Ambiguous:
         line.row.outcome = Outcome::Ambiguous;
-        line.detail = Text(language_, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                           SharingText(resolution.sharing, language_));
+        line.detail = AmbiguityText(resolution, language_);
         continue;
       case Resolution::State::Incomplete:
       case Resolution::State::Found:
@@ -155,6 +166,13 @@ bool ApplyRun::ResolveLines() {
     }
     line.row.id = ModuleIdText(module->Id());
     line.row.before = ValuesOf(module->answer, module->length);
+    if (!options_.scope.Contains(*module)) {
+      line.row.outcome = Outcome::NotStarted;
+      line.detail = Text(language_, Msg::OutsideScope);
+      continue;
+    }
+    SayIfChangedDuringSearch(console_, *module);
+    if (!IdAndMacAgree(*resolved.entry, *module)) unique = false;
     if (resolved.same_module_as != 0) {
       console_.Say(Located(resolved.entry->line) + Text(language_, Msg::SameModuleTwice,
                                                         line.row.id,
@@ -180,6 +198,22 @@ bool ApplyRun::ResolveLines() {
   return unique;
 }
 
+bool ApplyRun::IdAndMacAgree(const PlanEntry& entry, const FoundModule& module) {
+  if (!entry.id || !entry.mac || !module.HasModuleMac() || module.ModuleMac() == *entry.mac) {
+    return true;
+  }
+  const auto named_by_mac = site_.WithModuleMac(*entry.mac);
+  const std::string mac = ModuleIdText(*entry.mac);
+  const std::string other = named_by_mac.empty() ? std::string()
+                                                 : Text(language_, Msg::MacIsModule, mac,
+                                                        ModuleIdText(named_by_mac.front()->Id()));
+  console_.Say(Located(entry.line) +
+               Text(language_, Msg::IdAndMacDisagree, ModuleIdText(*entry.id), mac,
+                    ModuleMacText(module.answer)) +
+               other);
+  return false;
+}
+
 bool ApplyRun::AuditChanges() {
   const std::vector<PlannedModule> changes = PlannedChanges(resolved_);
   if (changes.empty()) return true;
@@ -187,6 +221,22 @@ bool ApplyRun::AuditChanges() {
                      [this](const AuditFinding& finding, const std::string& text) {
                        console_.Say(Located(finding.line) + text);
                      });
+}
+
+bool ApplyRun::OrderMoves() {
+  std::vector<AddressMove> moves;
+  std::vector<ModuleSettings> planned;
+  for (const TargetedJob& job : jobs_) {
+    const ModuleFrame& answer = job.module->answer;
+    moves.push_back({AddressNumber(AddressAt(answer, kIpOffset)), AddressNumber(job.settings->ip),
+                     AddressNumber(AddressAt(answer, kMaskOffset))});
+    planned.push_back(*job.settings);
+  }
+  order_ = OrderAddressMoves(moves, TakenAddresses(site_, planned, PcAddresses(console_)));
+  if (!order_.no_free_address) return true;
+  SayError(console_, Text(language_, Msg::NoFreeAddress,
+                          ModuleIdText(jobs_[*order_.no_free_address].module->Id())));
+  return false;
 }
 
 bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
@@ -216,8 +266,8 @@ void ApplyRun::RunExchanges() {
                     (current > 0 ? ": " + job_lines_[current - 1]->row.id : ""));
   };
   try {
-    RunTargetedExchanges(*session_, jobs_, static_cast<std::size_t>(options_.jobs), results_,
-                         progress);
+    RunOrderedExchanges(*session_, jobs_, order_, static_cast<std::size_t>(options_.jobs), results_,
+                        progress);
   } catch (const SocketError& error) {
     socket_error_ = error;
   }
@@ -242,9 +292,10 @@ void ApplyRun::JudgeExchanges() {
   std::vector<PlannedLine*> settled;
   for (std::size_t i = 0; i < job_lines_.size(); ++i) {
     PlannedLine& line = *job_lines_[i];
-    const JobResult& result = results_[i];
+    const JobResult& result = results_[i].result;
     if (result.end == JobEnd::NotStarted) {
-      ++not_started_;
+      JudgeNotStarted(line, jobs_[i], results_[i]);
+      settled.push_back(&line);
       continue;
     }
     // A run stopped before its confirming search has seen nothing yet.
@@ -268,11 +319,30 @@ void ApplyRun::JudgeExchanges() {
   Settle(settled);
 }
 
+void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
+                               const OrderedResult& ordered) {
+  line.row.outcome = Outcome::NotStarted;
+  if (!ordered.waited_for) {
+    ++not_started_;
+    line.detail = Text(language_, Msg::StoppedBeforeSent);
+    return;
+  }
+  const std::string planned_ip = DottedAddressText(job.settings->ip);
+  const std::string other = ModuleIdText(jobs_[*ordered.waited_for].module->Id());
+  if (ordered.via && ordered.result.reply) {
+    const TargetedReply& reply = *ordered.result.reply;
+    line.row.after = ValuesOf(reply.frame, reply.length);
+    line.detail = Text(language_, Msg::WaitedForFromThere,
+                       DottedAddressText(AddressOfNumber(*ordered.via)), planned_ip, other);
+    return;
+  }
+  line.detail = Text(language_, Msg::WaitedFor, planned_ip, other);
+}
+
 int ApplyRun::Finish() {
-  std::string error;
-  if (report_.IsOpen() && !report_failed_ && !report_.Commit(error)) {
+  if (report_.IsOpen() && !report_failed_ &&
+      !CommitOutputFile(console_, report_, options_.report_file)) {
     report_failed_ = true;
-    SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
   }
   const int signal = StopSignal(console_);
   if (signal != 0)
@@ -299,7 +369,7 @@ int ApplyRun::Run() {
     SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(plan_.entries.size())));
     return SignalStatus(signal);
   }
-  if (!ResolveLines() || !AuditChanges()) {
+  if (!ResolveLines() || !AuditChanges() || !OrderMoves()) {
     report_.Discard();
     return kExitRejected;
   }

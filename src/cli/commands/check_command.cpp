@@ -19,9 +19,17 @@ struct Problem {
   std::string text;
 };
 
+// The text without the word the severity column already says.
+std::string WithoutWarningWord(std::string text, Language language) {
+  const std::string word = Text(language, Msg::WarningWord);
+  if (text.starts_with(word)) text.erase(0, word.size());
+  return text;
+}
+
 Problem ProblemOf(const AuditFinding& finding, Language language) {
+  // What a module the search found holds refuses no plan.
   return {.keyword = TraitsOf(finding.finding).keyword,
-          .refuses = Refuses(finding.finding),
+          .refuses = finding.line != 0 && Refuses(finding.finding),
           .line = finding.line,
           .id = ModuleIdText(finding.module->Id()),
           .text = FindingText(finding, language)};
@@ -44,13 +52,11 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
                             .text = Text(language, Msg::NotFound)});
         continue;
       case Resolution::State::Ambiguous:
-        problems.push_back(
-            {.keyword = "ambiguous",
-             .refuses = false,
-             .line = number,
-             .id = EntryName(*line.entry),
-             .text = Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                          SharingText(resolution.sharing, language))});
+        problems.push_back({.keyword = "ambiguous",
+                            .refuses = false,
+                            .line = number,
+                            .id = EntryName(*line.entry),
+                            .text = AmbiguityText(resolution, language)});
         continue;
       case Resolution::State::Incomplete:
         problems.push_back({.keyword = "incomplete",
@@ -90,16 +96,19 @@ std::string ProblemsTable(const std::vector<Problem>& problems, Language languag
   return AlignedTable(rows);
 }
 
-std::string ProblemsCsv(const std::vector<Problem>& problems) {
-  std::string csv = CsvRow({"severity", "problem", "line", "id", "text"});
+std::string ProblemsCsv(const std::vector<Problem>& problems, Language language, CsvTarget target) {
+  const std::string_view line_end = CsvLineEnd(target);
+  std::string csv(target == CsvTarget::File ? kUtf8ByteOrderMark : "");
+  csv += CsvRow({"severity", "problem", "line", "id", "text"}, line_end);
   for (const Problem& problem : problems) {
     csv += CsvRow({problem.refuses ? "refusal" : "warning", problem.keyword, LineText(problem.line),
-                   problem.id, problem.text});
+                   problem.id, WithoutWarningWord(problem.text, language)},
+                  line_end);
   }
   return csv;
 }
 
-std::string ProblemsJson(const std::vector<Problem>& problems) {
+std::string ProblemsJson(const std::vector<Problem>& problems, Language language) {
   auto list = nlohmann::ordered_json::array();
   for (const Problem& problem : problems) {
     nlohmann::ordered_json line = nullptr;
@@ -108,7 +117,7 @@ std::string ProblemsJson(const std::vector<Problem>& problems) {
                     {"problem", problem.keyword},
                     {"line", line},
                     {"id", problem.id},
-                    {"text", problem.text}});
+                    {"text", WithoutWarningWord(problem.text, language)}});
   }
   return list.dump(2) + "\n";
 }
@@ -122,6 +131,10 @@ int RunCheck(Console& console, const CheckOptions& options) {
     plan = ReadCheckedPlan(console, options.plan_file);
     if (!plan) return kExitRejected;
   }
+  ReplacingFile file;
+  const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
+  const bool to_file = !output_file.empty();
+  if (to_file && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   auto session = OpenSession(console);
   const FoundSite site = SearchWithProgress(*session, console, nullptr);
   if (const int signal = StopSignal(console); signal != 0) {
@@ -132,22 +145,34 @@ int RunCheck(Console& console, const CheckOptions& options) {
   const auto pc = PcAddresses(console);
   std::vector<Problem> problems;
   for (const AuditFinding& finding : AuditSite(site, pc)) {
-    problems.push_back(ProblemOf(finding, language));
+    if (options.scope.Contains(*finding.module)) problems.push_back(ProblemOf(finding, language));
   }
   if (plan) AddPlanProblems(*plan, site, pc, language, problems);
 
-  const OutputFormat format =
-      options.format.value_or(console.out_is_terminal ? OutputFormat::Table : OutputFormat::Csv);
+  const OutputFormat format = options.format.value_or(
+      to_file || !console.out_is_terminal ? OutputFormat::Csv : OutputFormat::Table);
+  std::string text;
   switch (format) {
     case OutputFormat::Table:
-      if (!problems.empty()) console.out << ProblemsTable(problems, language);
+      if (!problems.empty()) text = ProblemsTable(problems, language);
       break;
     case OutputFormat::Csv:
-      console.out << ProblemsCsv(problems);
+      text = ProblemsCsv(problems, language, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
       break;
     case OutputFormat::Json:
-      console.out << ProblemsJson(problems);
+      text = ProblemsJson(problems, language);
       break;
+  }
+  if (to_file && !site.Modules().empty()) {
+    // As a search's list: written only when something answered.
+    std::string error;
+    if (!file.Write(text, error)) {
+      SayError(console, Text(language, Msg::CannotWrite, output_file, error));
+      return kExitSomeFailed;
+    }
+    if (!CommitOutputFile(console, file, output_file)) return kExitSomeFailed;
+  } else if (!to_file) {
+    console.out << text;
   }
   console.out << std::flush;
   if (site.Modules().empty()) {

@@ -44,6 +44,25 @@ void AddSetting(CLI::App& command, const std::string& name, std::optional<std::s
       name, [&value](const std::string& text) { value = text; }, help);
 }
 
+// --subnet and --name, which narrow a command to some of the modules found.
+void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
+  command
+      .add_option_function<std::string>(
+          "--subnet", [&scope](const std::string& text) { scope.subnet = ReadSubnet(text); },
+          Text(language, Msg::HelpSubnet))
+      ->type_name("ADDRESS/BITS")
+      ->check(
+          [language](const std::string& text) {
+            return ReadSubnet(text) ? std::string() : Text(language, Msg::BadSubnet, text);
+          },
+          "ADDRESS/BITS");
+  command
+      .add_option_function<std::string>(
+          "--name", [&scope](const std::string& text) { scope.name_pattern = text; },
+          Text(language, Msg::HelpNamePattern))
+      ->type_name("PATTERN");
+}
+
 int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   const Language language = console.language;
   const auto help = [language](Msg message) { return Text(language, message); };
@@ -68,6 +87,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
       ->check(CLI::IsMember({"table", "csv", "json"}));
   search_command->add_option("-o,--output", search.output_file, help(Msg::HelpOutput))
       ->type_name("FILE");
+  AddScope(*search_command, search.scope, language);
 
   ConfigureOptions configure;
   CLI::App* configure_command = app.add_subcommand("configure", help(Msg::HelpConfigure));
@@ -97,6 +117,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   apply_command->add_option("--jobs", apply.jobs, help(Msg::HelpJobs))
       ->type_name("N")
       ->check(CLI::Range(1, 256));
+  AddScope(*apply_command, apply.scope, language);
 
   CheckOptions check;
   std::string check_format;
@@ -104,6 +125,9 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   check_command->add_option("PLAN", check.plan_file, help(Msg::HelpCheckPlan));
   check_command->add_option("--format", check_format, help(Msg::HelpFormat))
       ->check(CLI::IsMember({"table", "csv", "json"}));
+  check_command->add_option("-o,--output", check.output_file, help(Msg::HelpCheckOutput))
+      ->type_name("FILE");
+  AddScope(*check_command, check.scope, language);
 
   try {
     // CLI11 takes the arguments last first.

@@ -1,7 +1,10 @@
 #include "cli/commands/command_support.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
+#include "cli/output/report.h"
 #include "cli/plan/file_io.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
@@ -64,19 +67,18 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
     case Resolution::State::Found:
       return true;
     case Resolution::State::NotFound:
-      SayError(console, named + ": " + Text(language, Msg::NotFound));
+      SayError(console, named + ": " + OutcomeText(Outcome::NotFound, language) + ": " +
+                            Text(language, Msg::NotFound));
       return false;
     case Resolution::State::Ambiguous:
-      SayError(console,
-               named + ": " +
-                   Text(language, Msg::AmbiguousId, std::to_string(resolution.sharing.size()),
-                        SharingText(resolution.sharing, language)));
+      SayError(console, named + ": " + OutcomeText(Outcome::Ambiguous, language) + ": " +
+                            AmbiguityText(resolution, language));
       return false;
     case Resolution::State::Incomplete:
       break;
   }
   SayError(console,
-           named + ": " +
+           named + ": " + OutcomeText(Outcome::Incomplete, language) + ": " +
                Text(language, Msg::IncompleteAnswer, std::to_string(resolution.module->length)));
   return false;
 }
@@ -130,12 +132,25 @@ std::string EntryName(const PlanEntry& entry) {
   return ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
 }
 
-std::vector<ListedModule> ListedModules(const FoundSite& site) {
-  std::vector<ListedModule> listed;
-  listed.reserve(site.Modules().size());
+std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope& scope) {
+  std::vector<const FoundModule*> chosen;
   for (const FoundModule& module : site.Modules()) {
-    listed.push_back({ValuesOf(module.answer, module.length), module.length,
-                      site.ShareCount(module), OriginText(module.origin)});
+    if (scope.Contains(module)) chosen.push_back(&module);
+  }
+  // By address, then ID, so that two lists of one site compare line by line;
+  // a module whose answer stopped short of its address last.
+  const auto key = [](const FoundModule* module) {
+    const bool has_ip = DatagramHolds(module->length, kIpOffset, kAddressLength);
+    return std::make_tuple(
+        !has_ip, has_ip ? AddressNumber(AddressAt(module->answer, kIpOffset)) : 0, module->Id());
+  };
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [&key](const FoundModule* a, const FoundModule* b) { return key(a) < key(b); });
+  std::vector<ListedModule> listed;
+  listed.reserve(chosen.size());
+  for (const FoundModule* module : chosen) {
+    listed.push_back({ValuesOf(module->answer, module->length), module->length,
+                      site.ShareCount(*module), OriginText(module->origin)});
   }
   return listed;
 }
@@ -148,6 +163,23 @@ std::string SharingText(const std::vector<const FoundModule*>& modules, Language
     text += Text(language, Msg::ModuleWhere, mac, OriginText(module->origin));
   }
   return text;
+}
+
+std::string AmbiguityText(const Resolution& resolution, Language language) {
+  const auto& sharing = resolution.sharing;
+  const std::string count = std::to_string(sharing.size());
+  const bool one_mac =
+      !sharing.empty() && std::all_of(sharing.begin(), sharing.end(), [&](const FoundModule* m) {
+        return m->HasModuleMac() && m->ModuleMac() == sharing.front()->ModuleMac();
+      });
+  if (!one_mac) return Text(language, Msg::AmbiguousId, count, SharingText(sharing, language));
+  std::string ids;
+  for (const FoundModule* module : sharing) {
+    if (!ids.empty()) ids += ", ";
+    ids += Text(language, Msg::IdWhere, ModuleIdText(module->Id()), OriginText(module->origin));
+  }
+  return Text(language, Msg::AmbiguousModuleMac, count, ModuleMacText(sharing.front()->answer),
+              ids);
 }
 
 namespace {
@@ -196,6 +228,23 @@ std::string FindingText(const AuditFinding& finding, Language language) {
       return Text(language, Msg::FindingSharedIp, ModuleList(finding), finding.address);
     case Finding::OnPcAddress:
       return Text(language, Msg::FindingOnPcAddress, module, finding.address, finding.adapter);
+    case Finding::NtpNotAServer:
+      return Text(language, Msg::FindingNtpNotAServer, finding.address, module);
+    case Finding::GatewayIsOwnAddress:
+      return Text(language, Msg::FindingGatewayIsOwnAddress, finding.address, module);
+    case Finding::IntervalZero:
+      return Text(language, Msg::FindingIntervalZero, finding.address, module);
+    case Finding::SharedModuleMac:
+      return Text(language, Msg::FindingSharedModuleMac, ModuleList(finding),
+                  ModuleMacText(finding.module->answer));
+    case Finding::SharedName:
+      return Text(language, Msg::FindingSharedName, ModuleList(finding),
+                  ValuesOf(finding.module->answer, finding.module->length).name);
+    case Finding::NameLikeFormula:
+      return Text(language, Msg::FindingNameLikeFormula, module,
+                  ValuesOf(finding.module->answer, finding.module->length).name);
+    case Finding::MaskZero:
+      return Text(language, Msg::FindingMaskZero, finding.address, module);
     case Finding::IncompleteAnswer:
       break;
   }
@@ -233,6 +282,13 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
     SayError(console, Text(language, Msg::EmptyPlan, file));
     return std::nullopt;
   }
+  // A report, or a list of IDs, given for a plan would set nothing and so
+  // report every module unchanged.
+  if (std::all_of(plan.setting_columns.begin(), plan.setting_columns.end(),
+                  [](int column) { return column == 0; })) {
+    SayError(console, Text(language, Msg::PlanSetsNothing, file));
+    return std::nullopt;
+  }
   return plan;
 }
 
@@ -245,6 +301,34 @@ std::vector<LocalAddress> PcAddresses(Console& console) {
 
 int StopSignal(const Console& console) {
   return console.interrupt != nullptr ? console.interrupt->load() : 0;
+}
+
+bool OpenOutputFile(Console& console, ReplacingFile& file, const std::string& path) {
+  std::string error;
+  if (!file.Open(path, error)) {
+    SayError(console, file.Problem() == FileProblem::HeldOpen
+                          ? Text(console.language, Msg::HeldOpen, path)
+                          : Text(console.language, Msg::CannotWrite, path, error));
+    return false;
+  }
+  for (const std::string& partial : file.LeftBehind()) {
+    console.Say(Text(console.language, Msg::PartialLeftBehind, partial));
+  }
+  return true;
+}
+
+bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& path) {
+  std::string error;
+  if (file.Commit(error)) return true;
+  SayError(console, file.KeptAs().empty()
+                        ? Text(console.language, Msg::CannotWrite, path, error)
+                        : Text(console.language, Msg::KeptBeside, path, error, file.KeptAs()));
+  return false;
+}
+
+void SayIfChangedDuringSearch(Console& console, const FoundModule& module) {
+  if (!module.settings_changed) return;
+  console.Say(ModuleIdText(module.Id()) + ": " + Text(console.language, Msg::ChangedDuringSearch));
 }
 
 void SayError(Console& console, const std::string& text) { console.Say("vorlanth-cli: " + text); }

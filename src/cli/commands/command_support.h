@@ -13,6 +13,7 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/session.h"
 #include "cli/output/output.h"
+#include "cli/plan/file_io.h"
 #include "engine/audit.h"
 #include "engine/site.h"
 #include "engine/verdict.h"
@@ -48,8 +49,9 @@ std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines
 // The name a line gives its module: its ID, or else its module MAC.
 std::string EntryName(const PlanEntry& entry);
 
-// The modules of a search as the outputs list them.
-std::vector<ListedModule> ListedModules(const FoundSite& site);
+// The modules of a search within `scope` as the outputs list them: by IP
+// address, then ID.
+std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope& scope = {});
 
 // Says why a module cannot be sent anything, for `named` (as the user gave
 // it); false then. True for a module found.
@@ -58,6 +60,10 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
 // What stands behind a verdict's outcome word: the values that differ, or
 // how the search after the configure failed to confirm it; empty for none.
 std::string VerdictDetail(const Verdict& verdict, Language language);
+
+// Why an ambiguous module is sent nothing: the modules that answer under
+// its ID, or, when they all show one module MAC, the one MAC they share.
+std::string AmbiguityText(const Resolution& resolution, Language language);
 
 // "module MAC 06:..:01 from 10.0.0.1:50000, module MAC 06:..:02 from ...".
 std::string SharingText(const std::vector<const FoundModule*>& modules, Language language);
@@ -81,6 +87,19 @@ std::vector<LocalAddress> PcAddresses(Console& console);
 int StopSignal(const Console& console);
 // The exit status of a run a signal stopped.
 inline int SignalStatus(int signal) { return kExitSignalBase + signal; }
+
+// Opens the user's output file `path` for replacing, before anything is
+// sent: says why it cannot be (another program holding it open included)
+// and names the partial files earlier runs left beside it. False when it
+// cannot be written.
+bool OpenOutputFile(Console& console, ReplacingFile& file, const std::string& path);
+// Puts the complete file in place, or says why not and where the complete
+// file is kept instead. False when it did not take `path`'s place.
+bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& path);
+
+// Names `module` when its settings changed while the search ran: what is
+// sent to it is built on its latest answer, never on what it held before.
+void SayIfChangedDuringSearch(Console& console, const FoundModule& module);
 
 // "vorlanth-cli: " + text, on `err`.
 void SayError(Console& console, const std::string& text);

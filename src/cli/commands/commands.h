@@ -11,6 +11,7 @@
 
 #include "cli/output/messages.h"
 #include "cli/plan/plan.h"
+#include "engine/scope.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth::cli {
@@ -56,6 +57,7 @@ struct SearchOptions {
   std::optional<int> expect;
   std::optional<OutputFormat> format;  // table on a terminal, csv otherwise
   std::string output_file;             // empty: standard output
+  ModuleScope scope;
 };
 int RunSearch(Console& console, const SearchOptions& options);
 
@@ -74,12 +76,15 @@ struct ApplyOptions {
   bool verify = true;
   int jobs = kDefaultJobs;
   std::string report_file;  // empty: no report
+  ModuleScope scope;        // the lines of modules outside it are not started
 };
 int RunApply(Console& console, const ApplyOptions& options);
 
 struct CheckOptions {
   std::string plan_file;  // empty: the live site alone
   std::optional<OutputFormat> format;
+  std::string output_file;  // empty or "-": standard output
+  ModuleScope scope;
 };
 int RunCheck(Console& console, const CheckOptions& options);
 

@@ -17,6 +17,7 @@ const FoundModule* FindTarget(Console& console, Session& session, const std::str
   if (StopSignal(console) != 0) return nullptr;
   const Resolution resolution = Resolve(site, key, key);
   if (!ReportResolution(console, text, resolution)) return nullptr;
+  SayIfChangedDuringSearch(console, *resolution.module);
   if (resolution.by_module_mac) {
     console.Say(Text(console.language, Msg::MatchedByMac, ModuleIdText(key),
                      ModuleIdText(resolution.module->Id())));

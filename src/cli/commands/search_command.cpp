@@ -6,38 +6,37 @@ namespace vorlanth::cli {
 
 int RunSearch(Console& console, const SearchOptions& options) {
   const Language language = console.language;
-  std::string error;
   ReplacingFile file;
-  if (!options.output_file.empty() && !file.Open(options.output_file, error)) {
-    SayError(console, Text(language, Msg::CannotWrite, options.output_file, error));
-    return kExitRejected;
-  }
+  // "-o -" is standard output, as no -o is.
+  const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
+  if (!output_file.empty() && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   const bool to_file = file.IsOpen();
   const OutputFormat format = options.format.value_or(
       !to_file && console.out_is_terminal ? OutputFormat::Table : OutputFormat::Csv);
 
   auto session = OpenSession(console);
   const std::size_t expected = options.expect ? static_cast<std::size_t>(*options.expect) : 0;
-  const FoundSite site = SearchWithProgress(*session, console, [expected](const FoundSite& found) {
-    return expected > 0 && found.Modules().size() >= expected;
-  });
+  std::size_t in_scope = 0;
+  const FoundSite site =
+      SearchWithProgress(*session, console, [&, expected](const FoundSite& grown) {
+        if (options.scope.Contains(grown.Modules().back())) ++in_scope;
+        return expected > 0 && in_scope >= expected;
+      });
   if (const int signal = StopSignal(console); signal != 0) {
     SayError(console, Text(language, Msg::SearchInterrupted));
     return SignalStatus(signal);
   }
 
-  const std::size_t found = site.Modules().size();
+  const auto modules = ListedModules(site, options.scope);
+  const std::size_t found = modules.size();
   const bool failed = found == 0 || found < expected;
-  const auto modules = ListedModules(site);
   std::string text;
   switch (format) {
     case OutputFormat::Table:
       text = ModulesTable(modules, language);
       break;
     case OutputFormat::Csv:
-      // A file is for spreadsheets, which need the mark to read UTF-8;
-      // what a pipe takes carries none.
-      text = ModulesCsv(modules, to_file);
+      text = ModulesCsv(modules, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
       break;
     case OutputFormat::Json:
       text = ModulesJson(modules);
@@ -51,10 +50,12 @@ int RunSearch(Console& console, const SearchOptions& options) {
     }
   } else if (!failed) {
     // A failed search leaves the old file as it was.
-    if (!file.Write(text, error) || !file.Commit(error)) {
-      SayError(console, Text(language, Msg::CannotWrite, options.output_file, error));
+    std::string error;
+    if (!file.Write(text, error)) {
+      SayError(console, Text(language, Msg::CannotWrite, output_file, error));
       return kExitSomeFailed;
     }
+    if (!CommitOutputFile(console, file, output_file)) return kExitSomeFailed;
   }
 
   if (found == 0) {

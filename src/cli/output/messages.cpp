@@ -140,6 +140,43 @@ Translation TranslationOf(Msg message) {
       return {"ambiguous", "ID不唯一"};
     case Msg::OutcomeInterrupted:
       return {"interrupted", "已中断"};
+    case Msg::OutcomeNotStarted:
+      return {"not started", "未开始"};
+    case Msg::PlanSetsNothing:
+      return {
+          "{1}: the plan sets nothing, it has no column name, ip, mask, gateway, ntp or "
+          "interval (to run a report's failed lines again: apply --retry REPORT)",
+          "{1}：计划中没有name、ip、mask、gateway、ntp或interval列，不会设置任何参数"
+          "（重新执行报告中失败的行：apply --retry 报告）"};
+    case Msg::IdAndMacDisagree:
+      return {
+          "its id {1} and its mac {2} name two modules: the module with ID {1} has module MAC "
+          "{3}",
+          "其id {1}与mac {2}指向两个模块：ID为{1}的模块的MAC地址为{3}"};
+    case Msg::MacIsModule:
+      return {", {1} is module {2}'s", "，{1}属于模块{2}"};
+    case Msg::ChangedDuringSearch:
+      return {
+          "its settings changed while the search ran (another program?); what is sent to it "
+          "is built on its latest answer",
+          "搜索期间其参数发生了变化（其他程序？）；发送给它的请求以其最新应答为基础"};
+    case Msg::WaitedFor:
+      return {
+          "its new address {1} is module {2}'s, which was not seen to leave it; nothing was "
+          "sent to it",
+          "其新地址{1}属于模块{2}，未见该模块离开此地址，因此未向其发送任何请求"};
+    case Msg::WaitedForFromThere:
+      return {
+          "it was moved to {1} on the way to {2}, which module {3} was not seen to leave; it "
+          "stays at {1}",
+          "为前往{2}先移至{1}，但未见模块{3}离开{2}；其停留在{1}"};
+    case Msg::StoppedBeforeSent:
+      return {"the run stopped before anything was sent to it", "运行在向其发送任何请求之前已中止"};
+    case Msg::NoFreeAddress:
+      return {
+          "modules swap addresses (module {1} among them) and its subnet has no free address "
+          "to do it through; nothing was sent",
+          "模块之间互换地址（包括模块{1}），其子网中没有可用于中转的空闲地址；未发送任何请求"};
     case Msg::MismatchPlanned:
       return {"{1} planned {2}, the module reports {3}", "{1}计划为{2}，模块反馈{3}"};
     case Msg::MismatchKept:
@@ -181,6 +218,15 @@ Translation TranslationOf(Msg message) {
               "无法写入{1}：{2}；已停止，已处理的模块见上文"};
     case Msg::ReportIsPlan:
       return {"the report {1} is the plan file itself", "报告{1}就是计划文件本身"};
+    case Msg::HeldOpen:
+      return {"{1} is open in another program; close it and run again",
+              "{1}已被其他程序打开；请关闭后重新运行"};
+    case Msg::KeptBeside:
+      return {"cannot replace {1}: {2}; the complete file is kept as {3}",
+              "无法替换{1}：{2}；完整的文件另存为{3}"};
+    case Msg::PartialLeftBehind:
+      return {"{1}: what an earlier run wrote before it was stopped (left as it is)",
+              "{1}：先前一次运行中止前写下的内容（保留原样）"};
     case Msg::FindingIpOfAnotherModule:
       return {"{1} for module {2} is the address of module {3} too",
               "模块{2}的IP地址{1}也是模块{3}的地址"};
@@ -213,6 +259,45 @@ Translation TranslationOf(Msg message) {
               "模块{1}使用本机网卡{3}的地址{2}"};
     case Msg::FindingIncompleteAnswer:
       return {"module {1} answered with {2} of 368 bytes", "模块{1}的应答只有{2}字节（共368字节）"};
+    case Msg::FindingNtpNotAServer:
+      return {"warning: NTP server {1} of module {2} cannot be a time server",
+              "警告：模块{2}的NTP服务器{1}不可能是时间服务器"};
+    case Msg::FindingGatewayIsOwnAddress:
+      return {"warning: gateway {1} is module {2}'s own address",
+              "警告：网关{1}是模块{2}自己的地址"};
+    case Msg::FindingIntervalZero:
+      return {"warning: module {2} has a polling interval of 0", "警告：模块{2}的校时间隔为0"};
+    case Msg::FindingSharedModuleMac:
+      return {"modules {1} share module MAC {2}", "模块{1}使用同一个模块MAC地址{2}"};
+    case Msg::FindingSharedName:
+      return {"warning: modules {1} share the name {2}", "警告：模块{1}使用同一个名称{2}"};
+    case Msg::FindingNameLikeFormula:
+      return {"warning: the name of module {1}, {2}, starts as a spreadsheet formula does",
+              "警告：模块{1}的名称{2}以电子表格公式的字符开头"};
+    case Msg::HelpCheckOutput:
+      return {"write the problems to FILE (CSV, or --format json) instead of standard output",
+              "将问题写入文件FILE（CSV，或--format json），而不是标准输出"};
+    case Msg::HelpSubnet:
+      return {"only the modules whose IP address lies in this subnet, such as 10.1.0.0/16",
+              "只处理IP地址在此子网内的模块，例如10.1.0.0/16"};
+    case Msg::HelpNamePattern:
+      return {"only the modules whose name matches PATTERN (* any text, ? one character)",
+              "只处理名称与PATTERN相符的模块（*任意文字，?一个字符）"};
+    case Msg::BadSubnet:
+      return {"{1} is no subnet (an address and its prefix length, such as 10.1.0.0/16)",
+              "{1}不是子网（地址与前缀长度，例如10.1.0.0/16）"};
+    case Msg::OutsideScope:
+      return {"outside the modules --subnet and --name choose; nothing was sent to it",
+              "不在--subnet和--name所选的模块之内；未向其发送任何请求"};
+    case Msg::AmbiguousModuleMac:
+      return {"{1} modules share module MAC {2}: IDs {3}; nothing was sent to them",
+              "有{1}个模块使用同一个模块MAC地址{2}：ID {3}；未向其发送任何请求"};
+    case Msg::IdWhere:
+      return {"{1} from {2}", "{1}，来自{2}"};
+    case Msg::WarningWord:
+      return {"warning: ", "警告："};
+    case Msg::FindingMaskZero:
+      return {"module {2} has subnet mask {1}", "模块{2}的子网掩码为{1}"};
     case Msg::AuditRefused:
       return {
           "the plan would put two clocks on one address or a module on an address it cannot use; "
@@ -257,11 +342,15 @@ Translation TranslationOf(Msg message) {
           "Outcomes: changed (reply and a search after it show the plan), unchanged, not found, "
           "timeout, reply differs, not confirmed (the reply was right, the search after it was "
           "not), incomplete (short answer, nothing sent), ambiguous (ID shared, nothing sent), "
-          "interrupted (may have taken the change), would change (dry run).",
+          "interrupted (may have taken the change), would change (dry run), not started (nothing "
+          "sent: the run stopped first, the module whose address it takes did not leave it, or "
+          "it is outside --subnet/--name).",
           "结果：changed 已修改（反馈与之后的搜索均符合计划）、unchanged 无需修改、not found "
           "未找到、timeout 超时、reply differs 反馈不符、not confirmed "
           "未确认（反馈正确但之后的搜索不符）、incomplete 应答不完整（未发送）、ambiguous "
-          "ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）。"};
+          "ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）、"
+          "not started 未开始（未发送：运行先已中止、其要使用的地址未被原模块让出，或不在"
+          "--subnet/--name之内）。"};
     case Msg::HelpProgram:
       return {"Finds the clocks' network modules on the LAN and sets them up.",
               "搜索局域网内子钟的网络模块并进行配置。"};

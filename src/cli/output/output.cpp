@@ -117,15 +117,16 @@ std::string ModulesTable(const std::vector<ListedModule>& modules, Language lang
   return AlignedTable(rows);
 }
 
-std::string ModulesCsv(const std::vector<ListedModule>& modules, bool byte_order_mark) {
-  std::string csv(byte_order_mark ? kUtf8ByteOrderMark : "");
+std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget target) {
+  std::string csv(target == CsvTarget::File ? kUtf8ByteOrderMark : "");
+  const std::string_view line_end = CsvLineEnd(target);
   std::vector<std::string> header(kPlanColumns.begin(), kPlanColumns.end());
   header.emplace_back(kProblemColumn);
-  csv += CsvRow(header);
+  csv += CsvRow(header, line_end);
   for (const ListedModule& module : modules) {
     auto fields = CsvFields(module.values);
     fields.push_back(ProblemKeywords(module));
-    csv += CsvRow(fields);
+    csv += CsvRow(fields, line_end);
   }
   return csv;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/output/messages.h"
+#include "cli/plan/csv.h"
 #include "engine/settings.h"
 
 namespace vorlanth::cli {
@@ -31,10 +32,10 @@ struct ListedModule {
 // The modules, one row each, under a header in `language`; a column of
 // problems (a short answer, a shared ID) when any module has one.
 std::string ModulesTable(const std::vector<ListedModule>& modules, Language language);
-// UTF-8 with CR LF line ends, header id,mac,name,ip,mask,gateway,ntp,
+// UTF-8 as `target` takes it, header id,mac,name,ip,mask,gateway,ntp,
 // interval,problem; the problem cell is empty, "incomplete" or "shared id"
-// (or both, joined by "; "). A byte-order mark first when `byte_order_mark`.
-std::string ModulesCsv(const std::vector<ListedModule>& modules, bool byte_order_mark);
+// (or both, joined by "; ").
+std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget target);
 // An array of objects with the keys of the CSV header but problem; interval
 // a number (null when unknown), and "complete", "answer_length",
 // "shared_id" and "sender".

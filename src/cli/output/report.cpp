@@ -21,7 +21,7 @@ struct OutcomeTraits {
   Msg text;
   Tallied tallied;
 };
-constexpr std::array<OutcomeTraits, 10> kOutcomeTraits = {{
+constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
     {Outcome::Changed, "changed", Msg::OutcomeChanged, Tallied::Changed},
     {Outcome::Unchanged, "unchanged", Msg::OutcomeUnchanged, Tallied::Unchanged},
     {Outcome::NotFound, "not found", Msg::OutcomeNotFound, Tallied::Failed},
@@ -32,6 +32,7 @@ constexpr std::array<OutcomeTraits, 10> kOutcomeTraits = {{
     {Outcome::Ambiguous, "ambiguous", Msg::OutcomeAmbiguous, Tallied::Failed},
     {Outcome::Interrupted, "interrupted", Msg::OutcomeInterrupted, Tallied::Failed},
     {Outcome::WouldChange, "would change", Msg::OutcomeWouldChange, Tallied::Changed},
+    {Outcome::NotStarted, "not started", Msg::OutcomeNotStarted, Tallied::Failed},
 }};
 static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
               "kOutcomeTraits is indexed by Outcome");

@@ -103,7 +103,16 @@ CsvDocument ReadCsv(std::string_view text, char separator) {
   return document;
 }
 
-std::string CsvRow(const std::vector<std::string>& fields) {
+std::string_view CsvLineEnd(CsvTarget target) {
+#ifdef _WIN32
+  const std::string_view text_line_end = "\r\n";
+#else
+  const std::string_view text_line_end = "\n";
+#endif
+  return target == CsvTarget::File ? "\r\n" : text_line_end;
+}
+
+std::string CsvRow(const std::vector<std::string>& fields, std::string_view line_end) {
   std::string row;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) row += ',';
@@ -118,7 +127,7 @@ std::string CsvRow(const std::vector<std::string>& fields) {
     }
     row += '"';
   }
-  row += "\r\n";
+  row += line_end;
   return row;
 }
 

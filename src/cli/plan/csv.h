@@ -46,9 +46,17 @@ char CsvSeparatorOf(std::string_view text);
 // left out. Never throws.
 CsvDocument ReadCsv(std::string_view text, char separator = ',');
 
+// Where a CSV goes: a file is for spreadsheets (a byte-order mark, so that
+// they read UTF-8, and CR LF); what standard output takes is for the
+// platform's text tools (no mark; LF, or CR LF on Windows).
+enum class CsvTarget { File, StandardOutput };
+
+// How lines end for `target`.
+std::string_view CsvLineEnd(CsvTarget target);
+
 // One record, fields quoted where needed, separated by commas and ended by
-// CR LF.
-std::string CsvRow(const std::vector<std::string>& fields);
+// `line_end`.
+std::string CsvRow(const std::vector<std::string>& fields, std::string_view line_end = "\r\n");
 
 // The line (1-based) that text[offset] is on, CR LF, LF and a lone CR each
 // ending one; an offset at or past the end is on the line after the last

@@ -1,9 +1,13 @@
 #include "cli/plan/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 
 #ifdef _WIN32
@@ -56,13 +60,44 @@ std::FILE* CreateNew(const fs::path& path) {
   return fd < 0 ? nullptr : _fdopen(fd, "wb");
 }
 
-bool RenameOver(const fs::path& from, const fs::path& to) {
+bool IsHeldOpenError(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// True when another program has `path` open so that it could not be
+// replaced at the end (a spreadsheet shares it for reading only).
+bool HeldOpenByAnother(const fs::path& path) {
+  const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return false;
+  }
+  return IsHeldOpenError(GetLastError());
+}
+
+bool RenameOver(const fs::path& from, const fs::path& to, FileProblem& problem) {
   if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
+  // Windows says "access denied" as often as "sharing violation" for a file
+  // another program holds; only asking again tells the two apart.
+  const DWORD error = GetLastError();
+  problem =
+      IsHeldOpenError(error) || HeldOpenByAnother(to) ? FileProblem::HeldOpen : FileProblem::System;
   errno = EACCES;
   return false;
+}
+
+// Windows has no path that stands for an open file descriptor.
+bool StandsForOpenFile(const fs::path&) { return false; }
+
+std::tm LocalTime(std::time_t time) {
+  std::tm local{};
+  localtime_s(&local, &time);
+  return local;
 }
 
 bool FileIdentity(const std::string& path, std::pair<unsigned long long, unsigned long long>& id) {
@@ -85,8 +120,42 @@ std::FILE* CreateNew(const fs::path& path) {
   return fd < 0 ? nullptr : fdopen(fd, "wb");
 }
 
-bool RenameOver(const fs::path& from, const fs::path& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+bool RenameOver(const fs::path& from, const fs::path& to, FileProblem& problem) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  problem = FileProblem::System;
+  return false;
+}
+
+bool HeldOpenByAnother(const fs::path&) { return false; }
+
+// True for /dev/stdout, /dev/fd/N, /proc/self/fd/N and links to them: a
+// name for a file this process already has open (`-o /dev/stdout >> log`),
+// which must be written through, never renamed over.
+bool StandsForOpenFile(const fs::path& path) {
+  std::error_code error;
+  fs::path current = fs::absolute(path, error);
+  if (error) return false;
+  for (int hop = 0; hop < 40; ++hop) {
+    const fs::path folder = fs::canonical(current.parent_path(), error);
+    if (error) return false;
+    current = folder / current.filename();
+    const auto first = folder.begin();
+    if (folder.filename() == "fd" && first != folder.end() && std::next(first) != folder.end() &&
+        *std::next(first) == "proc") {
+      return true;
+    }
+    if (!fs::is_symlink(current, error)) return false;
+    const fs::path link = fs::read_symlink(current, error);
+    if (error) return false;
+    current = link.is_absolute() ? link : folder / link;
+  }
+  return false;
+}
+
+std::tm LocalTime(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  return local;
 }
 
 bool FileIdentity(const std::string& path, std::pair<unsigned long long, unsigned long long>& id) {
@@ -97,13 +166,28 @@ bool FileIdentity(const std::string& path, std::pair<unsigned long long, unsigne
 }
 #endif
 
+// What every partial file beside `target` starts its name with.
+std::string PartialPrefix(const fs::path& target) {
+  return Utf8Of(target.filename()) + ".partial-";
+}
+
+// "20261221-140102-4711": this run's start and process, the same for every
+// file it writes.
+const std::string& RunTag() {
+  static const std::string tag = [] {
+    const std::tm local = LocalTime(std::time(nullptr));
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(stamp) + "-" + std::to_string(ProcessId());
+  }();
+  return tag;
+}
+
 // A new file beside `target`, opened; its name in `temporary`.
 std::FILE* CreateBeside(const fs::path& target, fs::path& temporary) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = target;
-    candidate += PathOf(".vorlanth-" + std::to_string(ProcessId()) + "-" +
-                        std::to_string(++counter) + ".tmp");
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    fs::path candidate = target.parent_path() / PathOf(PartialPrefix(target) + RunTag());
+    if (attempt > 1) candidate += PathOf("-" + std::to_string(attempt));
     errno = 0;
     if (std::FILE* file = CreateNew(candidate)) {
       temporary = candidate;
@@ -114,9 +198,48 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& temporary) {
   return nullptr;
 }
 
+// The partial files of other runs beside `target`.
+std::vector<std::string> PartialFilesBeside(const fs::path& target) {
+  std::vector<std::string> found;
+  const std::string prefix = PartialPrefix(target);
+  const std::string own = prefix + RunTag();
+  std::error_code error;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = Utf8Of(entry->path().filename());
+    if (name.starts_with(prefix) && !name.starts_with(own)) {
+      found.push_back(Utf8Of(target.parent_path() / entry->path().filename()));
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// "report.kept-20261221-140102-4711.csv": where a complete file goes that
+// could not take its target's place.
+fs::path KeptName(const fs::path& target) {
+  fs::path kept = target.parent_path() / target.stem();
+  kept += PathOf(".kept-" + RunTag());
+  kept += target.extension();
+  return kept;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
+  if (path == "-") {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    std::ostringstream bytes;
+    bytes << std::cin.rdbuf();
+    if (std::cin.bad()) {
+      error = "read failed";
+      return std::nullopt;
+    }
+    return bytes.str();
+  }
   errno = 0;
   std::ifstream file(PathOf(path), std::ios::binary);
   if (!file) {
@@ -142,18 +265,31 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Open(const std::string& path, std::string& error) {
   Discard();
-  const fs::path target = ResolvedTarget(PathOf(path));
+  problem_ = FileProblem::None;
+  kept_as_.clear();
+  left_behind_.clear();
+  if (path == "-") return OpenStandardOutput(error);
+  const fs::path given = PathOf(path);
+  const bool open_file = StandsForOpenFile(given);
+  const fs::path target = open_file ? given : ResolvedTarget(given);
   target_ = Utf8Of(target);
   std::error_code status_error;
   const fs::file_status status = fs::status(target, status_error);
   errno = 0;
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
+  if (open_file || (fs::exists(status) && !fs::is_regular_file(status))) {
+    // Appended to, so that a file the shell opened for appending keeps
+    // what it held.
 #ifdef _WIN32
-    file_ = _wfopen(WidePath(target).c_str(), L"wb");
+    file_ = _wfopen(WidePath(target).c_str(), L"ab");
 #else
-    file_ = std::fopen(target.c_str(), "wb");
+    file_ = std::fopen(target.c_str(), "ab");
 #endif
+  } else if (fs::exists(status) && HeldOpenByAnother(target)) {
+    problem_ = FileProblem::HeldOpen;
+    error = "held open by another program";
+    return false;
   } else {
+    left_behind_ = PartialFilesBeside(target);
     fs::path temporary;
     file_ = CreateBeside(target, temporary);
     temporary_ = Utf8Of(temporary);
@@ -164,9 +300,30 @@ bool ReplacingFile::Open(const std::string& path, std::string& error) {
     }
   }
   if (file_ == nullptr) {
+    problem_ = FileProblem::System;
     error = SystemReason();
     return false;
   }
+  failed_ = false;
+  return true;
+}
+
+bool ReplacingFile::OpenStandardOutput(std::string& error) {
+  std::cout.flush();
+  errno = 0;
+#ifdef _WIN32
+  const int copy = _dup(_fileno(stdout));
+  file_ = copy < 0 ? nullptr : _fdopen(copy, "ab");
+#else
+  const int copy = dup(fileno(stdout));
+  file_ = copy < 0 ? nullptr : fdopen(copy, "ab");
+#endif
+  if (file_ == nullptr) {
+    problem_ = FileProblem::System;
+    error = SystemReason();
+    return false;
+  }
+  target_ = "-";
   failed_ = false;
   return true;
 }
@@ -201,9 +358,14 @@ bool ReplacingFile::Commit(std::string& error) {
     return false;
   }
   if (temporary_.empty()) return true;
-  if (!RenameOver(PathOf(temporary_), PathOf(target_))) {
-    error = SystemReason();
-    Discard();
+  if (!RenameOver(PathOf(temporary_), PathOf(target_), problem_)) {
+    error = problem_ == FileProblem::HeldOpen ? "held open by another program" : SystemReason();
+    // The complete file is never thrown away: under a name that says what
+    // it is, or else under the one it has.
+    const fs::path kept = KeptName(PathOf(target_));
+    FileProblem ignored = FileProblem::None;
+    kept_as_ = RenameOver(PathOf(temporary_), kept, ignored) ? Utf8Of(kept) : temporary_;
+    temporary_.clear();
     return false;
   }
   temporary_.clear();

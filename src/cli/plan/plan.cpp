@@ -220,6 +220,10 @@ class PlanReader {
       entry.id = ParseModuleId(*id_text);
       if (!entry.id) return Reject(record.line, header_.id_column, Text(language_, Msg::BadId));
       module_text = WithoutBlanksAround(*id_text);
+      // Beside an ID, a module MAC must name the same module; other text
+      // there names none and is left alone.
+      if (const auto mac_text = Cell(record, header_.mac_column))
+        entry.mac = ParseModuleId(*mac_text);
     } else if (const auto mac_text = Cell(record, header_.mac_column)) {
       entry.mac = ParseModuleId(*mac_text);
       if (!entry.mac) return Reject(record.line, header_.mac_column, Text(language_, Msg::BadMac));

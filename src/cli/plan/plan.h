@@ -30,7 +30,10 @@ Msg MessageOf(SettingProblem problem);
 struct PlanEntry {
   int line = 0;
   std::optional<MacAddress> id;
-  std::optional<MacAddress> mac;  // must match exactly one module found
+  // Without an ID it must match exactly one module found; beside one, it is
+  // the module MAC of the module the ID names (set only when it reads as a
+  // MAC).
+  std::optional<MacAddress> mac;
   PlannedSettings planned;
 };
 
