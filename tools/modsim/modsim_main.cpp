@@ -378,6 +378,35 @@ void Send(const Answer& answer, const Sender& sender, EventLog& log) {
   log.Line(line);
 }
 
+// Which modules each request is for: a configure or a factory reset only
+// concerns the modules with the id it carries (ids never change), so a site
+// of thousands does not hand every one of them to every module.
+class Addressees {
+ public:
+  explicit Addressees(const std::vector<SimulatedModule>& modules) {
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+      every_.push_back(i);
+      by_id_[modules[i].State().id].push_back(i);
+    }
+  }
+
+  // In the modules' order; every module for anything but a 368-byte
+  // configure or factory reset, which the modules themselves tell apart.
+  const std::vector<std::size_t>& Of(std::span<const std::uint8_t> datagram) const {
+    if (datagram.size() != kFrameLength) return every_;
+    const ModuleFrame frame = ModuleFrame::FromDatagram(datagram);
+    const std::uint8_t command = ReplyCode(frame);
+    if (command != CMD_CONFIGURE && command != CMD_FACTORY_RESET) return every_;
+    const auto found = by_id_.find(TargetMac(frame));
+    return found == by_id_.end() ? none_ : found->second;
+  }
+
+ private:
+  std::vector<std::size_t> every_;
+  std::vector<std::size_t> none_;
+  std::map<MacAddress, std::vector<std::size_t>> by_id_;
+};
+
 // Waits until a request can be read (true) or the next answer is due
 // (false).
 bool WaitForRequest(int fd, std::optional<Time> next_due) {
@@ -397,6 +426,7 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
                         StateDump& state) {
   std::vector<std::uint8_t> buffer(kLargestDatagram + 1);
   DueAnswers<Answer> due_answers;
+  const Addressees addressees(options.modules);
   for (;;) {
     for (const Answer& answer : due_answers.TakeDue(Now())) {
       Send(answer, senders[answer.module], log);
@@ -423,7 +453,7 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
     // arrive as one burst, and the state dump is current before the tool can
     // see an answer.
     bool changed = false;
-    for (std::size_t i = 0; i < options.modules.size(); ++i) {
+    for (const std::size_t i : addressees.Of(datagram)) {
       SimulatedModule& module = options.modules[i];
       const ModuleState before = module.State();
       for (auto& bytes : module.Receive(datagram)) {
