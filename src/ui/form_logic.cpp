@@ -54,7 +54,7 @@ void FormLogic::SetDeviceRowCount(int rows) {
 
 void FormLogic::ShowCell(int row, int column, const std::string& text) {
   std::string& shown =
-      shown_cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      shown_cells_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
   if (shown == text) return;
   surface_.SetDeviceListCell(row, column, text);
   shown = text;
@@ -63,9 +63,13 @@ void FormLogic::ShowCell(int row, int column, const std::string& text) {
 void FormLogic::ShowDeviceRow(int row) {
   if (row < 1 || row >= DeviceListRows() || row >= DeviceTable::kRowCount) return;
   const DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
+  const std::uint64_t made = row_texts_.MadeStamp(row);
+  ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
+  if (shown.drawn_from == made) return;
   for (int column = 0; column < kDeviceListColumns; ++column) {
     ShowCell(row, column, texts.Cell(column));
   }
+  shown.drawn_from = made;
 }
 
 void FormLogic::FillSettings(int row) {

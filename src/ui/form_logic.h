@@ -116,8 +116,15 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   DeviceTable table_;
   HiddenLog hidden_log_;
   DeviceRowTextCache row_texts_;
-  // The text each cell of the list shows, header row first.
-  std::vector<std::array<std::string, kDeviceListColumns>> shown_cells_;
+  // What each row of the list shows, header row first: the text of each
+  // cell, and the making of the row texts all its cells were last drawn
+  // from (0: none), so that a row whose record did not change since costs
+  // no cell comparisons.
+  struct ShownRow {
+    std::array<std::string, kDeviceListColumns> cells;
+    std::uint64_t drawn_from = 0;
+  };
+  std::vector<ShownRow> shown_cells_;
   ExchangeController controller_;
   bool error_box_open_ = false;
 };
