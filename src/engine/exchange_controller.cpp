@@ -201,13 +201,14 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
   RowLogLines& lines = row_log_lines_[static_cast<std::size_t>(row)];
   if (!lines.built || !std::equal(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin())) {
     std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
-    lines.hex = HexText(name_bytes);
-    lines.name = NameText(record);
+    auto hex = std::make_shared<const std::string>(HexText(name_bytes));
+    lines.name = std::make_shared<const std::string>(NameText(record));
     // Built apart and moved in: GCC 12 at -O3 sees a false overlap
     // (-Wrestrict) when a literal is copied into the kept string in place.
     std::string last_pair(1, '$');
-    last_pair.append(lines.hex, lines.hex.size() - 2);
-    lines.last_pair = std::move(last_pair);
+    last_pair.append(*hex, hex->size() - 2);
+    lines.last_pair = std::make_shared<const std::string>(std::move(last_pair));
+    lines.hex = std::move(hex);
     lines.built = true;
   }
   return lines;
@@ -216,9 +217,9 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
 void ExchangeController::RewriteDeviceList() {
   for (int row = 1; row <= table_.DeviceCount(); ++row) {
     const RowLogLines& lines = LogLinesOf(row);
-    view_.AddLogLine(lines.hex);
-    view_.AddLogLine(lines.name);
-    view_.AddLogLine(lines.last_pair);
+    view_.AddSharedLogLine(lines.hex);
+    view_.AddSharedLogLine(lines.name);
+    view_.AddSharedLogLine(lines.last_pair);
     view_.ShowDeviceRow(row);
   }
 }

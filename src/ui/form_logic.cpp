@@ -43,6 +43,10 @@ void FormLogic::SetStatusText(const std::string& text) { surface_.SetStatusLine(
 
 void FormLogic::AddLogLine(const std::string& text) { hidden_log_.Append(text); }
 
+void FormLogic::AddSharedLogLine(const std::shared_ptr<const std::string>& line) {
+  hidden_log_.AppendShared(line);
+}
+
 void FormLogic::SetDeviceRowCount(int rows) {
   if (rows < 1) rows = 1;
   if (rows == DeviceListRows()) return;

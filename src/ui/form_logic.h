@@ -68,6 +68,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // ExchangeView.
   void SetStatusText(const std::string& text) override;
   void AddLogLine(const std::string& text) override;
+  void AddSharedLogLine(const std::shared_ptr<const std::string>& line) override;
   void SetDeviceRowCount(int rows) override;
   void ShowDeviceRow(int row) override;
   void FillSettings(int row) override;
