@@ -57,7 +57,7 @@ class DeviceTable {
 
    private:
     // Twice the records, so that probe runs stay short.
-    static constexpr std::size_t kSlots = 2 * kRowCount;
+    static constexpr std::size_t kSlots = std::size_t{2} * kRowCount;
     struct Slot {
       std::uint64_t key = 0;
       std::int16_t row = 0;  // 0: free
