@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "cli/cli_app.h"
 #include "cli/csv.h"
 #include "cli/module_id.h"
+#include "protocol/module_frame.h"
 #include "support/child_process.h"
 #include "support/modsim_process.h"
 #include "support/private_network.h"
@@ -102,6 +104,25 @@ double ProcessCpuMilliseconds(pid_t pid) {
     if (n >= 14) ticks += std::stod(field);
   }
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The most repeated configure requests (a configure modsim has had before,
+// byte for byte) that arrived within any `span` seconds.
+std::size_t MostRepeatsWithin(const std::vector<testing::ModsimRequest>& requests, double span) {
+  std::set<std::vector<std::uint8_t>> seen;
+  std::vector<double> repeats;
+  for (const auto& request : requests) {
+    if (request.command != CMD_CONFIGURE) continue;
+    if (!seen.insert(request.bytes).second) repeats.push_back(request.time);
+  }
+  std::sort(repeats.begin(), repeats.end());
+  std::size_t most = 0;
+  std::size_t first = 0;
+  for (std::size_t last = 0; last < repeats.size(); ++last) {
+    while (repeats[last] - repeats[first] >= span) ++first;
+    most = std::max(most, last - first + 1);
+  }
+  return most;
 }
 
 // What one run of the program cost.
@@ -252,6 +273,9 @@ bool Applies(const Site& site, const Options& options) {
         site.name, run, first_run.wall_ms, first_run.cpu_ms, first_run.modsim_cpu_ms, first_status,
         first["changed"], first["timeout"], again_run.wall_ms, again_run.cpu_ms,
         again_run.modsim_cpu_ms, again_status, again["unchanged"]);
+    const auto requests = modsim.Requests();
+    std::printf("%s, run %d: most repeated configure requests in any 200 ms %zu, in any 1 s %zu\n",
+                site.name, run, MostRepeatsWithin(requests, 0.2), MostRepeatsWithin(requests, 1.0));
     const int answering = site.modules - site.deaf;
     as_planned = as_planned && first_status == (site.deaf > 0 ? 1 : 0) &&
                  first["changed"] == answering && first["timeout"] == site.deaf &&
