@@ -10,9 +10,11 @@
 //    site, then a plan of the modules it changed (nothing left to change);
 //    wall time of each whole run, from start to exit, beside the CPU time
 //    the program itself used (user + system, from wait4) and the CPU time
-//    modsim used meanwhile, and the outcomes from its report. Two sites: 100 modules of which 30
-//    never answer a configure, and 1,000 modules that all do. Repeated --runs times (default 5),
-//    each on a fresh modsim.
+//    modsim used meanwhile, the outcomes from its report, and the most
+//    repeated configure requests modsim received in any 200 ms and any 1 s.
+//    Two sites: 100 modules of which 30 never answer a configure, and 1,000
+//    modules that all do. Repeated --runs times (default 5), each on a fresh
+//    modsim.
 //
 // It enters a private loopback-only network namespace itself. Exit status 1
 // when a search missed a module or an apply did not end as planned; it never
