@@ -8,16 +8,22 @@
 //    count of distinct modules found is reported.
 // 2. The vorlanth-cli program applies a plan that changes every module of a
 //    site, then a plan of the modules it changed (nothing left to change);
-//    wall time of each whole run, from start to exit, and the outcomes from
-//    its report. Two sites: 100 modules of which 30 never answer a
-//    configure, and 1,000 modules that all do. Repeated --runs times
-//    (default 5), each on a fresh modsim.
+//    wall time of each whole run, from start to exit, beside the CPU time
+//    the program itself used (user + system, from wait4) and the CPU time
+//    modsim used meanwhile, the outcomes from its report, and the most
+//    repeated configure requests modsim received in any 200 ms and any 1 s.
+//    Two sites: 100 modules of which 30 never answer a configure, and 1,000
+//    modules that all do. Repeated --runs times (default 5), each on a fresh
+//    modsim.
 //
 // It enters a private loopback-only network namespace itself. Exit status 1
 // when a search missed a module or an apply did not end as planned; it never
 // judges timing.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +38,7 @@
 #include "cli/commands/cli_app.h"
 #include "cli/plan/csv.h"
 #include "engine/module_id.h"
+#include "protocol/module_frame.h"
 #include "support/child_process.h"
 #include "support/modsim_process.h"
 #include "support/private_network.h"
@@ -69,6 +76,63 @@ Options ParseOptions(int argc, char** argv) {
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+double Milliseconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
+
+// The exit status of `child` (-1 unless it exited), waited for; `cpu_ms`
+// gets the CPU time it used, user and system.
+int WaitForExitCounting(pid_t child, double& cpu_ms) {
+  int status = 0;
+  rusage usage{};
+  cpu_ms = 0;
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+  cpu_ms = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+  return WEXITSTATUS(status);
+}
+
+// CPU time, user and system, that process `pid` has used so far
+// (/proc/PID/stat, fields 14 and 15); 0 when it cannot be read.
+double ProcessCpuMilliseconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  // The command name, in parentheses, may hold spaces: count from after it.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n >= 14) ticks += std::stod(field);
+  }
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The most repeated configure requests (a configure modsim has had before,
+// byte for byte) that arrived within any `span` seconds.
+std::size_t MostRepeatsWithin(const std::vector<testing::ModsimRequest>& requests, double span) {
+  std::set<std::vector<std::uint8_t>> seen;
+  std::vector<double> repeats;
+  for (const auto& request : requests) {
+    if (request.command != CMD_CONFIGURE) continue;
+    if (!seen.insert(request.bytes).second) repeats.push_back(request.time);
+  }
+  std::sort(repeats.begin(), repeats.end());
+  std::size_t most = 0;
+  std::size_t first = 0;
+  for (std::size_t last = 0; last < repeats.size(); ++last) {
+    while (repeats[last] - repeats[first] >= span) ++first;
+    most = std::max(most, last - first + 1);
+  }
+  return most;
+}
+
+// What one run of the program cost.
+struct RunCost {
+  double wall_ms = 0;
+  double cpu_ms = 0;         // the program's own
+  double modsim_cpu_ms = 0;  // modsim's over the same span
+};
 
 // Distinct modules of one `search --format csv`, run in this process.
 std::size_t SearchOnce(double& milliseconds) {
@@ -137,18 +201,21 @@ std::string PlanLine(int n) {
 
 constexpr const char* kPlanHeader = "id,mac,name,ip,mask,gateway,ntp,interval\r\n";
 
-// Runs the program's `apply` of `plan` and returns its wall time; `outcomes`
-// counts the report's outcome column, `changed` collects the lines of the
-// modules it changed.
-double ApplyOnce(const std::string& directory, const std::string& plan,
-                 std::map<std::string, int>& outcomes, std::set<std::string>& changed,
-                 int& status) {
+// Runs the program's `apply` of `plan` against the modsim `modsim` and
+// returns what it cost; `outcomes` counts the report's outcome column,
+// `changed` collects the lines of the modules it changed.
+RunCost ApplyOnce(const std::string& directory, const std::string& plan, pid_t modsim,
+                  std::map<std::string, int>& outcomes, std::set<std::string>& changed,
+                  int& status) {
   const std::string report = directory + "/report.csv";
+  RunCost cost;
+  const double modsim_before = ProcessCpuMilliseconds(modsim);
   const auto start = Clock::now();
   const pid_t child = testing::Spawn({VORLANTH_CLI_PATH, "apply", plan, "--report", report},
                                      directory + "/apply.err");
-  status = testing::WaitForExit(child);
-  const double milliseconds = MillisecondsSince(start);
+  status = WaitForExitCounting(child, cost.cpu_ms);
+  cost.wall_ms = MillisecondsSince(start);
+  cost.modsim_cpu_ms = ProcessCpuMilliseconds(modsim) - modsim_before;
   std::ifstream file(report, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(file), {}};
   const CsvDocument document = ReadCsv(bytes);
@@ -157,7 +224,7 @@ double ApplyOnce(const std::string& directory, const std::string& plan,
     ++outcomes[fields.at(1)];
     if (fields.at(1) == "changed") changed.insert(fields.at(0));
   }
-  return milliseconds;
+  return cost;
 }
 
 // A site of `modules` modules, the last `deaf` of which answer searches but
@@ -191,22 +258,26 @@ bool Applies(const Site& site, const Options& options) {
     std::set<std::string> changed_again;
     int first_status = 0;
     int again_status = 0;
-    const double first_ms =
-        ApplyOnce(directory, directory + "/plan.csv", first, changed, first_status);
+    const RunCost first_run =
+        ApplyOnce(directory, directory + "/plan.csv", modsim.Pid(), first, changed, first_status);
     std::string applied = kPlanHeader;
     for (int n = 1; n <= site.modules; ++n) {
       if (changed.contains(IdText(n))) applied += PlanLine(n);
     }
     std::ofstream(directory + "/applied.csv", std::ios::binary) << applied;
-    const double again_ms =
-        ApplyOnce(directory, directory + "/applied.csv", again, changed_again, again_status);
-    worst_first = std::max(worst_first, first_ms);
-    worst_again = std::max(worst_again, again_ms);
+    const RunCost again_run = ApplyOnce(directory, directory + "/applied.csv", modsim.Pid(), again,
+                                        changed_again, again_status);
+    worst_first = std::max(worst_first, first_run.wall_ms);
+    worst_again = std::max(worst_again, again_run.wall_ms);
     std::printf(
-        "%s, run %d: %.1f ms (exit %d, changed %d, timeout %d), again %.1f ms (exit %d, "
-        "unchanged %d)\n",
-        site.name, run, first_ms, first_status, first["changed"], first["timeout"], again_ms,
-        again_status, again["unchanged"]);
+        "%s, run %d: %.1f ms, CPU %.1f ms, modsim CPU %.1f ms (exit %d, changed %d, timeout %d); "
+        "again %.1f ms, CPU %.1f ms, modsim CPU %.1f ms (exit %d, unchanged %d)\n",
+        site.name, run, first_run.wall_ms, first_run.cpu_ms, first_run.modsim_cpu_ms, first_status,
+        first["changed"], first["timeout"], again_run.wall_ms, again_run.cpu_ms,
+        again_run.modsim_cpu_ms, again_status, again["unchanged"]);
+    const auto requests = modsim.Requests();
+    std::printf("%s, run %d: most repeated configure requests in any 200 ms %zu, in any 1 s %zu\n",
+                site.name, run, MostRepeatsWithin(requests, 0.2), MostRepeatsWithin(requests, 1.0));
     const int answering = site.modules - site.deaf;
     as_planned = as_planned && first_status == (site.deaf > 0 ? 1 : 0) &&
                  first["changed"] == answering && first["timeout"] == site.deaf &&

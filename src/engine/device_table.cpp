@@ -12,8 +12,52 @@ std::size_t DeviceTable::CheckedRow(int row) {
   return static_cast<std::size_t>(row);
 }
 
+void DeviceTable::MacIndex::Clear() { slots_.fill(Slot{}); }
+
+std::uint64_t DeviceTable::MacIndex::KeyOf(const MacAddress& mac) {
+  std::uint64_t key = 0;
+  for (const std::uint8_t byte : mac) key = (key << 8) | byte;
+  return key;
+}
+
+std::size_t DeviceTable::MacIndex::HomeSlot(std::uint64_t key) {
+  // Fibonacci hashing: module MACs of one site often differ only in their
+  // last bytes.
+  constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>((key * kGolden) >> 55) % kSlots;
+}
+
+void DeviceTable::MacIndex::Add(const MacAddress& mac, int row) {
+  const std::uint64_t key = KeyOf(mac);
+  for (std::size_t slot = HomeSlot(key);; slot = (slot + 1) % kSlots) {
+    Slot& entry = slots_[slot];
+    if (entry.row != 0 && entry.key == key) return;
+    if (entry.row == 0) {
+      entry = {key, static_cast<std::int16_t>(row)};
+      return;
+    }
+  }
+}
+
+int DeviceTable::MacIndex::Find(const MacAddress& mac) const {
+  const std::uint64_t key = KeyOf(mac);
+  for (std::size_t slot = HomeSlot(key);; slot = (slot + 1) % kSlots) {
+    const Slot& entry = slots_[slot];
+    if (entry.row == 0) return 0;
+    if (entry.key == key) return entry.row;
+  }
+}
+
+void DeviceTable::RebuildIndex() {
+  index_.Clear();
+  for (int row = 1; row <= device_count_; ++row) {
+    index_.Add(TargetMac(rows_[static_cast<std::size_t>(row)]), row);
+  }
+}
+
 void DeviceTable::ResetAll() {
   for (auto& row : rows_) row.Clear();
+  index_.Clear();
   device_count_ = 0;
   selected_row_ = 0;
 }
@@ -21,25 +65,28 @@ void DeviceTable::ResetAll() {
 void DeviceTable::ClearForSearch() {
   device_count_ = 0;
   for (int row = 1; row < kRowCount; ++row) rows_[static_cast<std::size_t>(row)].Clear();
+  index_.Clear();
 }
 
 int DeviceTable::FindByTargetMac(const ModuleFrame& received) const {
-  const MacAddress wanted = TargetMac(received);
-  for (int row = 1; row <= device_count_; ++row) {
-    if (TargetMac(rows_[static_cast<std::size_t>(row)]) == wanted) return row;
-  }
-  return 0;
+  return index_.Find(TargetMac(received));
 }
 
 bool DeviceTable::Append(std::span<const std::uint8_t> datagram) {
   if (device_count_ >= kMaxRecords) return false;
   ++device_count_;
-  rows_[static_cast<std::size_t>(device_count_)].OverwritePrefix(datagram);
+  ModuleFrame& record = rows_[static_cast<std::size_t>(device_count_)];
+  record.OverwritePrefix(datagram);
+  // The record's own bytes: a short datagram leaves the row's tail.
+  index_.Add(TargetMac(record), device_count_);
   return true;
 }
 
 void DeviceTable::Replace(int row, std::span<const std::uint8_t> datagram) {
-  rows_[CheckedRow(row)].OverwritePrefix(datagram);
+  ModuleFrame& record = rows_[CheckedRow(row)];
+  const MacAddress before = TargetMac(record);
+  record.OverwritePrefix(datagram);
+  if (row >= 1 && row <= device_count_ && TargetMac(record) != before) RebuildIndex();
 }
 
 void DeviceTable::CopyToOutgoing(int row) { rows_[kOutgoingRow] = rows_[CheckedRow(row)]; }

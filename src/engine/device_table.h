@@ -24,7 +24,8 @@ class DeviceTable {
   void ClearForSearch();
 
   // First record whose target MAC (141..146) equals the datagram's, read as a
-  // zero-padded frame; 0 when none does.
+  // zero-padded frame; 0 when none does. Looked up through an index kept
+  // beside the rows, as every answer of a search asks this.
   int FindByTargetMac(const ModuleFrame& received) const;
 
   // Stores a new record: copies the datagram's bytes (at most 368) over the
@@ -45,7 +46,30 @@ class DeviceTable {
  private:
   static std::size_t CheckedRow(int row);
 
+  // The records' target MACs, each to the first record that has it. Entries
+  // are only added; a change of a record's target MAC rebuilds the index.
+  class MacIndex {
+   public:
+    void Clear();
+    // Keeps an existing entry for the same MAC.
+    void Add(const MacAddress& mac, int row);
+    int Find(const MacAddress& mac) const;
+
+   private:
+    // Twice the records, so that probe runs stay short.
+    static constexpr std::size_t kSlots = std::size_t{2} * kRowCount;
+    struct Slot {
+      std::uint64_t key = 0;
+      std::int16_t row = 0;  // 0: free
+    };
+    static std::uint64_t KeyOf(const MacAddress& mac);
+    static std::size_t HomeSlot(std::uint64_t key);
+    std::array<Slot, kSlots> slots_{};
+  };
+  void RebuildIndex();
+
   std::array<ModuleFrame, kRowCount> rows_{};
+  MacIndex index_;
   std::int32_t device_count_ = 0;
   std::int32_t selected_row_ = 0;
 };

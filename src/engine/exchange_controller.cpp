@@ -201,9 +201,11 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
   RowLogLines& lines = row_log_lines_[static_cast<std::size_t>(row)];
   if (!lines.built || !std::equal(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin())) {
     std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
-    lines.hex = HexText(name_bytes);
-    lines.name = NameText(record);
-    lines.last_pair = Concatenated({"$", std::string_view(lines.hex).substr(lines.hex.size() - 2)});
+    auto hex = std::make_shared<const std::string>(HexText(name_bytes));
+    lines.name = std::make_shared<const std::string>(NameText(record));
+    lines.last_pair = std::make_shared<const std::string>(
+        Concatenated({"$", std::string_view(*hex).substr(hex->size() - 2)}));
+    lines.hex = std::move(hex);
     lines.built = true;
   }
   return lines;
@@ -212,9 +214,9 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
 void ExchangeController::RewriteDeviceList() {
   for (int row = 1; row <= table_.DeviceCount(); ++row) {
     const RowLogLines& lines = LogLinesOf(row);
-    view_.AddLogLine(lines.hex);
-    view_.AddLogLine(lines.name);
-    view_.AddLogLine(lines.last_pair);
+    view_.AddSharedLogLine(lines.hex);
+    view_.AddSharedLogLine(lines.name);
+    view_.AddSharedLogLine(lines.last_pair);
     view_.ShowDeviceRow(row);
   }
 }

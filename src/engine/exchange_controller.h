@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,13 +87,14 @@ class ExchangeController {
 
   // The three log lines of a record depend only on its 55 shown name bytes;
   // a search rewrites every row on every new answer, so they are kept per
-  // row and rebuilt only when those bytes change.
+  // row and made again (as new lines: the view may hold the old ones) only
+  // when those bytes change.
   struct RowLogLines {
     std::array<std::uint8_t, kNameShownLength> name_bytes{};
     bool built = false;
-    std::string hex;
-    std::string name;
-    std::string last_pair;
+    std::shared_ptr<const std::string> hex;
+    std::shared_ptr<const std::string> name;
+    std::shared_ptr<const std::string> last_pair;
   };
   const RowLogLines& LogLinesOf(int row);
 

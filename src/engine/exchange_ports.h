@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -20,6 +21,11 @@ class ExchangeView {
   virtual void SetStatusText(const std::string& text) = 0;
   // One line of the hidden diagnostic log.
   virtual void AddLogLine(const std::string& text) = 0;
+  // The same, for a line that never changes while anyone holds it: a view
+  // may keep the line itself instead of a copy.
+  virtual void AddSharedLogLine(const std::shared_ptr<const std::string>& line) {
+    AddLogLine(*line);
+  }
   // The device list gets `rows` rows, its header included.
   virtual void SetDeviceRowCount(int rows) = 0;
   // Rewrites the name, IP and MAC cells of list row `row` from table row

@@ -83,6 +83,16 @@ struct Received {
 };
 Received Receive(Socket socket, std::span<std::uint8_t> buffer);
 
+// The most datagrams one ReceiveMany call takes on this system.
+extern const std::size_t kReceiveBatch;
+// Up to min(buffers.size(), kReceiveBatch) waiting datagrams in one call,
+// the k-th into buffers[k], told in received[k] (which has room for as many
+// entries as `buffers`). Returns how many datagrams it took; when none,
+// received[0] tells why (Nothing, Again or Failed), as Receive would. An
+// error met after the first datagram is left for the next call.
+std::size_t ReceiveMany(Socket socket, std::span<const std::span<std::uint8_t>> buffers,
+                        std::span<Received> received);
+
 // The adapters broadcasts go out on, read from the system afresh. On
 // failure, the error code goes to `error` and the list is empty.
 std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error);

@@ -2,6 +2,7 @@
 // are in socket_calls.h, one platform's file each.
 #include "net/udp_server.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -176,29 +177,64 @@ void UdpServer::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t por
   SetBroadcastPermission(descriptor_, false);
 }
 
+struct UdpServer::ReceiveBatch {
+  ReceiveBatch()
+      : bytes(kBufferSize * socket_calls::kReceiveBatch), received(socket_calls::kReceiveBatch) {
+    for (std::size_t k = 0; k < socket_calls::kReceiveBatch; ++k) {
+      slots.emplace_back(bytes.data() + k * kBufferSize, kBufferSize);
+    }
+  }
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::span<std::uint8_t>> slots;
+  std::vector<socket_calls::Received> received;
+  std::size_t count = 0;
+  std::size_t next = 0;
+};
+
 std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
   if (!IsOpen()) return 0;
-  // The buffer is kept between drains, as a busy socket is drained many
-  // times a second; a drain started from inside the handler finds none and
-  // makes its own.
-  std::vector<std::uint8_t> buffer = std::move(receive_buffer_);
-  buffer.resize(kBufferSize);
+  // The buffers are kept between drains, as a busy socket is drained many
+  // times a second; a drain started from inside the handler finds them in
+  // use (the datagram in hand is in them) and makes its own.
+  std::unique_ptr<ReceiveBatch> own = std::move(spare_batch_);
+  if (!own) own = std::make_unique<ReceiveBatch>();
+  struct Finished {
+    UdpServer& server;
+    std::unique_ptr<ReceiveBatch>& batch;
+    ~Finished() {
+      if (server.unhanded_ == batch.get()) server.unhanded_ = nullptr;
+      server.spare_batch_ = std::move(batch);
+    }
+  } finished{*this, own};
+
   std::size_t taken = 0;
   while (taken < limit) {
+    if (unhanded_ != nullptr && unhanded_->next < unhanded_->count) {
+      ReceiveBatch& batch = *unhanded_;
+      const std::size_t k = batch.next++;
+      ++taken;
+      HandOver(batch.slots[k].first(batch.received[k].length), batch.received[k].origin);
+      continue;
+    }
     using Kind = socket_calls::Received::Kind;
-    const socket_calls::Received received = socket_calls::Receive(descriptor_, buffer);
-    if (received.kind == Kind::Again) continue;
-    if (received.kind == Kind::Nothing) break;
-    if (received.kind == Kind::Failed) {
-      // The failure (an ICMP report such as ECONNREFUSED) is consumed by this
-      // call; the datagrams behind it are read on the next drain.
-      Log(Note::ReceiveFailed, ErrorText(received.error));
+    // Never more than this drain may hand over: nothing read stays behind.
+    const std::size_t asked = std::min(limit - taken, own->slots.size());
+    const std::size_t got = socket_calls::ReceiveMany(
+        descriptor_, std::span<const std::span<std::uint8_t>>(own->slots).first(asked),
+        own->received);
+    if (got == 0) {
+      if (own->received[0].kind == Kind::Again) continue;
+      if (own->received[0].kind == Kind::Failed) {
+        // The failure (an ICMP report such as ECONNREFUSED) is consumed by
+        // this call; the datagrams behind it are read on the next drain.
+        Log(Note::ReceiveFailed, ErrorText(own->received[0].error));
+      }
       break;
     }
-    ++taken;
-    HandOver(std::span<const std::uint8_t>(buffer.data(), received.length), received.origin);
+    own->count = got;
+    own->next = 0;
+    unhanded_ = own.get();
   }
-  receive_buffer_ = std::move(buffer);
   return taken;
 }
 

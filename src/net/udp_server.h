@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -134,7 +135,13 @@ class UdpServer : public UdpLink, public DatagramSource {
   std::uint16_t local_port_;
   NativeSocket descriptor_ = -1;
   int receive_buffer_bytes_ = 0;
-  std::vector<std::uint8_t> receive_buffer_;  // reused by the next drain
+  // Datagrams read by one receive call, of which `next` onwards are not
+  // handed over yet.
+  struct ReceiveBatch;
+  // The batch with datagrams read but not handed over yet, if any: a drain
+  // started from inside the handler hands them on first, in order.
+  ReceiveBatch* unhanded_ = nullptr;
+  std::unique_ptr<ReceiveBatch> spare_batch_;  // reused by the next drain
   std::vector<BroadcastInterface> interfaces_;
   bool interfaces_logged_ = false;
   bool interfaces_asked_ = false;

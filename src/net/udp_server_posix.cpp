@@ -100,21 +100,62 @@ int SendOnInterface(Socket socket, const UdpServer::BroadcastInterface& adapter,
   return sendmsg(AsFd(socket), &message, 0) < 0 ? errno : 0;
 }
 
+namespace {
+
+// What a receive call that took nothing says about why.
+Received NothingReceived(int error) {
+  if (error == EINTR) return Received::Of(Received::Kind::Again);
+  if (error == EAGAIN || error == EWOULDBLOCK) return Received::Of(Received::Kind::Nothing);
+  return Received::FailedWith(error);
+}
+
+// A datagram of `length` bytes (MSG_TRUNC gives a longer one's full length)
+// cut to the buffer.
+Received DatagramReceived(std::size_t length, std::span<std::uint8_t> buffer,
+                          const sockaddr_in& sender) {
+  return Received::DatagramOf(std::min(length, buffer.size()), OriginOf(sender));
+}
+
+}  // namespace
+
 Received Receive(Socket socket, std::span<std::uint8_t> buffer) {
-  // MSG_TRUNC makes recvfrom report a longer datagram's full length; it is
-  // cut to the buffer.
   sockaddr_in sender{};
   socklen_t sender_length = sizeof sender;
   const ssize_t received = recvfrom(AsFd(socket), buffer.data(), buffer.size(), MSG_TRUNC,
                                     reinterpret_cast<sockaddr*>(&sender), &sender_length);
-  if (received < 0) {
-    const int error = errno;
-    if (error == EINTR) return Received::Of(Received::Kind::Again);
-    if (error == EAGAIN || error == EWOULDBLOCK) return Received::Of(Received::Kind::Nothing);
-    return Received::FailedWith(error);
+  if (received < 0) return NothingReceived(errno);
+  return DatagramReceived(static_cast<std::size_t>(received), buffer, sender);
+}
+
+// A burst of answers is read with one system call per slice instead of one
+// per datagram.
+constexpr std::size_t kMostPerCall = 16;
+const std::size_t kReceiveBatch = kMostPerCall;
+
+std::size_t ReceiveMany(Socket socket, std::span<const std::span<std::uint8_t>> buffers,
+                        std::span<Received> received) {
+  const std::size_t count = std::min(buffers.size(), kReceiveBatch);
+  std::array<mmsghdr, kMostPerCall> messages{};
+  std::array<iovec, kMostPerCall> payloads{};
+  std::array<sockaddr_in, kMostPerCall> senders{};
+  for (std::size_t k = 0; k < count; ++k) {
+    payloads[k] = {buffers[k].data(), buffers[k].size()};
+    messages[k].msg_hdr.msg_name = &senders[k];
+    messages[k].msg_hdr.msg_namelen = sizeof senders[k];
+    messages[k].msg_hdr.msg_iov = &payloads[k];
+    messages[k].msg_hdr.msg_iovlen = 1;
   }
-  return Received::DatagramOf(std::min(static_cast<std::size_t>(received), buffer.size()),
-                              OriginOf(sender));
+  const int taken =
+      recvmmsg(AsFd(socket), messages.data(), static_cast<unsigned>(count), MSG_TRUNC, nullptr);
+  if (taken <= 0) {
+    received[0] = NothingReceived(taken < 0 ? errno : EAGAIN);
+    return 0;
+  }
+  const auto datagrams = static_cast<std::size_t>(taken);
+  for (std::size_t k = 0; k < datagrams; ++k) {
+    received[k] = DatagramReceived(messages[k].msg_len, buffers[k], senders[k]);
+  }
+  return datagrams;
 }
 
 std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error) {

@@ -165,6 +165,15 @@ Received Receive(Socket socket, std::span<std::uint8_t> buffer) {
   }
 }
 
+// Winsock has no call that takes several datagrams.
+const std::size_t kReceiveBatch = 1;
+
+std::size_t ReceiveMany(Socket socket, std::span<const std::span<std::uint8_t>> buffers,
+                        std::span<Received> received) {
+  received[0] = Receive(socket, buffers[0]);
+  return received[0].kind == Received::Kind::Datagram ? 1 : 0;
+}
+
 std::vector<UdpServer::BroadcastInterface> ListBroadcastInterfaces(int& error) {
   return win32::ListBroadcastInterfaces(error);
 }

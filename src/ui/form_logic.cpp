@@ -50,6 +50,11 @@ void FormLogic::AddLogLine(const std::string& text) {
   if (log_listener_) log_listener_(text);
 }
 
+void FormLogic::AddSharedLogLine(const std::shared_ptr<const std::string>& line) {
+  hidden_log_.AppendShared(line);
+  if (log_listener_) log_listener_(*line);
+}
+
 void FormLogic::SetDeviceRowCount(int rows) {
   if (rows < 1) rows = 1;
   if (rows == DeviceListRows()) return;
@@ -61,7 +66,7 @@ void FormLogic::SetDeviceRowCount(int rows) {
 
 void FormLogic::ShowCell(int row, int column, const std::string& text) {
   std::string& shown =
-      shown_cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      shown_cells_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
   if (shown == text) return;
   surface_.SetDeviceListCell(row, column, text);
   shown = text;
@@ -70,9 +75,13 @@ void FormLogic::ShowCell(int row, int column, const std::string& text) {
 void FormLogic::ShowDeviceRow(int row) {
   if (row < 1 || row >= DeviceListRows() || row >= DeviceTable::kRowCount) return;
   const DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
+  const std::uint64_t made = row_texts_.MadeStamp(row);
+  ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
+  if (shown.drawn_from == made) return;
   for (int column = 0; column < kDeviceListColumns; ++column) {
     ShowCell(row, column, texts.Cell(column));
   }
+  shown.drawn_from = made;
 }
 
 void FormLogic::FillSettings(int row) {

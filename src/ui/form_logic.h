@@ -74,6 +74,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // ExchangeView.
   void SetStatusText(const std::string& text) override;
   void AddLogLine(const std::string& text) override;
+  void AddSharedLogLine(const std::shared_ptr<const std::string>& line) override;
   void SetDeviceRowCount(int rows) override;
   void ShowDeviceRow(int row) override;
   void FillSettings(int row) override;
@@ -130,8 +131,15 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   DeviceTable table_;
   HiddenLog hidden_log_;
   DeviceRowTextCache row_texts_;
-  // The text each cell of the list shows, header row first.
-  std::vector<std::array<std::string, kDeviceListColumns>> shown_cells_;
+  // What each row of the list shows, header row first: the text of each
+  // cell, and the making of the row texts all its cells were last drawn
+  // from (0: none), so that a row whose record did not change since costs
+  // no cell comparisons.
+  struct ShownRow {
+    std::array<std::string, kDeviceListColumns> cells;
+    std::uint64_t drawn_from = 0;
+  };
+  std::vector<ShownRow> shown_cells_;
   ExchangeController controller_;
   bool error_box_open_ = false;
   std::function<void(const std::string&)> log_listener_;

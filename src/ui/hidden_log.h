@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ class HiddenLog {
   // copied into the slot it takes, whose storage is reused, so a full log
   // takes new lines without allocating.
   void Append(std::string_view line);
+  // The same for a line that never changes while anyone holds it: the log
+  // keeps a reference instead of a copy (a search appends tens of thousands
+  // of such lines, most of them pushed out again within the same search).
+  void AppendShared(std::shared_ptr<const std::string> line);
 
   std::size_t Size() const { return lines_.size(); }
   std::size_t Capacity() const { return capacity_; }
@@ -30,8 +35,17 @@ class HiddenLog {
   std::vector<std::string> Lines() const;
 
  private:
+  // A line the log owns, or one it shares.
+  struct Slot {
+    std::string owned;
+    std::shared_ptr<const std::string> shared;
+    const std::string& Text() const { return shared ? *shared : owned; }
+  };
+  // The oldest line's slot, for a new line once the log is full.
+  Slot& ReuseOldest();
+
   std::size_t capacity_;
-  std::vector<std::string> lines_;
+  std::vector<Slot> lines_;
   std::size_t oldest_ = 0;  // where the oldest line sits once the ring is full
   std::size_t total_appended_ = 0;
 };

@@ -42,12 +42,17 @@ const DeviceRowTexts& DeviceRowTextCache::TextsOf(int row, const ModuleFrame& re
   if (index >= entries_.size()) entries_.resize(index + 1);
   Entry& entry = entries_[index];
   const SourceBytes source = SourceOf(record);
-  if (!entry.made || entry.source != source) {
+  if (entry.made_stamp == 0 || entry.source != source) {
     entry.texts = DeviceRowTextsOf(record);
     entry.source = source;
-    entry.made = true;
+    entry.made_stamp = ++makings_;
   }
   return entry.texts;
+}
+
+std::uint64_t DeviceRowTextCache::MadeStamp(int row) const {
+  const auto index = static_cast<std::size_t>(row);
+  return row < 0 || index >= entries_.size() ? 0 : entries_[index].made_stamp;
 }
 
 SettingsTexts SettingsTextsOf(const ModuleFrame& record) {

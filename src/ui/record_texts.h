@@ -35,6 +35,9 @@ class DeviceRowTextCache {
   // valid until the next call for the same row. Rows below 0 throw
   // std::out_of_range.
   const DeviceRowTexts& TextsOf(int row, const ModuleFrame& record);
+  // Tells apart each making of a row's texts: it changes exactly when
+  // TextsOf made them afresh; 0 for a row never asked for.
+  std::uint64_t MadeStamp(int row) const;
 
  private:
   struct SourceBytes {
@@ -44,13 +47,14 @@ class DeviceRowTextCache {
     friend bool operator==(const SourceBytes&, const SourceBytes&) = default;
   };
   struct Entry {
-    bool made = false;
+    std::uint64_t made_stamp = 0;  // 0: not made yet
     SourceBytes source;
     DeviceRowTexts texts;
   };
   static SourceBytes SourceOf(const ModuleFrame& record);
 
   std::vector<Entry> entries_;
+  std::uint64_t makings_ = 0;
 };
 
 // Edit1..Edit6 as filled from a record: name, IP, mask, gateway, NTP

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "support/frame_builders.h"
 
@@ -94,6 +96,89 @@ TEST(DeviceTable, HoldsAtMost255RecordsAndNothingPastRow255) {
   EXPECT_EQ(table.DeviceCount(), 255);
   EXPECT_EQ(table.FindByTargetMac(NumberedModule(255).Frame()), 255);
   EXPECT_EQ(table.FindByTargetMac(NumberedModule(256).Frame()), 0);
+}
+
+// The first record with the frame's target MAC, by reading every record.
+int FirstRecordWithTargetMac(const DeviceTable& table, const ModuleFrame& frame) {
+  for (int row = 1; row <= table.DeviceCount(); ++row) {
+    if (TargetMac(table.Row(row)) == TargetMac(frame)) return row;
+  }
+  return 0;
+}
+
+ModuleFrame WithTargetMac(int n) { return NumberedModule(n).Frame(); }
+
+TEST(DeviceTable, LookUpFindsTheFirstRecordAfterReplacesAndShortWrites) {
+  struct Step {
+    enum class Kind { Append, Replace, ShortAppend, ClearForSearch } kind;
+    int row_or_module;
+    int module;
+  };
+  using Kind = Step::Kind;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"a repeated MAC is found at its first record", {{Kind::Append, 1, 0}, {Kind::Append, 1, 0}}},
+      {"a replace that takes the MAC away uncovers the second record",
+       {{Kind::Append, 1, 0}, {Kind::Append, 1, 0}, {Kind::Replace, 1, 5}}},
+      {"a replace that gives a MAC makes it found there",
+       {{Kind::Append, 1, 0}, {Kind::Append, 2, 0}, {Kind::Replace, 2, 7}}},
+      {"a replace past the records is not a record", {{Kind::Append, 1, 0}, {Kind::Replace, 9, 8}}},
+      {"a short append over a row written before keeps that row's MAC",
+       {{Kind::Append, 1, 0}, {Kind::Replace, 2, 6}, {Kind::ShortAppend, 0, 0}}},
+      {"a search forgets every record",
+       {{Kind::Append, 1, 0},
+        {Kind::Append, 2, 0},
+        {Kind::ClearForSearch, 0, 0},
+        {Kind::Append, 2, 0}}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    DeviceTable table;
+    for (const Step& step : row.steps) {
+      switch (step.kind) {
+        case Kind::Append:
+          ASSERT_TRUE(table.Append(NumberedModule(step.row_or_module).Datagram()));
+          break;
+        case Kind::Replace:
+          table.Replace(step.row_or_module, NumberedModule(step.module).Datagram());
+          break;
+        case Kind::ShortAppend:
+          ASSERT_TRUE(table.Append(Filled(100, 0x11)));
+          break;
+        case Kind::ClearForSearch:
+          table.ClearForSearch();
+          break;
+      }
+    }
+    for (int n = 1; n <= 9; ++n) {
+      EXPECT_EQ(table.FindByTargetMac(WithTargetMac(n)),
+                FirstRecordWithTargetMac(table, WithTargetMac(n)))
+          << "module " << n;
+    }
+  }
+}
+
+TEST(DeviceTable, LookUpAgreesWithReadingEveryRecordOverAFullTable) {
+  std::mt19937 random(25);
+  std::uniform_int_distribution<int> module(1, 400);
+  DeviceTable table;
+  for (int round = 0; round < 3; ++round) {
+    table.ClearForSearch();
+    while (table.Append(NumberedModule(module(random)).Datagram())) {
+    }
+    for (int replaced = 0; replaced < 40; ++replaced) {
+      table.Replace(1 + module(random) % DeviceTable::kMaxRecords,
+                    NumberedModule(module(random)).Datagram());
+    }
+    for (int n = 1; n <= 400; ++n) {
+      ASSERT_EQ(table.FindByTargetMac(WithTargetMac(n)),
+                FirstRecordWithTargetMac(table, WithTargetMac(n)))
+          << "module " << n << ", round " << round;
+    }
+  }
 }
 
 TEST(DeviceTable, RowNumbersOutsideTheTableAreRejected) {

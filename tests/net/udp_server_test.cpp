@@ -358,6 +358,28 @@ TEST_F(UdpServerDrainTest, ADrainStartedByTheHandlerLeavesTheDatagramInHandIntac
   EXPECT_THAT(received, ElementsAre(Pattern(kFrameLength, 2), Pattern(kFrameLength, 1)));
 }
 
+// Datagrams already taken from the socket together with the one in hand
+// are still handed over once each, in the order they came, whichever drain
+// hands them.
+TEST_F(UdpServerDrainTest, ADrainStartedByTheHandlerHandsOnWhatTheOuterOneHasReadAhead) {
+  bool first = true;
+  std::size_t inner_taken = 0;
+  server.SetDatagramHandler([&](std::span<const std::uint8_t> datagram) {
+    if (std::exchange(first, false)) inner_taken = server.DrainPendingDatagrams(2);
+    received.emplace_back(datagram.begin(), datagram.end());
+  });
+  for (std::uint8_t n = 1; n <= 40; ++n) peer.SendTo(kTestPort, Pattern(kFrameLength, n));
+
+  EXPECT_EQ(server.DrainPendingDatagrams(30), 30u);
+  EXPECT_EQ(inner_taken, 2u);
+  EXPECT_EQ(server.DrainPendingDatagrams(), 8u);
+  ASSERT_EQ(received.size(), 40u);
+  EXPECT_EQ(received[0], Pattern(kFrameLength, 2));
+  EXPECT_EQ(received[1], Pattern(kFrameLength, 3));
+  EXPECT_EQ(received[2], Pattern(kFrameLength, 1));
+  for (std::uint8_t n = 4; n <= 40; ++n) EXPECT_EQ(received[n - 1], Pattern(kFrameLength, n));
+}
+
 // 255 modules answering one broadcast while the UI thread is busy: the
 // whole burst waits in the receive buffer.
 TEST_F(UdpServerDrainTest, AFullLanOfAnswersFitsTheReceiveBuffer) {

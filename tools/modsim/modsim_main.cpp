@@ -104,8 +104,9 @@ Output:
                      datagram of 140 bytes or fewer); hex holds the first 368
                      bytes, fnv1a (32-bit FNV-1a) covers all of them; from is
                      given for a module with source= and names its socket.
-  --state FILE       state dump, rewritten (atomically) at start and after every
-                     change, one line per module:
+  --state FILE       state dump, rewritten (atomically) at start and after a
+                     change, before any answer leaves (once for the changes of
+                     requests that were waiting together), one line per module:
                        module N id=HEX12 mac=HEX12 ip=A mask=A gateway=A ntp=A
                          interval=N name_hex=HEX128 name=TEXT
   --help             this text
@@ -281,7 +282,9 @@ class StateDump {
     const std::string temporary = path_ + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "w");
     if (file == nullptr) Fail("cannot write " + temporary + ": " + std::strerror(errno), 1);
-    for (const std::string& line : lines_) std::fputs(line.c_str(), file);
+    std::string text;
+    for (const std::string& line : lines_) text += line;
+    std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
     if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
       Fail("cannot replace " + path_ + ": " + std::strerror(errno), 1);
@@ -381,6 +384,35 @@ void Send(const Answer& answer, const Sender& sender, EventLog& log) {
   log.Line(line);
 }
 
+// Which modules each request is for: a configure or a factory reset only
+// concerns the modules with the id it carries (ids never change), so a site
+// of thousands does not hand every one of them to every module.
+class Addressees {
+ public:
+  explicit Addressees(const std::vector<SimulatedModule>& modules) {
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+      every_.push_back(i);
+      by_id_[modules[i].State().id].push_back(i);
+    }
+  }
+
+  // In the modules' order; every module for anything but a 368-byte
+  // configure or factory reset, which the modules themselves tell apart.
+  const std::vector<std::size_t>& Of(std::span<const std::uint8_t> datagram) const {
+    if (datagram.size() != kFrameLength) return every_;
+    const ModuleFrame frame = ModuleFrame::FromDatagram(datagram);
+    const std::uint8_t command = ReplyCode(frame);
+    if (command != CMD_CONFIGURE && command != CMD_FACTORY_RESET) return every_;
+    const auto found = by_id_.find(TargetMac(frame));
+    return found == by_id_.end() ? none_ : found->second;
+  }
+
+ private:
+  std::vector<std::size_t> every_;
+  std::vector<std::size_t> none_;
+  std::map<MacAddress, std::vector<std::size_t>> by_id_;
+};
+
 // Waits until a request can be read (true) or the next answer is due
 // (false).
 bool WaitForRequest(int fd, std::optional<Time> next_due) {
@@ -396,15 +428,37 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
   return ready > 0;
 }
 
+// Whether a request can be read right now.
+bool RequestWaiting(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  return poll(&entry, 1, 0) > 0;
+}
+
+// Requests already waiting are read before the answers to those read so far
+// leave, up to this many: the state dump is then rewritten once for all of
+// their changes instead of once for each, which on a site of thousands of
+// modules configured side by side would cost a rewrite of every line per
+// change.
+constexpr int kMostRequestsTogether = 64;
+
 [[noreturn]] void Serve(int fd, const std::vector<Sender>& senders, Options& options, EventLog& log,
                         StateDump& state) {
   std::vector<std::uint8_t> buffer(kLargestDatagram + 1);
   DueAnswers<Answer> due_answers;
+  const Addressees addressees(options.modules);
+  bool changed = false;
+  int together = 0;
   for (;;) {
-    for (const Answer& answer : due_answers.TakeDue(Now())) {
-      Send(answer, senders[answer.module], log);
+    if (together == 0 || together >= kMostRequestsTogether || !RequestWaiting(fd)) {
+      // The state dump is current before the tool can see an answer.
+      if (changed) state.Write();
+      changed = false;
+      together = 0;
+      for (const Answer& answer : due_answers.TakeDue(Now())) {
+        Send(answer, senders[answer.module], log);
+      }
+      if (!WaitForRequest(fd, due_answers.NextDue())) continue;
     }
-    if (!WaitForRequest(fd, due_answers.NextDue())) continue;
 
     sockaddr_in sender{};
     socklen_t sender_length = sizeof sender;
@@ -415,6 +469,7 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
       if (errno == EINTR || errno == EAGAIN) continue;
       Fail(std::string("recvfrom: ") + std::strerror(errno), 1);
     }
+    ++together;
     const auto datagram = std::span<const std::uint8_t>(buffer).first(
         std::min(static_cast<std::size_t>(received), buffer.size()));
     const auto shown = datagram.first(std::min(datagram.size(), kFrameLength));
@@ -423,10 +478,8 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
              std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) + " hex=" + HexText(shown));
 
     // Every module answers before any answer leaves, so a search's replies
-    // arrive as one burst, and the state dump is current before the tool can
-    // see an answer.
-    bool changed = false;
-    for (std::size_t i = 0; i < options.modules.size(); ++i) {
+    // arrive as one burst.
+    for (const std::size_t i : addressees.Of(datagram)) {
       SimulatedModule& module = options.modules[i];
       const ModuleState before = module.State();
       for (auto& bytes : module.Receive(datagram)) {
@@ -437,7 +490,6 @@ bool WaitForRequest(int fd, std::optional<Time> next_due) {
         changed = true;
       }
     }
-    if (changed) state.Write();
   }
 }
 

@@ -24,8 +24,13 @@ inline constexpr int kExitRejected = 2;
 inline constexpr int kExitSocketError = 3;
 inline constexpr int kExitSignalBase = 128;
 
-// How many module exchanges run at a time unless --jobs says otherwise.
-inline constexpr int kDefaultJobs = 16;
+// How many module exchanges run at a time unless --jobs says otherwise. An
+// exchange its module never answers holds its place for its whole 2.2 s, so
+// this is how many silent modules are waited for side by side; each running
+// exchange repeats its request every 200 ms, so it is also the most repeats
+// broadcast in any 200 ms (160 a second) that every module of the site has
+// to look at. docs/performance.md weighs the two.
+inline constexpr int kDefaultJobs = 32;
 
 // Where a command reports, and how.
 struct Console {

@@ -33,6 +33,8 @@ class ModsimProcess {
   ModsimProcess(const ModsimProcess&) = delete;
   ModsimProcess& operator=(const ModsimProcess&) = delete;
 
+  // The modsim process (or its launcher's).
+  pid_t Pid() const { return pid_; }
   std::vector<ModsimRequest> Requests() const;
   // The requests once there are at least `count` (modsim logs each a moment
   // after it was sent), or all there are after `limit`.
