@@ -92,6 +92,7 @@ class OrderedRun {
 
   void RunRound(const std::vector<std::size_t>& round) {
     std::vector<TargetedJob> jobs;
+    jobs.reserve(round.size());
     for (const std::size_t i : round) jobs.push_back(JobOf(order_[i]));
     std::vector<JobResult> ends;
     const auto mark_sent = [&] {
@@ -122,6 +123,7 @@ class OrderedRun {
     }
     if (answered.empty()) return;
     std::vector<const FoundModule*> awaited;
+    awaited.reserve(answered.size());
     for (const std::size_t i : answered) awaited.push_back(jobs_[order_[i].move].module);
     const auto seen_all = [&awaited](const FoundSite& site) {
       return std::all_of(awaited.begin(), awaited.end(), [&site](const FoundModule* module) {

@@ -102,6 +102,22 @@ inline constexpr std::array<std::string_view, 11> kTabOrder = {
     "Edit1",   "Edit2",       "Button2", "Button3", "Button4",
 };
 
+// Each settings box and the label that names it, for screen readers: a
+// buddy in Qt, the control just before the box in Windows' z-order (the
+// label the accessibility layer names a box after).
+struct LabelledBox {
+  std::string_view label;
+  std::string_view box;
+};
+inline constexpr std::array<LabelledBox, 6> kLabelledBoxes = {{
+    {"Label1", "Edit1"},
+    {"Label2", "Edit2"},
+    {"Label3", "Edit3"},
+    {"Label4", "Edit4"},
+    {"Label5", "Edit5"},
+    {"Label6", "Edit6"},
+}};
+
 // The entry named `name`; throws std::out_of_range for an unknown name.
 const ControlEntry& ControlNamed(std::string_view name);
 

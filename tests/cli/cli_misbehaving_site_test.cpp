@@ -358,6 +358,25 @@ TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand)
   EXPECT_THAT(ConfigureTargets(), Not(::testing::Contains(2)));
 }
 
+TEST_F(MisbehavingSiteTest, AFactoryResetIsConfirmedByASearchAndAnAddressItSharesIsSaid) {
+  // Module 2, whose NTP server was changed from its factory one, answers
+  // the reset but keeps its settings.
+  StartModsim({"--count", "1", "--module", "pretend,drift=1"});
+  const CliRun pretended = Cli({"reset", IdOf(2)});
+  EXPECT_EQ(pretended.status, kExitSomeFailed);
+  EXPECT_THAT(pretended.err,
+              HasSubstr(IdOf(2) + ": not confirmed: its answer to the search after the factory "
+                                  "reset differs from its reply"));
+
+  // Module 2 goes back to the factory address module 1 holds.
+  StartModsim({"--module", "ip=10.0.0.50", "--module", "ip=10.0.0.50"});
+  ASSERT_EQ(Cli({"configure", IdOf(2), "--ip", "10.0.0.60"}).status, kExitDone);
+  const CliRun reset = Cli({"reset", IdOf(2)});
+  EXPECT_EQ(reset.status, kExitDone) << reset.err;
+  EXPECT_THAT(reset.err, HasSubstr("warning: module " + IdOf(2) +
+                                   " now has IP address 10.0.0.50, as module " + IdOf(1) + " has"));
+}
+
 TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   ASSERT_EQ(std::system("ip addr add 10.0.0.200/16 dev lo"), 0);
   StartModsim({"--count", "2", "--module", "ip=10.0.0.2", "--module", "ip=10.0.0.200", "--module",

@@ -292,6 +292,28 @@ TEST_F(Win32WindowTest, TheFocusComesBackToItsControlAfterAnotherWindowWasActive
   }
 }
 
+// A screen reader names a box after the label just before it in the
+// window's z-order; Tab still goes the window's keyboard order, past the
+// labels.
+TEST_F(Win32WindowTest, EachBoxFollowsItsLabelAndTabKeepsTheKeyboardOrder) {
+  for (const ui::LabelledBox& labelled : ui::kLabelledBoxes) {
+    SCOPED_TRACE(std::string(labelled.box));
+    EXPECT_EQ(GetWindow(form.ControlNamed(labelled.box), GW_HWNDPREV),
+              form.ControlNamed(labelled.label));
+  }
+  std::vector<std::string_view> order;
+  HWND control = form.ControlNamed(ui::kTabOrder.front());
+  for (std::size_t step = 0; step < ui::kTabOrder.size(); ++step) {
+    for (const ui::ControlEntry& entry : ui::kControls) {
+      if (entry.kind != ui::ControlKind::Window && form.ControlNamed(entry.name) == control) {
+        order.push_back(entry.name);
+      }
+    }
+    control = GetNextDlgTabItem(form.Form1, control, FALSE);
+  }
+  EXPECT_THAT(order, ::testing::ElementsAreArray(ui::kTabOrder));
+}
+
 // The selected row keeps the highlight colour while another control has
 // the focus.
 TEST_F(Win32WindowTest, TheSelectedRowStaysHighlightedWithoutTheFocus) {

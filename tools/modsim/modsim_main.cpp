@@ -63,8 +63,9 @@ Modules:
                        twice      send every answer two times
                        junk       send 368 bytes that are no reply (byte 140 = 0x5A)
                        stubborn   answer a configure (0x81) but keep the settings
-                       pretend    answer a configure with a reply that shows the new
-                                  settings, but keep the old ones (as searches show)
+                       pretend    answer a configure or factory reset with a reply that
+                                  shows the new settings, but keep the old ones (as
+                                  searches show)
                        searchonly answer searches only, never a configure or reset
                        keepip     take a configure's settings, all but the IP address
                        drift=K    from its K-th search request on, have NTP server

@@ -215,10 +215,11 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
   if (seen < behaviour_.answer_from) return {};
 
   const ModuleFrame request = ModuleFrame::FromDatagram(datagram);
-  if (*command == Command::Configure && behaviour_.pretend) {
+  if (*command != Command::Search && behaviour_.pretend) {
     const ModuleState kept = state_;
-    Configure(request);
-    const ModuleFrame reply = ReplyFrame(REPLY_CONFIGURE, request);
+    if (*command == Command::Configure) Configure(request);
+    if (*command == Command::FactoryReset) state_ = factory_;
+    const ModuleFrame reply = ReplyFrame(ReplyCodeFor(*command), request);
     state_ = kept;
     return Shape(reply);
   }

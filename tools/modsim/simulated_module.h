@@ -50,8 +50,9 @@ struct Behaviour {
   bool twice = false;     // sends every answer two times
   bool junk = false;      // sends 368 bytes that are no reply instead of its answer
   bool stubborn = false;  // answers a configure without taking its settings
-  // Answers a configure as if it had taken the settings (its reply shows
-  // them) but keeps its own, as its later search answers show.
+  // Answers a configure or a factory reset as if it had taken the settings
+  // (its reply shows them) but keeps its own, as its later search answers
+  // show.
   bool pretend = false;
   bool search_only = false;  // ignores configure and factory-reset requests
   bool keep_ip = false;      // takes a configure's settings but its IP address

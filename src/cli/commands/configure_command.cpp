@@ -1,9 +1,11 @@
 // vorlanth-cli configure and reset: one module, named by its ID or its
 // module MAC.
 #include "cli/commands/command_support.h"
+#include "cli/output/report.h"
 #include "engine/exchange_pool.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -115,6 +117,45 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   return StopSignal(console) != 0 ? SignalStatus(StopSignal(console)) : kExitSomeFailed;
 }
 
+// A factory reset's reply is the module's word; its answer to a whole
+// search after it is what it holds. Says the outcome and, when the module
+// now shares its address with another, that too.
+int ConfirmReset(Console& console, Session& session, const FoundModule& module,
+                 const TargetedReply& reply) {
+  const Language language = console.language;
+  const std::string id = ModuleIdText(module.Id());
+  const ModuleValues replied = ValuesOf(reply.frame, reply.length);
+  console.out << SettingsList(replied, language);
+  const FoundSite after = SearchWithProgress(session, console, nullptr);
+  if (const int signal = StopSignal(console); signal != 0) {
+    SayError(console, id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " +
+                          Text(language, Msg::StoppedBeforeConfirming));
+    return SignalStatus(signal);
+  }
+  const FoundModule* now = nullptr;
+  for (const FoundModule* found : after.WithId(module.Id())) {
+    if (found->Complete() && MatchesModuleMac(module, found->answer.Bytes())) now = found;
+  }
+  const ModuleValues shown = now != nullptr ? ValuesOf(now->answer) : ModuleValues{};
+  const bool as_replied = std::all_of(kSettingFields.begin(), kSettingFields.end(),
+                                      [&](SettingField f) { return shown.Of(f) == replied.Of(f); });
+  if (now == nullptr || !as_replied) {
+    SayError(console,
+             id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " +
+                 Text(language, now == nullptr ? Msg::NotSeenAfterReset : Msg::ResetAnswerDiffers));
+    return kExitSomeFailed;
+  }
+  for (const FoundModule& other : after.Modules()) {
+    if (&other == now || !other.Complete()) continue;
+    if (AddressAt(other.answer, kIpOffset) == AddressAt(now->answer, kIpOffset)) {
+      SayError(console, Text(language, Msg::SharesAddressAfterReset, id,
+                             DottedAddressText(now->answer, kIpOffset), ModuleIdText(other.Id())));
+    }
+  }
+  console.Say(id + ": " + Text(language, Msg::ResetDone));
+  return kExitDone;
+}
+
 int RunFactoryReset(Console& console, const std::string& text) {
   const Language language = console.language;
   const auto key = ModuleKey(console, text);
@@ -130,9 +171,7 @@ int RunFactoryReset(Console& console, const std::string& text) {
   const JobResult& result = results.front();
   switch (result.end) {
     case JobEnd::Answered:
-      console.out << SettingsList(ValuesOf(result.reply->frame, result.reply->length), language);
-      console.Say(id + ": " + Text(language, Msg::ResetDone));
-      return kExitDone;
+      return ConfirmReset(console, *session, *module, *result.reply);
     case JobEnd::TimedOut:
       SayError(console, id + ": " + Text(language, Msg::ResetTimeout));
       return kExitSomeFailed;

@@ -294,6 +294,14 @@ Translation TranslationOf(Msg message) {
               "有{1}个模块使用同一个模块MAC地址{2}：ID {3}；未向其发送任何请求"};
     case Msg::IdWhere:
       return {"{1} from {2}", "{1}，来自{2}"};
+    case Msg::NotSeenAfterReset:
+      return {"the search after the factory reset did not find it", "恢复出厂设置后的搜索未找到该模块"};
+    case Msg::ResetAnswerDiffers:
+      return {"its answer to the search after the factory reset differs from its reply",
+              "恢复出厂设置后其搜索应答与反馈不符"};
+    case Msg::SharesAddressAfterReset:
+      return {"warning: module {1} now has IP address {2}, as module {3} has",
+              "警告：模块{1}现在的IP地址{2}与模块{3}相同"};
     case Msg::WarningWord:
       return {"warning: ", "警告："};
     case Msg::FindingMaskZero:

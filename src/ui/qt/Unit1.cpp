@@ -146,10 +146,10 @@ void TForm1::CreateControls() {
 void TForm1::DescribeForScreenReaders() {
   MarkAsFrame(*this);
   MarkAsStatusBar(*Label9);
-  const std::pair<QLabel*, QLineEdit*> labelled[] = {{Label1, Edit1}, {Label2, Edit2},
-                                                     {Label3, Edit3}, {Label4, Edit4},
-                                                     {Label5, Edit5}, {Label6, Edit6}};
-  for (const auto& [label, box] : labelled) label->setBuddy(box);
+  for (const ui::LabelledBox& labelled : ui::kLabelledBoxes) {
+    WidgetNamed<QLabel>(std::string(labelled.label).c_str())
+        ->setBuddy(WidgetNamed<QLineEdit>(std::string(labelled.box).c_str()));
+  }
 }
 
 template <typename Control>

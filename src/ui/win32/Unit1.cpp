@@ -248,11 +248,18 @@ HWND TForm1::ControlNamed(std::string_view name) const {
 
 void TForm1::SetTabOrder() {
   // Tab moves through the window's children in their z-order.
+  // A box's label goes just before it, where screen readers look for the
+  // name of a box; a label takes no focus, so Tab passes it by.
   HWND previous = HWND_TOP;
-  for (const auto name : ui::kTabOrder) {
-    HWND control = ControlNamed(name);
+  const auto place_next = [&previous](HWND control) {
     SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = control;
+  };
+  for (const auto name : ui::kTabOrder) {
+    for (const ui::LabelledBox& labelled : ui::kLabelledBoxes) {
+      if (labelled.box == name) place_next(ControlNamed(labelled.label));
+    }
+    place_next(ControlNamed(name));
   }
   // Frames go beneath everything they surround, outer frames beneath inner
   // ones (a frame paints its inside): the layout lists parents first, so
