@@ -14,8 +14,16 @@ packages=(
   xvfb xdotool x11-apps x11-utils imagemagick openbox
   librsvg2-bin icoutils
   file dpkg-dev lintian desktop-file-utils appstream debootstrap
+  gnupg openssl
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
+
+# --list prints the packages (with the Windows build's), one a line, and
+# installs nothing: the release's build record names their versions.
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exec "$(dirname "$0")/setup-windows.sh" --list
+fi
 
 source "$(dirname "$0")/lib/packages.sh"
 # The 32-bit Windows build's cross compiler and Wine first, then the rest.
