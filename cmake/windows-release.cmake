@@ -11,7 +11,9 @@
 # VORLANTH_RELEASE_PROGRAMS (the targets released) and, in a release
 # build, VORLANTH_RELEASE_ZIP,
 # VORLANTH_RELEASE_SETUP, VORLANTH_RELEASE_DEBUG_ZIP, VORLANTH_RELEASE_STAGE
-# (the folder the zip and the installer are made from), and offers
+# (the folder the zip and the installer are made from),
+# VORLANTH_RELEASE_STAGED_PROGRAMS (the programs put there, signed or not),
+# and offers
 # vorlanth_add_installer().
 #
 # With VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY (a code-signing certificate
@@ -22,6 +24,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
 vorlanth_add_version_resource(vorlanth "Vorlanth: finds the NTP slave clocks on a LAN and sets them up")
 set(VORLANTH_RELEASE_PROGRAMS vorlanth)
 set(VORLANTH_NSIS_OPTIONS)
+if(NOT VORLANTH_IDENTITY_PLACEHOLDER)
+  list(APPEND VORLANTH_NSIS_OPTIONS "-DHOMEPAGE=${VORLANTH_HOMEPAGE}")
+endif()
 set(VORLANTH_README_CLI "")
 set(VORLANTH_README_CLI_ZH "")
 if(TARGET vorlanth-cli)
@@ -97,6 +102,8 @@ foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
     list(APPEND program_files "$<TARGET_FILE:${program}>")
   endif()
 endforeach()
+
+set(VORLANTH_RELEASE_STAGED_PROGRAMS ${program_files})
 
 set(pack_zip "${CMAKE_CURRENT_LIST_DIR}/pack-zip.sh")
 add_custom_command(OUTPUT "${VORLANTH_RELEASE_ZIP}"

@@ -4,7 +4,7 @@
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=0.1 -DVERSION_QUAD=0.1.0.0
 ;            -DSTAGE=<folder with the programs, README.txt and THIRD-PARTY-NOTICES.txt>
-;            -DICON=<vorlanth.ico> -DOUTFILE=<setup.exe> [-DWITH_CLI]
+;            -DICON=<vorlanth.ico> -DOUTFILE=<setup.exe> [-DWITH_CLI] [-DHOMEPAGE=<url>]
 ;            [-DSIGN_SCRIPT=<authenticode-sign.sh> -DSIGN_CERT=<cert> -DSIGN_KEY=<key>]
 ;            vorlanth.nsi
 ;
@@ -229,6 +229,10 @@ Section "Vorlanth"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+!ifdef HOMEPAGE
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${HOMEPAGE}"
+!endif
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
