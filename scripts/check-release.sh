@@ -32,13 +32,13 @@ failed() {
   exit 1
 }
 
-# build_releases CLONE UMASK TZ builds both releases in a clean clone.
+# build_releases CLONE UMASK TZ clones and builds both releases under
+# UMASK and in the time zone TZ.
 build_releases() {
   local clone=$1
   echo "== the releases from a clean clone in $work/$clone (umask $2, TZ=$3)"
-  git clone -q --no-hardlinks "$PWD" "$work/$clone"
-  (cd "$work/$clone" && umask "$2" && export TZ=$3 && scripts/package.sh &&
-    scripts/windows-release.sh) >"$work/$clone.log" 2>&1 ||
+  (umask "$2" && export TZ=$3 && git clone -q --no-hardlinks "$PWD" "$work/$clone" &&
+    cd "$work/$clone" && scripts/package.sh && scripts/windows-release.sh) >"$work/$clone.log" 2>&1 ||
     { tail -n 30 "$work/$clone.log" >&2; failed "the releases of $clone did not build"; }
 }
 # Another folder, another name of it, another umask and time zone: nothing
