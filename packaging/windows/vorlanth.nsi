@@ -186,12 +186,6 @@ FunctionEnd
 
 Function un.onInit
   SetShellVarContext all
-  ; _?="C:\Program Files (x86)\Vorlanth", quoted whole, leaves its closing
-  ; quote on the folder's name.
-  StrCpy $0 "$INSTDIR" 1 -1
-  ${If} $0 == '"'
-    StrCpy $INSTDIR "$INSTDIR" -1
-  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} "$0" "/REMOVE-UNINSTALLER" $1
