@@ -12,7 +12,8 @@
 # folder. Last, in "C:\Program Files (x86)\Vorlanth": a later version
 # there is not replaced by a silent install of this one (exit code 3), and
 # the silent uninstall waits for its work: 2 while the program runs, then
-# 0 with everything gone.
+# 0 with everything gone. Installed by hand, page by page, the installer
+# does not start the program at its end.
 #
 #   installer_end_to_end.sh PREFIX SETUP_EXE VERSION STAGE_DIR ICON_DIR OLDER_SETUP_EXE
 #       NEWER_SETUP_EXE
@@ -268,4 +269,25 @@ status=0
 run_command_line 'C:\uninstall-copy.exe /S _?=C:\Tools\Clocks' || status=$?
 ((status == 3)) || fail "the uninstaller given a folder without Vorlanth exited with $status, not 3"
 [[ -f $drive_c/Tools/Clocks/notes.txt ]] || fail "the uninstaller removed a file it did not install"
+# --- Installed by hand, page by page, the installer does not start the
+# program at its end: it would run with the installer's administrator
+# rights instead of the user's.
+"$wine_run" "$prefix" "$setup" >"$work/by-hand.log" 2>&1 &
+installer=$!
+timeout 60 xdotool search --sync --onlyvisible --name '^Vorlanth Setup' >/dev/null ||
+  fail "the installer's window did not appear"
+# Enter presses each page's default button (Install, then Finish) once it
+# is enabled.
+for ((tries = 0; tries < 120; ++tries)); do
+  kill -0 "$installer" 2>/dev/null || break
+  xdotool key Return
+  sleep 0.5
+done
+wait "$installer" || fail "the installer run by hand failed"
+expect_installed_files "$install_dir"
+! timeout 5 xdotool search --sync --onlyvisible --name 'VorlanthNTP' >/dev/null ||
+  fail "the installer started the program"
+uninstall_and_wait || fail "the uninstall after the install by hand failed"
+expect_removed 'C:\Program Files\Vorlanth'
+
 echo "silent install over an older version and not over a later one, start from the Start menu, no change while it runs and silent uninstalls that wait passed"
