@@ -86,6 +86,8 @@ for program in vorlanth-cli vorlanth-modsim; do
   said=$("$work/installed/usr/bin/$program" --version)
   [[ $said == "$program $version (commit $commit)" ]] || failed "$program --version says: $said"
 done
+said=$(QT_QPA_PLATFORM=offscreen "$work/installed/usr/bin/vorlanth" --version)
+[[ $said == "Vorlanth $version (commit $commit)" ]] || failed "vorlanth --version says: $said"
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$first/vorlanth-$version-win32.zip")
 for program in "$work"/zip/*/*.exe; do

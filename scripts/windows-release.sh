@@ -19,6 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/release.sh
+use_standard_modes
 refuse_uncommitted_changes
 scripts/setup.sh
 use_commit_time

@@ -1,10 +1,13 @@
 # Sourced by the scripts that make the releases in dist/. JOBS=n sets the
 # parallelism of their builds (default: ninja's).
 #
-# Whatever the builder's umask, every file and folder of a release gets the
-# modes of the usual one: the packages are the same bytes, and the folders
-# they install (some shared with other packages) readable by every user.
-umask 022
+# use_standard_modes sets the usual umask, whatever the builder's: every
+# file and folder of a release gets the same modes, so that the packages
+# are the same bytes, and the folders they install (some shared with other
+# packages) are readable by every user.
+use_standard_modes() {
+  umask 022
+}
 
 # use_commit_time exports SOURCE_DATE_EPOCH as the last commit's time
 # (unless it is set already): every time inside a release is that one, so
