@@ -91,7 +91,8 @@ said=$(QT_QPA_PLATFORM=offscreen "$work/installed/usr/bin/vorlanth" --version)
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$first/vorlanth-$version-win32.zip")
 for program in "$work"/zip/*/*.exe; do
-  i686-w64-mingw32-windres -i "$program" -O rc | grep -qF "VALUE \"Comments\", \"commit $commit\"" ||
+  i686-w64-mingw32-windres -i "$program" -O rc -o "$work/resources.rc"
+  grep -qF "VALUE \"Comments\", \"commit $commit\"" "$work/resources.rc" ||
     failed "$(basename "$program") does not name the commit"
 done
 echo "version $version, commit $commit, in the files' names, the package and the programs"
@@ -139,8 +140,8 @@ touch "$work/first/dist/vorlanth-0.0.9-setup.exe"
 signed=$work/first/dist
 [[ $(ls "$signed" | sort) == "$(printf '%s\n' $expected_files SHA256SUMS.asc | sort)" ]] ||
   failed "the signed dist/ holds $(ls "$signed")"
-gpg --batch --verify "$signed/SHA256SUMS.asc" "$signed/SHA256SUMS" 2>&1 |
-  grep -q "Good signature" || failed "SHA256SUMS.asc does not verify"
+gpg --batch --verify "$signed/SHA256SUMS.asc" "$signed/SHA256SUMS" 2>"$work/gpg.log" &&
+  grep -q "Good signature" "$work/gpg.log" || failed "SHA256SUMS.asc does not verify: $(cat "$work/gpg.log")"
 (cd "$signed" && sha256sum --strict --quiet -c SHA256SUMS) || failed "the signed SHA256SUMS does not match"
 mkdir "$work/signed-zip"
 (cd "$work/signed-zip" && cmake -E tar xf "$signed/vorlanth-$version-win32.zip")
