@@ -88,7 +88,7 @@ function(vorlanth_third_party_notices output format)
     endif()
   endforeach()
   if(format STREQUAL "TEXT")
-    set(body "Vorlanth ${PROJECT_VERSION}: the code of others in its programs
+    set(body "Vorlanth ${VORLANTH_VERSION}: the code of others in its programs
 
 The programs hold code of the projects below, used under their licences,
 which ask that these notices go with the programs:

@@ -11,13 +11,22 @@
 # VORLANTH_RELEASE_PROGRAMS (the targets released) and, in a release
 # build, VORLANTH_RELEASE_ZIP,
 # VORLANTH_RELEASE_SETUP, VORLANTH_RELEASE_DEBUG_ZIP, VORLANTH_RELEASE_STAGE
-# (the folder the zip and the installer are made from), and offers
+# (the folder the zip and the installer are made from),
+# VORLANTH_RELEASE_STAGED_PROGRAMS (the programs put there, signed or not),
+# and offers
 # vorlanth_add_installer().
+#
+# With VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY (a code-signing certificate
+# and its key, PEM) the programs in the zip and the installer, the
+# installer and its uninstaller are signed with Authenticode.
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
 
 vorlanth_add_version_resource(vorlanth "Vorlanth: finds the NTP slave clocks on a LAN and sets them up")
 set(VORLANTH_RELEASE_PROGRAMS vorlanth)
 set(VORLANTH_NSIS_OPTIONS)
+if(NOT VORLANTH_IDENTITY_PLACEHOLDER)
+  list(APPEND VORLANTH_NSIS_OPTIONS "-DHOMEPAGE=${VORLANTH_HOMEPAGE}")
+endif()
 set(VORLANTH_README_CLI "")
 set(VORLANTH_README_CLI_ZH "")
 if(TARGET vorlanth-cli)
@@ -41,12 +50,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
 find_program(MAKENSIS makensis REQUIRED)
 find_program(ZIP zip REQUIRED)
 
-set(name "vorlanth-${PROJECT_VERSION}-win32")
+set(name "vorlanth-${VORLANTH_VERSION}-win32")
 set(release_dir "${CMAKE_BINARY_DIR}/release")
 set(VORLANTH_RELEASE_STAGE "${release_dir}/stage/${name}")
 set(stage "${VORLANTH_RELEASE_STAGE}")
 set(VORLANTH_RELEASE_ZIP "${release_dir}/${name}.zip")
-set(VORLANTH_RELEASE_SETUP "${release_dir}/vorlanth-${PROJECT_VERSION}-setup.exe")
+set(VORLANTH_RELEASE_SETUP "${release_dir}/vorlanth-${VORLANTH_VERSION}-setup.exe")
 set(VORLANTH_RELEASE_DEBUG_ZIP "${release_dir}/${name}-debug.zip")
 # Notepad on older Windows wants CRLF lines and the byte order mark the
 # template starts with. (configure_file's NEWLINE_STYLE would leave the
@@ -63,12 +72,38 @@ file(READ "${release_dir}/notices.txt" notices)
 file(GENERATE OUTPUT "${release_dir}/THIRD-PARTY-NOTICES.txt" CONTENT "${notices}"
      NEWLINE_STYLE CRLF)
 
+set(VORLANTH_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate (PEM) for Authenticode")
+set(VORLANTH_SIGN_KEY "" CACHE FILEPATH "The private key (PEM) of VORLANTH_SIGN_CERT")
+set(sign_script "${CMAKE_CURRENT_LIST_DIR}/authenticode-sign.sh")
+set(signing OFF)
+if(VORLANTH_SIGN_CERT AND VORLANTH_SIGN_KEY)
+  find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+  set(signing ON)
+  list(APPEND VORLANTH_NSIS_OPTIONS "-DSIGN_SCRIPT=${sign_script}"
+       "-DSIGN_CERT=${VORLANTH_SIGN_CERT}" "-DSIGN_KEY=${VORLANTH_SIGN_KEY}")
+elseif(VORLANTH_SIGN_CERT OR VORLANTH_SIGN_KEY)
+  message(FATAL_ERROR "Authenticode needs both VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY")
+endif()
+
 set(program_files)
 set(debug_files)
 foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
-  list(APPEND program_files "$<TARGET_FILE:${program}>")
   list(APPEND debug_files "$<TARGET_FILE:${program}>.debug")
+  if(signing)
+    set(signed "${release_dir}/signed/${program}.exe")
+    add_custom_command(OUTPUT "${signed}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${release_dir}/signed"
+      COMMAND bash "${sign_script}" "${VORLANTH_SIGN_CERT}" "${VORLANTH_SIGN_KEY}"
+              "$<TARGET_FILE:${program}>" "${signed}"
+      DEPENDS ${program} "${sign_script}" "${VORLANTH_SIGN_CERT}" "${VORLANTH_SIGN_KEY}"
+      COMMENT "Signing ${program}.exe" VERBATIM)
+    list(APPEND program_files "${signed}")
+  else()
+    list(APPEND program_files "$<TARGET_FILE:${program}>")
+  endif()
 endforeach()
+
+set(VORLANTH_RELEASE_STAGED_PROGRAMS ${program_files})
 
 set(pack_zip "${CMAKE_CURRENT_LIST_DIR}/pack-zip.sh")
 add_custom_command(OUTPUT "${VORLANTH_RELEASE_ZIP}"
@@ -77,7 +112,7 @@ add_custom_command(OUTPUT "${VORLANTH_RELEASE_ZIP}"
   COMMAND ${CMAKE_COMMAND} -E copy ${program_files} "${release_dir}/README.txt"
           "${release_dir}/THIRD-PARTY-NOTICES.txt" "${stage}"
   COMMAND bash "${pack_zip}" "${VORLANTH_RELEASE_ZIP}" "${stage}" ${VORLANTH_SOURCE_DATE_EPOCH}
-  DEPENDS ${VORLANTH_RELEASE_PROGRAMS} "${release_dir}/README.txt"
+  DEPENDS ${VORLANTH_RELEASE_PROGRAMS} ${program_files} "${release_dir}/README.txt"
           "${release_dir}/THIRD-PARTY-NOTICES.txt" "${pack_zip}"
   COMMENT "Packing ${name}.zip" VERBATIM)
 
@@ -92,11 +127,18 @@ add_custom_command(OUTPUT "${VORLANTH_RELEASE_DEBUG_ZIP}"
   COMMENT "Packing ${name}-debug.zip" VERBATIM)
 
 # vorlanth_add_installer(<setup.exe> <version> <stage> <depends>...) builds
-# the installer of the programs in <stage> as version <version>.
+# the installer of the programs in <stage> as version <version>: this
+# build's, or one of numbers only (the tests' older and newer versions).
 function(vorlanth_add_installer setup version stage)
-  string(REGEX MATCHALL "[0-9]+" quad "${version}.0.0.0")
-  list(SUBLIST quad 0 4 quad)
-  list(JOIN quad "." quad)
+  if(version STREQUAL VORLANTH_VERSION)
+    set(quad ${VORLANTH_VERSION_QUAD})
+  elseif(version MATCHES "^[0-9]+(\\.[0-9]+)*$")
+    string(REGEX MATCHALL "[0-9]+" quad "${version}.0.0.0")
+    list(SUBLIST quad 0 4 quad)
+    list(JOIN quad "." quad)
+  else()
+    message(FATAL_ERROR "vorlanth_add_installer: no four-number version for ${version}")
+  endif()
   get_filename_component(setup_name "${setup}" NAME)
   add_custom_command(OUTPUT "${setup}"
     COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${version}" "-DVERSION_QUAD=${quad}"
@@ -106,7 +148,7 @@ function(vorlanth_add_installer setup version stage)
             vorlanth_icons
     COMMENT "Building the installer ${setup_name}" VERBATIM)
 endfunction()
-vorlanth_add_installer("${VORLANTH_RELEASE_SETUP}" ${PROJECT_VERSION} "${stage}"
+vorlanth_add_installer("${VORLANTH_RELEASE_SETUP}" ${VORLANTH_VERSION} "${stage}"
                        "${VORLANTH_RELEASE_ZIP}")
 
 add_custom_target(vorlanth_windows_release ALL

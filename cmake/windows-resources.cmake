@@ -5,7 +5,7 @@
 #
 # gives the executable <target> the application icon (VORLANTH_APP_ICON in
 # src/ui/win32/resource_ids.h), a version resource with ProductName
-# "Vorlanth", the project's version and <description> as FileDescription,
+# "Vorlanth", the build's version (with its commit) and <description> as FileDescription,
 # and a manifest that runs it as the invoking user on the Windows versions
 # it names. Needs the RC language enabled.
 #
@@ -20,17 +20,10 @@ if(NOT TARGET vorlanth_icons)
 endif()
 set(VORLANTH_ICON_ICO "${VORLANTH_ICON_DIR}/vorlanth.ico")
 
-# The project's version with four parts, as Windows keeps versions.
-set(VORLANTH_VERSION_PARTS)
-foreach(part MAJOR MINOR PATCH TWEAK)
-  if("${PROJECT_VERSION_${part}}" STREQUAL "")
-    list(APPEND VORLANTH_VERSION_PARTS 0)
-  else()
-    list(APPEND VORLANTH_VERSION_PARTS ${PROJECT_VERSION_${part}})
-  endif()
-endforeach()
-list(JOIN VORLANTH_VERSION_PARTS "," VORLANTH_VERSION_COMMAS)
-list(JOIN VORLANTH_VERSION_PARTS "." VORLANTH_VERSION_DOTS)
+# The version with four numbers, as Windows keeps versions
+# (cmake/version.cmake).
+set(VORLANTH_VERSION_DOTS ${VORLANTH_VERSION_QUAD})
+string(REPLACE "." "," VORLANTH_VERSION_COMMAS "${VORLANTH_VERSION_QUAD}")
 
 function(vorlanth_add_version_resource target description)
   set(dir "${CMAKE_BINARY_DIR}/resources/${target}")

@@ -4,7 +4,8 @@
 # tries the installed programs there:
 #   - apt-get install --no-install-recommends ./vorlanth_<version>_amd64.deb
 #     pulls in what it needs, a font with Chinese characters among it;
-#   - vorlanth --version and vorlanth-cli --version print the package's version;
+#   - vorlanth --version and vorlanth-cli --version print the package's version
+#     and the commit it was built from;
 #   - without a display, vorlanth says so in one line and exits with 1;
 #   - vorlanth-modsim still refuses to start on a network with interfaces;
 #   - in a private loopback-only network namespace, vorlanth-modsim plays
@@ -82,12 +83,13 @@ install_and_check() {
   version=$(vorlanth --version)
   expected="Vorlanth $(dpkg-query -W -f='${Version}' vorlanth)"
   echo "$version"
-  [[ $version == "$expected" ]] || fail "vorlanth --version printed \"$version\", not \"$expected\""
+  [[ $version =~ ^"$expected (commit "[0-9a-f]{40}")"$ ]] ||
+    fail "vorlanth --version printed \"$version\", not \"$expected (commit ...)\""
 
   echo "== vorlanth-cli --version"
   version=$(vorlanth-cli --version)
   echo "$version"
-  [[ $version == "vorlanth-cli ${expected#Vorlanth }" ]] ||
+  [[ $version =~ ^"vorlanth-cli ${expected#Vorlanth } (commit "[0-9a-f]{40}")"$ ]] ||
     fail "vorlanth-cli --version printed \"$version\""
 
   echo "== vorlanth without a display"

@@ -1,33 +1,50 @@
 #!/usr/bin/env bash
 # CI's release checks, on the last commit:
 #   - the releases are reproducible: two clean clones, built one after the
-#     other with scripts/package.sh and scripts/windows-release.sh, give
-#     the same files in dist/, byte for byte;
+#     other with scripts/package.sh and scripts/windows-release.sh, the
+#     second under umask 077 and another time zone, give the same files in
+#     dist/, byte for byte;
 #   - dist/SHA256SUMS covers every file there and matches;
-#   - the Debian package passes its checks (scripts/check-package.sh), and
+#   - the version: every file and program names the one git gives for the
+#     commit, and the commit; a tree with uncommitted changes is refused,
+#     or, when allowed, builds a version that says +dirty;
+#   - the build record names the commit, the tools and the packages;
+#   - the signing step: with a key and a certificate made for this run
+#     only, SHA256SUMS.asc and the Authenticode signatures of the programs
+#     and the installer verify, and dist/ holds that one release only;
+#   - the Debian package, as the second clone built it, passes its checks
+#     (scripts/check-package.sh, lintian among them), and
 #     the licences of the code compiled into the programs travel with the
 #     package (its copyright file) and the zip;
 #   - the Release builds of both targets, tests and benchmarks included,
 #     give no warning (every warning is an error here).
-# The first clone's dist/ is copied to dist/ here.
+# It warns while the identity (cmake/identity.cmake) is a placeholder. The
+# first clone's unsigned dist/ is copied to dist/ here. JOBS=n sets the
+# parallelism of the builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export VORLANTH_WERROR=ON
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'GNUPGHOME=$work/gnupg gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
 failed() {
   echo "FAILED: $*" >&2
   exit 1
 }
 
-# Another folder, another name of it: nothing of the path may get in.
-for clone in first second-clone; do
-  echo "== the releases from a clean clone in $work/$clone"
-  git clone -q --no-hardlinks "$PWD" "$work/$clone"
-  (cd "$work/$clone" && scripts/package.sh && scripts/windows-release.sh) >"$work/$clone.log" 2>&1 ||
+# build_releases CLONE UMASK TZ clones and builds both releases under
+# UMASK and in the time zone TZ.
+build_releases() {
+  local clone=$1
+  echo "== the releases from a clean clone in $work/$clone (umask $2, TZ=$3)"
+  (umask "$2" && export TZ=$3 && git clone -q --no-hardlinks "$PWD" "$work/$clone" &&
+    cd "$work/$clone" && scripts/package.sh && scripts/windows-release.sh) >"$work/$clone.log" 2>&1 ||
     { tail -n 30 "$work/$clone.log" >&2; failed "the releases of $clone did not build"; }
-done
+}
+# Another folder, another name of it, another umask and time zone: nothing
+# of the path, the builder's umask or the local time may get in.
+build_releases first 022 UTC
+build_releases second-clone 077 KIRI-14
 
 echo "== the two clones' releases, byte for byte"
 first=$work/first/dist second=$work/second-clone/dist
@@ -44,15 +61,102 @@ listed=$(awk '{ print $2 }' "$first/SHA256SUMS" | sort)
 held=$(ls "$first" | grep -vx SHA256SUMS | sort)
 [[ $listed == "$held" ]] || failed "SHA256SUMS lists $listed, dist/ holds $held"
 
+echo "== the version and the commit"
+commit=$(git rev-parse HEAD)
+version=$(sed -n 's/^Version: //p' "$first"/vorlanth_*.buildinfo)
+if tag=$(git describe --tags --exact-match --match 'v[0-9]*' 2>/dev/null); then
+  [[ $version == "${tag#v}" ]] || failed "the commit of tag $tag builds version $version"
+else
+  [[ $version == *"+git"*".$(git rev-parse --short=7 HEAD)" ]] ||
+    failed "version $version does not name the commit $(git rev-parse --short=7 HEAD)"
+  # After the last tag's version, or project()'s while there is none.
+  released=$(git describe --tags --abbrev=0 --match 'v[0-9]*' 2>/dev/null) ||
+    released=$(sed -n 's/^project(Vorlanth VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+  dpkg --compare-versions "$version" gt "${released#v}" ||
+    failed "version $version does not sort after ${released#v}"
+fi
+expected_files=$(printf '%s\n' "vorlanth_${version}_amd64.deb" "vorlanth-dbgsym_${version}_amd64.deb" \
+  "vorlanth-$version-win32.zip" "vorlanth-$version-setup.exe" "vorlanth-$version-win32-debug.zip" \
+  "vorlanth_$version.buildinfo" SHA256SUMS | sort)
+[[ $(ls "$first" | sort) == "$expected_files" ]] || failed "dist/ holds $(ls "$first"), not one release"
+[[ $(dpkg-deb -f "$first/vorlanth_${version}_amd64.deb" Version) == "$version" ]] ||
+  failed "the package's version is not $version"
+dpkg-deb -x "$first/vorlanth_${version}_amd64.deb" "$work/installed"
+for program in vorlanth-cli vorlanth-modsim; do
+  said=$("$work/installed/usr/bin/$program" --version)
+  [[ $said == "$program $version (commit $commit)" ]] || failed "$program --version says: $said"
+done
+said=$(QT_QPA_PLATFORM=offscreen "$work/installed/usr/bin/vorlanth" --version)
+[[ $said == "Vorlanth $version (commit $commit)" ]] || failed "vorlanth --version says: $said"
+mkdir "$work/zip"
+(cd "$work/zip" && cmake -E tar xf "$first/vorlanth-$version-win32.zip")
+for program in "$work"/zip/*/*.exe; do
+  i686-w64-mingw32-windres -i "$program" -O rc -o "$work/resources.rc"
+  grep -qF "VALUE \"Comments\", \"commit $commit\"" "$work/resources.rc" ||
+    failed "$(basename "$program") does not name the commit"
+done
+echo "version $version, commit $commit, in the files' names, the package and the programs"
+
+echo "== uncommitted changes"
+echo "# a change" >>"$work/first/README.md"
+(cd "$work/first" && scripts/package.sh) >"$work/dirty.log" 2>&1 &&
+  failed "scripts/package.sh built a tree with uncommitted changes"
+grep -q '^refused: the tree has uncommitted changes' "$work/dirty.log" ||
+  failed "scripts/package.sh did not say why it refused: $(tail -n 3 "$work/dirty.log")"
+cmake -S "$work/first" -B "$work/dirty-build" -G Ninja >/dev/null
+[[ $(cat "$work/dirty-build/vorlanth-version.txt") == "$version+dirty" ]] ||
+  failed "a tree with uncommitted changes builds version $(cat "$work/dirty-build/vorlanth-version.txt")"
+git -C "$work/first" checkout -q README.md
+echo "refused, and allowed it builds $version+dirty"
+
+echo "== the build record"
+record=$first/vorlanth_$version.buildinfo
+for field in "Commit: $commit" "Uncommitted-Changes: no" " g++ " " i686-w64-mingw32-g++ " \
+  " cmake version " " Qt 6" " NSIS v3" " SHA256SUMS: unsigned" " cmake (= " " qt6-base-dev:amd64 (= " \
+  " nsis (= " " g++-mingw-w64-i686" " osslsigncode (= "; do
+  grep -qF -- "$field" "$record" || failed "the build record has no \"$field\""
+done
+echo "$(wc -l <"$record") lines: the commit, the tools and the packages"
+
 rm -rf dist
 cp -r "$first" dist
-scripts/check-package.sh
+echo "== the checks of the package the second clone built under umask 077"
+scripts/check-package.sh "$second/vorlanth_${version}_amd64.deb" || failed "the package's checks"
+
+echo "== the signing step, with a key and a certificate made for this run"
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --pinentry-mode loopback --passphrase '' --quick-generate-key "Vorlanth release check <check@localhost>" \
+  rsa3072 sign 1d 2>/dev/null
+gpg_key=$(gpg --with-colons --fingerprint check@localhost | awk -F: '$1 == "fpr" { print $10; exit }')
+openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Vorlanth release check" \
+  -addext keyUsage=critical,digitalSignature -addext extendedKeyUsage=codeSigning \
+  -keyout "$work/sign-key.pem" -out "$work/sign-cert.pem" 2>/dev/null
+# A stale file of another version, which dist/ must not keep.
+touch "$work/first/dist/vorlanth-0.0.9-setup.exe"
+(cd "$work/first" && export VORLANTH_GPG_KEY=$gpg_key VORLANTH_SIGN_CERT=$work/sign-cert.pem \
+  VORLANTH_SIGN_KEY=$work/sign-key.pem && scripts/package.sh && scripts/windows-release.sh) \
+  >"$work/signed.log" 2>&1 || { tail -n 30 "$work/signed.log" >&2; failed "the signed release did not build"; }
+signed=$work/first/dist
+[[ $(ls "$signed" | sort) == "$(printf '%s\n' $expected_files SHA256SUMS.asc | sort)" ]] ||
+  failed "the signed dist/ holds $(ls "$signed")"
+gpg --batch --verify "$signed/SHA256SUMS.asc" "$signed/SHA256SUMS" 2>"$work/gpg.log" &&
+  grep -q "Good signature" "$work/gpg.log" || failed "SHA256SUMS.asc does not verify: $(cat "$work/gpg.log")"
+(cd "$signed" && sha256sum --strict --quiet -c SHA256SUMS) || failed "the signed SHA256SUMS does not match"
+mkdir "$work/signed-zip"
+(cd "$work/signed-zip" && cmake -E tar xf "$signed/vorlanth-$version-win32.zip")
+for file in "$signed/vorlanth-$version-setup.exe" "$work"/signed-zip/*/*.exe; do
+  osslsigncode verify -CAfile "$work/sign-cert.pem" -in "$file" >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log" >&2; failed "the Authenticode signature of $(basename "$file") does not verify"; }
+  echo "$(basename "$file"): signed, verified"
+done
+grep -qF " SHA256SUMS.asc: gpg key $gpg_key" "$signed/vorlanth_$version.buildinfo" ||
+  failed "the signed release's build record does not name its gpg key"
+echo "SHA256SUMS.asc: good signature"
 
 echo "== the third-party notices in the package and the zip"
 dpkg-deb --fsys-tarfile dist/vorlanth_*_amd64.deb | tar -xO ./usr/share/doc/vorlanth/copyright \
   >"$work/copyright"
-mkdir "$work/zip"
-(cd "$work/zip" && cmake -E tar xf "$OLDPWD"/dist/vorlanth-*-win32.zip)
 cat "$work"/zip/*/THIRD-PARTY-NOTICES.txt >"$work/notices"
 for licence in 'University of Cincinnati' 'Niels Lohmann'; do
   grep -qF "$licence" "$work/copyright" || failed "the package's copyright does not name $licence"
@@ -70,8 +174,13 @@ source scripts/lib/release.sh
 mapfile -t debian_flags < <(debian_build_flags)
 cmake -S . -B build-release-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLANTH_WERROR=ON \
   "${debian_flags[@]}" >/dev/null
-cmake --build build-release-check
+cmake --build build-release-check ${JOBS:+--parallel "$JOBS"}
 cmake -S . -B build-win32-release-check -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVORLANTH_WERROR=ON -DVORLANTH_BUILD_TESTS=OFF >/dev/null
-cmake --build build-win32-release-check
+cmake --build build-win32-release-check ${JOBS:+--parallel "$JOBS"}
+
+if grep -qx 'placeholder: ON' build-release-check/vorlanth-identity.txt; then
+  echo "WARNING: the identity in cmake/identity.cmake is a placeholder, not for a real release:" >&2
+  grep -v '^placeholder' build-release-check/vorlanth-identity.txt | sed 's/^/WARNING:   /' >&2
+fi
 echo "Releases reproducible and checked, Release builds without warnings: $(ls dist | tr '\n' ' ')"

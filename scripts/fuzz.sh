@@ -3,7 +3,8 @@
 #   scripts/fuzz.sh [seconds-per-target] [target ...]
 # New corpus entries go to build-fuzz/corpus/<target>; anything that fails
 # lands in build-fuzz/findings/<target>/ and should become a file in
-# fuzz/corpus/<target>/ (replayed by the test suite) once fixed.
+# fuzz/corpus/<target>/ (replayed by the test suite) once fixed. JOBS=n sets
+# the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 if ((${#targets[@]} == 0)); then
   mapfile -t targets <build-fuzz/fuzz/fuzz-targets.txt
 fi
-cmake --build build-fuzz --target "${targets[@]}"
+cmake --build build-fuzz ${JOBS:+--parallel "$JOBS"} --target "${targets[@]}"
 
 status=0
 for target in "${targets[@]}"; do

@@ -3,19 +3,28 @@
 # flags (hardening included) and packs it:
 #   dist/vorlanth_<version>_amd64.deb         the programs, stripped
 #   dist/vorlanth-dbgsym_<version>_amd64.deb  their debug information
-# and writes dist/SHA256SUMS anew. VORLANTH_WERROR=ON makes every warning an
-# error, as CI builds it. Two clones of one commit give the same bytes.
+#   dist/vorlanth_<version>.buildinfo         the build record
+# and writes dist/SHA256SUMS anew (signed into SHA256SUMS.asc when
+# VORLANTH_GPG_KEY is given: scripts/lib/release.sh). dist/ holds one
+# release: the files of other versions go. The version comes from git; a
+# tree with uncommitted changes is refused (VORLANTH_ALLOW_DIRTY=1 builds it
+# as <version>+dirty). VORLANTH_WERROR=ON makes every warning an error, as CI
+# builds it; JOBS=n sets the build's parallelism. Two clones of one commit
+# give the same bytes, whatever the umask and time zone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/release.sh
+use_standard_modes
+refuse_uncommitted_changes
 scripts/setup.sh
 use_commit_time
 mapfile -t debian_flags < <(debian_build_flags)
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVORLANTH_BUILD_TESTS=OFF -DVORLANTH_BUILD_BENCHMARKS=OFF \
   -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" "${debian_flags[@]}" >/dev/null
-cmake --build build-release
+cmake --build build-release ${JOBS:+--parallel "$JOBS"}
+version=$(build_version build-release)
 rm -rf build-release/cpack
 (cd build-release && cpack -B cpack >/dev/null)
 
@@ -38,12 +47,13 @@ debug_package() {
   rm -rf "$root"
 }
 
-mkdir -p dist
-rm -f dist/vorlanth_*.deb dist/vorlanth-dbgsym_*.deb
+start_release "$version"
 package=$(find build-release/cpack -maxdepth 1 -name 'vorlanth_*.deb')
 cp "$package" dist/
 echo "built: dist/$(basename "$package")"
 ddeb=$(find build-release/cpack -maxdepth 1 -name 'vorlanth-dbgsym_*.ddeb')
 debug_package "$ddeb" "dist/$(basename "${ddeb%.ddeb}").deb"
 echo "built: dist/$(basename "${ddeb%.ddeb}").deb"
+write_build_record dist "$version"
 write_checksums dist
+sign_checksums dist

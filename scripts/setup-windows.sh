@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the 32-bit Windows build and its tests need on Debian 12:
 # the mingw-w64 cross compiler for i686, 32-bit Wine to run the results and
-# NSIS and zip for the installer and the portable zip.
+# NSIS and zip for the installer and the portable zip, osslsigncode to sign
+# the programs and the installer.
 # Safe to run again: it only calls apt when something is missing.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
-  nsis zip
+  nsis zip osslsigncode
 )
+
+# --list prints the packages, one a line, and installs nothing.
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 source "$(dirname "$0")/lib/packages.sh"
 # Wine's 32-bit half lives in Debian's i386 architecture.

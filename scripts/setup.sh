@@ -15,8 +15,16 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   librsvg2-bin icoutils
   file dpkg-dev lintian desktop-file-utils appstream debootstrap
+  gnupg openssl
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
+
+# --list prints the packages (with the Windows build's), one a line, and
+# installs nothing: the release's build record names their versions.
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exec "$(dirname "$0")/setup-windows.sh" --list
+fi
 
 source "$(dirname "$0")/lib/packages.sh"
 # The 32-bit Windows build's cross compiler and Wine first, then the rest.

@@ -4,27 +4,45 @@
 #   dist/vorlanth-<version>-win32.zip
 #   dist/vorlanth-<version>-setup.exe
 #   dist/vorlanth-<version>-win32-debug.zip
-# and writes dist/SHA256SUMS anew. Installs what is missing, then
+#   dist/vorlanth_<version>.buildinfo    the build record
+# and writes dist/SHA256SUMS anew (signed as scripts/package.sh does; the
+# programs and the installer are signed with Authenticode when
+# VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY are given). dist/ holds one
+# release, and uncommitted changes are refused, as scripts/package.sh
+# says. Installs what is missing, then
 # cross-builds a release build of its own in build-win32-release
 # (size-optimised, with debug information to split off, without the test
 # suites; VORLANTH_WERROR=ON makes every warning an error, as CI builds
-# it). Two clones of one commit give the same bytes.
+# it; JOBS=n sets its parallelism). Two unsigned builds of one commit give
+# the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/release.sh
+use_standard_modes
+refuse_uncommitted_changes
 scripts/setup.sh
 use_commit_time
+signing=()
+if authenticode_given; then
+  signing=(-DVORLANTH_SIGN_CERT="$(realpath "$VORLANTH_SIGN_CERT")"
+    -DVORLANTH_SIGN_KEY="$(realpath "$VORLANTH_SIGN_KEY")")
+else
+  signing=(-DVORLANTH_SIGN_CERT= -DVORLANTH_SIGN_KEY=)
+  echo "unsigned: no VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY given, the Windows programs are not signed"
+fi
 cmake -S . -B build-win32-release -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS=-g -DVORLANTH_BUILD_TESTS=OFF \
   -DVORLANTH_WINDOWS_RELEASE=ON \
-  -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" >/dev/null
-cmake --build build-win32-release --target vorlanth_windows_release
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win32-release/CMakeCache.txt)
-mkdir -p dist
+  -DVORLANTH_WERROR="${VORLANTH_WERROR:-OFF}" "${signing[@]}" >/dev/null
+cmake --build build-win32-release ${JOBS:+--parallel "$JOBS"} --target vorlanth_windows_release
+version=$(build_version build-win32-release)
+start_release "$version"
 for file in "vorlanth-$version-win32.zip" "vorlanth-$version-setup.exe" \
   "vorlanth-$version-win32-debug.zip"; do
   cp "build-win32-release/release/$file" dist/
   echo "dist/$file"
 done
+write_build_record dist "$version"
 write_checksums dist
+sign_checksums dist

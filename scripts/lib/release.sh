@@ -1,5 +1,14 @@
-# Sourced by the scripts that make the releases in dist/.
+# Sourced by the scripts that make the releases in dist/. JOBS=n sets the
+# parallelism of their builds (default: ninja's).
 #
+# use_standard_modes sets the usual umask, whatever the builder's: every
+# file and folder of a release gets the same modes, so that the packages
+# are the same bytes, and the folders they install (some shared with other
+# packages) are readable by every user.
+use_standard_modes() {
+  umask 022
+}
+
 # use_commit_time exports SOURCE_DATE_EPOCH as the last commit's time
 # (unless it is set already): every time inside a release is that one, so
 # that two builds of one commit give the same bytes.
@@ -8,10 +17,39 @@ use_commit_time() {
   export SOURCE_DATE_EPOCH
 }
 
+# refuse_uncommitted_changes stops the script when the tree holds changes
+# that are not committed (a release names its commit, which would not hold
+# them), unless VORLANTH_ALLOW_DIRTY=1: then the release is built, and its
+# version ends in "+dirty".
+refuse_uncommitted_changes() {
+  [[ -z $(git status --porcelain --untracked-files=normal) ]] && return 0
+  if [[ ${VORLANTH_ALLOW_DIRTY:-0} == 1 ]]; then
+    echo "warning: uncommitted changes are built in; the version says +dirty" >&2
+    return 0
+  fi
+  git status --short >&2
+  echo "refused: the tree has uncommitted changes (VORLANTH_ALLOW_DIRTY=1 builds them," \
+    "as a version that ends in +dirty)" >&2
+  exit 1
+}
+
+# build_version BUILD_DIR prints the version the build in BUILD_DIR makes.
+build_version() {
+  cat "$1/vorlanth-version.txt"
+}
+
+# start_release VERSION makes dist/ hold the release of VERSION only: the
+# files of any other version go, with the checksums and their signature.
+start_release() {
+  mkdir -p dist
+  find dist -maxdepth 1 -type f ! -name "*[-_]$1[-_.]*" -delete
+  rm -f dist/SHA256SUMS dist/SHA256SUMS.asc
+}
+
 # write_checksums DIR writes DIR/SHA256SUMS anew for every other file in
 # DIR, as `sha256sum -c SHA256SUMS` checks them there.
 write_checksums() {
-  (cd "$1" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
+  (cd "$1" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
     xargs -r sha256sum >SHA256SUMS)
 }
 
@@ -21,4 +59,86 @@ debian_build_flags() {
   flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
   echo "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)"
   echo "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)"
+}
+
+# The signing keys, given by the owner (README.md, "Sign a release"):
+#   VORLANTH_GPG_KEY     the gpg key (its fingerprint) that signs SHA256SUMS
+#   VORLANTH_SIGN_CERT   the code-signing certificate (PEM, with its chain)
+#   VORLANTH_SIGN_KEY    and its private key (PEM), for Authenticode
+# Without them the release is built unsigned, and says so.
+authenticode_given() { [[ -n ${VORLANTH_SIGN_CERT:-} && -n ${VORLANTH_SIGN_KEY:-} ]]; }
+
+# signing_record prints what signs this release, for its build record.
+signing_record() {
+  if [[ -n ${VORLANTH_GPG_KEY:-} ]]; then
+    echo " SHA256SUMS.asc: gpg key $(gpg --with-colons --fingerprint "$VORLANTH_GPG_KEY" |
+      awk -F: '$1 == "fpr" { print $10; exit }')"
+  else
+    echo " SHA256SUMS: unsigned"
+  fi
+  if authenticode_given; then
+    echo " Windows programs and installer: Authenticode, certificate" \
+      "$(openssl x509 -in "$VORLANTH_SIGN_CERT" -noout -fingerprint -sha256 | sed 's/.*=//')"
+  else
+    echo " Windows programs and installer: unsigned"
+  fi
+}
+
+# sign_checksums DIR signs DIR/SHA256SUMS with VORLANTH_GPG_KEY, when
+# given, into DIR/SHA256SUMS.asc (detached, armoured).
+sign_checksums() {
+  rm -f "$1/SHA256SUMS.asc"
+  if [[ -z ${VORLANTH_GPG_KEY:-} ]]; then
+    echo "unsigned: no VORLANTH_GPG_KEY given, $1/SHA256SUMS is not signed"
+    return 0
+  fi
+  gpg --batch --yes --local-user "$VORLANTH_GPG_KEY" --armor --detach-sign \
+    --output "$1/SHA256SUMS.asc" "$1/SHA256SUMS"
+  echo "signed: $1/SHA256SUMS.asc"
+}
+
+# package_versions PACKAGE... prints "name (= version)" of each installed one.
+package_versions() {
+  dpkg-query -W -f='${binary:Package} (= ${Version})\n' "$@" 2>/dev/null | LC_ALL=C sort -u
+}
+
+# The Debian packages of the programs that build the release, found by
+# their files.
+tool_packages() {
+  local tool
+  for tool in g++ i686-w64-mingw32-g++ cmake ninja makensis osslsigncode zip gzip; do
+    command -v "$tool" >/dev/null && dpkg -S "$(realpath "$(command -v "$tool")")" 2>/dev/null
+  done | cut -d: -f1 | tr ', ' '\n\n' | grep -v '^$'
+}
+
+# write_build_record DIR VERSION writes DIR/vorlanth_VERSION.buildinfo, the
+# release's build record, as Debian's .buildinfo keeps one: the commit,
+# the tools and their versions, the Debian packages used, the signing
+# keys. Both release scripts write the same record of the whole release.
+write_build_record() {
+  local dir=$1 version=$2 changes=no used
+  [[ -z $(git status --porcelain --untracked-files=normal) ]] || changes=yes
+  {
+    echo "Format: 1.0"
+    echo "Source: vorlanth"
+    echo "Version: $version"
+    echo "Commit: $(git rev-parse HEAD)"
+    echo "Uncommitted-Changes: $changes"
+    echo "Build-Architecture: $(dpkg --print-architecture)"
+    echo "Commit-Date: $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
+    echo "Build-Tools:"
+    echo " $(g++ --version | head -n 1)"
+    echo " $(i686-w64-mingw32-g++ --version | head -n 1)"
+    echo " $(cmake --version | head -n 1)"
+    echo " ninja $(ninja --version)"
+    echo " Qt $(dpkg-query -W -f='${Version}' qt6-base-dev)"
+    echo " NSIS $(makensis -VERSION)"
+    echo " $(osslsigncode --version 2>&1 | head -n 1)"
+    echo "Signatures:"
+    signing_record
+    echo "Installed-Build-Depends:"
+    mapfile -t used < <({ scripts/setup.sh --list | sed 's/:.*//'; tool_packages; } | LC_ALL=C sort -u)
+    package_versions "${used[@]}" | sed 's/^/ /; $!s/$/,/'
+  } >"$dir/vorlanth_$version.buildinfo"
+  echo "built: $dir/vorlanth_$version.buildinfo"
 }

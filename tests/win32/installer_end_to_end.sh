@@ -5,21 +5,29 @@
 # and the one uninstall entry it leaves, the program started from that
 # entry with its window and icon on Xvfb; while it runs, neither the
 # installer nor the uninstaller changes anything, and both exit with 2;
-# then a silent uninstall that removes all of it. A second install, into a
-# folder given with /D=, gets a file of the user's own beside the
-# programs, which the uninstall must leave, with its folder.
+# then the silent uninstall a deployment tool runs, in the default folder
+# (blanks in its path), which returns once all of it is removed, with 0. A
+# second install, into a folder given with /D=, gets a file of the user's
+# own beside the programs, which the uninstall must leave, with its
+# folder. Last, in "C:\Program Files (x86)\Vorlanth": a later version
+# there is not replaced by a silent install of this one (exit code 3), and
+# the silent uninstall waits for its work: 2 while the program runs, then
+# 0 with everything gone. Installed by hand, page by page, the installer
+# does not start the program at its end.
 #
 #   installer_end_to_end.sh PREFIX SETUP_EXE VERSION STAGE_DIR ICON_DIR OLDER_SETUP_EXE
+#       NEWER_SETUP_EXE
 #       STAGE_DIR holds exactly the files the installer must install,
 #       ICON_DIR the icon's PNG renderings (vorlanth-<size>.png),
-#       OLDER_SETUP_EXE the installer of an older version 0.0.1
+#       OLDER_SETUP_EXE the installer of an older version 0.0.1,
+#       NEWER_SETUP_EXE that of a later version 99.0
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/wine.sh"
 enter_wine_private_network "$1" "$@"
 
-prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5 older_setup=$6
+prefix=$WINEPREFIX setup=$2 version=$3 stage=$4 icons=$5 older_setup=$6 newer_setup=$7
 wine_run=$here/../../cmake/wine-run.sh
 # Wine would mirror the Start-menu entry into the desktop's menus, outside
 # the prefix.
@@ -87,6 +95,35 @@ uninstall_silently() {
     fail "the uninstall entry is still there"
 }
 
+# Runs the Windows command line LINE as written, from a batch file, as a
+# deployment tool runs it (wine itself would quote an argument with
+# blanks); its exit status is the command's.
+run_command_line() {
+  printf '@echo off\r\n%s\r\nexit /b %%errorlevel%%\r\n' "$1" >"$drive_c/vorlanth-test.bat"
+  "$wine_run" "$prefix" cmd /c 'C:\vorlanth-test.bat' >/dev/null 2>&1
+}
+# The silent uninstall that the uninstall entry gives a deployment tool.
+uninstall_and_wait() {
+  run_command_line "$(uninstall_value QuietUninstallString)"
+}
+# The Windows path of a file.
+windows_path() { "$wine_run" "$prefix" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Fails unless the install in FOLDER (a Windows path) is all gone: the
+# uninstall entry and the Start-menu entry at once, the folder (which a
+# copy of the uninstaller removes once it has ended) within seconds.
+expect_removed() {
+  local folder=$1 unix
+  unix=$drive_c/$(sed 's/^C:\\//; s/\\/\//g' <<<"$folder")
+  ! uninstall_entry_exists || fail "the uninstall entry is still there after the uninstall of $folder"
+  [[ ! -e $shortcut ]] || fail "the Start-menu entry is still there after the uninstall of $folder"
+  [[ ! -e $english_shortcut ]] ||
+    fail "the English Start-menu entry is still there after the uninstall of $folder"
+  [[ ! -e $unix/vorlanth.exe ]] || fail "vorlanth.exe is still in $folder after its uninstall"
+  wait_for 20 bash -c '! [[ -e $0 ]]' "$unix" ||
+    fail "$folder is still there after its uninstall: $(ls "$unix")"
+}
+
 start_xvfb "$work/xvfb.log" 1024x768x24 || fail "Xvfb did not start"
 
 # --- An older version first; the silent install for all users, into
@@ -104,8 +141,17 @@ expect_installed_files "$install_dir"
   fail "the uninstall entry's version is '$(uninstall_value DisplayVersion)', not $version"
 [[ $(uninstall_value UninstallString) == '"C:\Program Files\Vorlanth\uninstall.exe"' ]] ||
   fail "the uninstall entry runs '$(uninstall_value UninstallString)'"
-[[ $(uninstall_value QuietUninstallString) == '"C:\Program Files\Vorlanth\uninstall.exe" /S' ]] ||
+[[ $(uninstall_value QuietUninstallString) == \
+  '"C:\Program Files\Vorlanth\uninstall.exe" /S _?=C:\Program Files\Vorlanth' ]] ||
   fail "the uninstall entry's quiet command is '$(uninstall_value QuietUninstallString)'"
+expected_numbers=$(grep -oE '^[0-9]+\.[0-9]+' <<<"$version")
+for value in VersionMajor VersionMinor; do
+  number=$(uninstall_value "$value")
+  [[ $number == 0x* ]] || fail "the uninstall entry has no $value"
+  numbers+=$((number)).
+done
+[[ ${numbers%.} == "$expected_numbers" ]] ||
+  fail "the uninstall entry's VersionMajor.VersionMinor is ${numbers%.}, not $expected_numbers"
 
 # --- The program, started from its Start-menu entry, shows its window
 # with its own icon (Wine hands the window's icons to X as _NET_WM_ICON;
@@ -149,12 +195,13 @@ expect_installed_files "$install_dir"
   fail "the uninstall entry changed while the program ran"
 stop_program
 
-# --- A silent uninstall removes the files, the folder, the Start-menu
-# entry and the uninstall entry.
-uninstall_silently "Program Files\\Vorlanth"
-[[ ! -e $install_dir ]] || fail "the install folder is still there: $(ls "$install_dir")"
-[[ ! -e $shortcut ]] || fail "the Start-menu entry is still there"
-[[ ! -e $english_shortcut ]] || fail "the English Start-menu entry is still there"
+# --- The silent uninstall a deployment tool runs returns when it has
+# removed the files, the folder, the Start-menu entry and the uninstall
+# entry, with 0.
+status=0
+uninstall_and_wait || status=$?
+((status == 0)) || fail "the silent uninstall of C:\Program Files\Vorlanth exited with $status"
+expect_removed 'C:\Program Files\Vorlanth'
 
 # --- Into a folder of the user's choosing; the uninstall keeps what the
 # installer did not put there.
@@ -186,4 +233,65 @@ uninstall_silently 'Tools\Clocks'
   fail "the uninstall left $(ls "$drive_c/Tools/Clocks" | tr '\n' ' ')instead of only notes.txt"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is still there"
 
-echo "silent install over an older version, start from the Start menu, no change while it runs and silent uninstall passed"
+# --- In "C:\Program Files (x86)\Vorlanth": a later version there is not
+# replaced by this older one; a silent try changes nothing and exits 3.
+x86='C:\Program Files (x86)\Vorlanth'
+x86_dir="$drive_c/Program Files (x86)/Vorlanth"
+run_command_line "$(windows_path "$newer_setup") /S /D=$x86" || fail "the later version's install failed"
+[[ $(uninstall_value InstallLocation) == "$x86" ]] ||
+  fail "the later version went into '$(uninstall_value InstallLocation)', not $x86"
+[[ $(uninstall_value DisplayVersion) == 99.0 ]] || fail "the later version is not installed"
+cp "$x86_dir/README.txt" "$work/newer-readme.txt"
+status=0
+run_command_line "$(windows_path "$setup") /S /D=$x86" || status=$?
+((status == 3)) || fail "the install over a later version exited with $status, not 3"
+[[ $(uninstall_value DisplayVersion) == 99.0 ]] || fail "the install over a later version replaced it"
+cmp -s "$x86_dir/README.txt" "$work/newer-readme.txt" ||
+  fail "the install over a later version changed its files"
+
+# --- There, while the program runs, the silent uninstall exits with 2 and
+# changes nothing; once it has ended, with 0 and everything gone.
+"$wine_run" "$prefix" "$x86\\vorlanth.exe" >"$work/program3.log" 2>&1 &
+timeout 60 xdotool search --sync --onlyvisible --name 'VorlanthNTP' >/dev/null ||
+  fail "the program in $x86 did not start"
+status=0
+uninstall_and_wait || status=$?
+((status == 2)) || fail "the silent uninstall beside the running program exited with $status, not 2"
+[[ -f $x86_dir/uninstall.exe && -f $x86_dir/README.txt ]] ||
+  fail "the uninstaller changed $x86 while the program ran: $(ls "$x86_dir")"
+uninstall_entry_exists || fail "the uninstall entry went while the program ran"
+stop_program
+cp "$x86_dir/uninstall.exe" "$drive_c/uninstall-copy.exe"
+status=0
+uninstall_and_wait || status=$?
+((status == 0)) || fail "the silent uninstall of $x86 exited with $status"
+expect_removed "$x86"
+
+# --- Given a folder without Vorlanth, the uninstaller removes nothing and
+# says so, with 3.
+status=0
+run_command_line 'C:\uninstall-copy.exe /S _?=C:\Tools\Clocks' || status=$?
+((status == 3)) || fail "the uninstaller given a folder without Vorlanth exited with $status, not 3"
+[[ -f $drive_c/Tools/Clocks/notes.txt ]] || fail "the uninstaller removed a file it did not install"
+# --- Installed by hand, page by page, the installer does not start the
+# program at its end: it would run with the installer's administrator
+# rights instead of the user's.
+"$wine_run" "$prefix" "$setup" >"$work/by-hand.log" 2>&1 &
+installer=$!
+timeout 60 xdotool search --sync --onlyvisible --name '^Vorlanth Setup' >/dev/null ||
+  fail "the installer's window did not appear"
+# Enter presses each page's default button (Install, then Finish) once it
+# is enabled.
+for ((tries = 0; tries < 120; ++tries)); do
+  kill -0 "$installer" 2>/dev/null || break
+  xdotool key Return
+  sleep 0.5
+done
+wait "$installer" || fail "the installer run by hand failed"
+expect_installed_files "$install_dir"
+! timeout 5 xdotool search --sync --onlyvisible --name 'VorlanthNTP' >/dev/null ||
+  fail "the installer started the program"
+uninstall_and_wait || fail "the uninstall after the install by hand failed"
+expect_removed 'C:\Program Files\Vorlanth'
+
+echo "silent install over an older version and not over a later one, start from the Start menu, no change while it runs and silent uninstalls that wait passed"

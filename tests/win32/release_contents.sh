@@ -4,8 +4,8 @@
 #
 #   release_contents.sh resources VERSION QUAD ICO PROGRAM.exe...
 #       each program carries the icon ICO, a version resource with the
-#       product name, VERSION (QUAD as numbers), its file name and a
-#       description, and a manifest that runs it as the invoking user
+#       product name, VERSION (QUAD as numbers), its commit, its file name
+#       and a description, and a manifest that runs it as the invoking user
 #   release_contents.sh zip ZIP VERSION PROGRAM.exe...
 #       ZIP holds exactly a folder vorlanth-VERSION-win32 with the programs,
 #       byte for byte, a README.txt that Notepad shows right and the
@@ -40,6 +40,7 @@ check_resources() {
     expect_value "$rc" CompanyName "The Vorlanth developers" "$name"
     expect_value "$rc" FileVersion "$version" "$name"
     expect_value "$rc" ProductVersion "$version" "$name"
+    grep -qE 'VALUE "Comments", "commit ([0-9a-f]{40}|unknown)"' "$rc" || fail "$name: no commit"
     expect_value "$rc" OriginalFilename "$name" "$name"
     grep -qE 'VALUE "FileDescription", "Vorlanth.{8,}"' "$rc" || fail "$name: no FileDescription"
 
