@@ -295,7 +295,8 @@ Translation TranslationOf(Msg message) {
     case Msg::IdWhere:
       return {"{1} from {2}", "{1}，来自{2}"};
     case Msg::NotSeenAfterReset:
-      return {"the search after the factory reset did not find it", "恢复出厂设置后的搜索未找到该模块"};
+      return {"the search after the factory reset did not find it",
+              "恢复出厂设置后的搜索未找到该模块"};
     case Msg::ResetAnswerDiffers:
       return {"its answer to the search after the factory reset differs from its reply",
               "恢复出厂设置后其搜索应答与反馈不符"};
