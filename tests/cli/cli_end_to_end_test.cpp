@@ -452,7 +452,7 @@ TEST_F(CliEndToEndTest, UsageErrorsAndHelpNeedNoSocket) {
       {"no command", {}, kExitRejected, "A subcommand is required"},
       {"unknown format", {"search", "--format", "xml"}, kExitRejected, "--format"},
       {"expect not a number", {"search", "--expect", "many"}, kExitRejected, "--expect"},
-      {"configure without id", {"configure"}, kExitRejected, "ID is required"},
+      {"configure without a module", {"configure"}, kExitRejected, "MODULE is required"},
       {"missing plan file",
        {"apply", "/nonexistent/plan.csv"},
        kExitRejected,

@@ -1,11 +1,13 @@
 // The man page and --help describe the same options: each command's
 // synopsis in the man page names every option its --help lists, and no
-// option --help does not know.
+// option --help does not know, and both name each option's value and each
+// command's argument alike.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -67,6 +69,39 @@ Names SynopsisOptions(const std::string& man_page, const std::string& command) {
   return names;
 }
 
+// Each option's value as --help names it ("-o,--output" -> "FILE"), flags
+// left out.
+std::map<std::string, std::string> HelpValueNames(const std::string& help) {
+  std::map<std::string, std::string> values;
+  static const std::regex kOptionLine(R"(^  (-[^ ]+) ([^ ]+)(  |$))");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (!std::regex_search(line, match, kOptionLine)) continue;
+    values[match[1].str()] = match[2].str();
+  }
+  return values;
+}
+
+// The command's arguments as its usage line names them, after [OPTIONS].
+std::string HelpArguments(const std::string& help) {
+  std::smatch match;
+  static const std::regex kUsage(R"(Usage: \S+ \S+ \[OPTIONS\] ?([^\n]*))");
+  return std::regex_search(help, match, kUsage) ? match[1].str() : std::string();
+}
+
+// The synopsis block of `command` with its font changes and escapes gone.
+std::string PlainSynopsis(const std::string& man_page, const std::string& command) {
+  const auto synopsis = man_page.find(".SH SYNOPSIS");
+  const auto start = man_page.find("\n.B " + command + "\n", synopsis);
+  if (synopsis == std::string::npos || start == std::string::npos) return {};
+  const auto end = std::min(man_page.find("\n.br", start), man_page.find("\n.SH", start));
+  std::string block = man_page.substr(start + command.size() + 4, end - start - command.size() - 4);
+  block = std::regex_replace(block, std::regex(R"(\\f[BIR])"), "");
+  block = std::regex_replace(block, std::regex(R"(\\-)"), "-");
+  return std::regex_replace(block, std::regex(R"(\n\.I |\n)"), " ");
+}
+
 TEST(ManPageTest, EachCommandsSynopsisNamesTheOptionsItsHelpLists) {
   const std::string man_page = ManPage();
   ASSERT_FALSE(man_page.empty()) << VORLANTH_CLI_MAN_PAGE;
@@ -87,6 +122,38 @@ TEST(ManPageTest, EachCommandsSynopsisNamesTheOptionsItsHelpLists) {
     for (const std::string& name : in_synopsis) {
       EXPECT_TRUE(known.contains(name)) << name << " is in the man page but not in --help";
     }
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth::cli
+
+namespace vorlanth::cli {
+namespace {
+
+TEST(ManPageTest, HelpAndTheSynopsisNameEachValueAndArgumentAlike) {
+  const std::string man_page = ManPage();
+  ASSERT_FALSE(man_page.empty()) << VORLANTH_CLI_MAN_PAGE;
+  for (const char* command : {"search", "configure", "reset", "apply", "check"}) {
+    SCOPED_TRACE(command);
+    const std::string help = HelpOf({command, "--help"});
+    const std::string synopsis = PlainSynopsis(man_page, command);
+    for (const auto& [names, value] : HelpValueNames(help)) {
+      bool named_alike = false;
+      std::istringstream parts(names);
+      for (std::string name; std::getline(parts, name, ',');) {
+        named_alike =
+            named_alike || synopsis.find("[" + name + " " + value + "]") != std::string::npos;
+      }
+      EXPECT_TRUE(named_alike) << names << " " << value
+                               << " as --help names it, not in: " << synopsis;
+    }
+    // The positional arguments stand first in the synopsis, as in the usage
+    // line; an optional one in brackets.
+    std::string arguments = HelpArguments(help);
+    arguments = std::regex_replace(arguments, std::regex(R"(^\[?([A-Z]+)\]?$)"), "$1");
+    if (arguments.empty()) continue;
+    EXPECT_THAT(synopsis, ::testing::MatchesRegex(R"( *\[?)" + arguments + R"(\]?( .*)?)"));
   }
 }
 

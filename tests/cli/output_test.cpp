@@ -63,6 +63,33 @@ TEST(ModuleValuesTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
   EXPECT_EQ(sent.interval, "600");
 }
 
+// A change and a mismatch name each setting in the language of the other
+// messages: the file's column name in English, the window's word in Chinese.
+TEST(ModuleValuesTest, ChangesAndMismatchesNameTheSettingsInTheMessagesLanguage) {
+  const ModuleValues before = ValuesOf(RecordNamed("子钟1"));
+  ModuleValues after = before;
+  after.ip = "10.0.0.2";
+  after.interval = "600";
+  const std::vector<SettingField> changed = {SettingField::Ip, SettingField::Interval};
+  const std::vector<Mismatch> mismatches = {{SettingField::Ntp, true, "10.0.0.70", "10.0.0.69"},
+                                            {SettingField::Name, false, "子钟1", ""}};
+  struct Case {
+    Language language;
+    std::string change;
+    std::string mismatch;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Language::English, "ip 10.0.0.1 -> 10.0.0.2; interval 6000 -> 600",
+            "ntp planned 10.0.0.70, the module reports 10.0.0.69; "
+            "name to stay 子钟1, the module reports nothing"},
+           {Language::Chinese, "模块IP 10.0.0.1 -> 10.0.0.2; 轮训间隔 6000 -> 600",
+            "NTP服务器计划为10.0.0.70，模块反馈10.0.0.69; 模块名应保持子钟1，模块反馈无"},
+       }) {
+    EXPECT_EQ(ChangeText(before, after, changed, c.language), c.change);
+    EXPECT_EQ(MismatchText(mismatches, c.language), c.mismatch);
+  }
+}
+
 ListedModule Listed(const ModuleFrame& record, std::size_t length = kFrameLength,
                     std::size_t sharing = 1) {
   return {ValuesOf(record, length), length, sharing, "10.0.0.1:50000"};

@@ -189,7 +189,8 @@ bool ApplyRun::ResolveLines() {
       if (options_.dry_run) {
         line.row.outcome = Outcome::WouldChange;
         line.row.after = ValuesOf(BuildConfigureRequest(module->answer, *resolved.settings));
-        line.detail = ChangeText(*line.row.before, *line.row.after, resolved.differences);
+        line.detail =
+            ChangeText(*line.row.before, *line.row.after, resolved.differences, language_);
       }
       line.job = jobs_.size();
       jobs_.push_back({module, resolved.settings});
@@ -312,7 +313,8 @@ void ApplyRun::JudgeExchanges() {
       line.detail = Text(language_, Msg::StoppedBeforeConfirming);
     }
     if (verdict.outcome == Outcome::Changed) {
-      line.detail = ChangeText(*line.row.before, *line.row.after, line.resolved->differences);
+      line.detail =
+          ChangeText(*line.row.before, *line.row.after, line.resolved->differences, language_);
     }
     settled.push_back(&line);
   }

@@ -38,10 +38,27 @@ std::optional<OutputFormat> FormatNamed(const std::string& name) {
 }
 
 // An option whose value is kept only when it was given.
-void AddSetting(CLI::App& command, const std::string& name, std::optional<std::string>& value,
-                const std::string& help) {
-  command.add_option_function<std::string>(
-      name, [&value](const std::string& text) { value = text; }, help);
+// `argument` names its value as the man page does.
+void AddSetting(CLI::App& command, const std::string& name, const std::string& argument,
+                std::optional<std::string>& value, const std::string& help) {
+  command
+      .add_option_function<std::string>(
+          name, [&value](const std::string& text) { value = text; }, help)
+      ->type_name(argument);
+}
+
+// A value checked against a range or a set is named by `argument` alone,
+// as the man page names it; what it may be is said in the option's help.
+CLI::Validator Unnamed(CLI::Validator validator) {
+  validator.description("");
+  return validator;
+}
+
+// --format, as table|csv|json.
+void AddFormat(CLI::App& command, std::string& format_name, const std::string& help) {
+  command.add_option("--format", format_name, help)
+      ->type_name("table|csv|json")
+      ->check(Unnamed(CLI::IsMember({"table", "csv", "json"})));
 }
 
 // --subnet and --name, which narrow a command to some of the modules found.
@@ -55,7 +72,7 @@ void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
           [language](const std::string& text) {
             return ReadSubnet(text) ? std::string() : Text(language, Msg::BadSubnet, text);
           },
-          "ADDRESS/BITS");
+          "");
   command
       .add_option_function<std::string>(
           "--name", [&scope](const std::string& text) { scope.name_pattern = text; },
@@ -82,33 +99,37 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
       ->add_option_function<int>(
           "--expect", [&search](int n) { search.expect = n; }, help(Msg::HelpExpect))
       ->type_name("N")
-      ->check(CLI::Range(1, 1000000));
-  search_command->add_option("--format", format_name, help(Msg::HelpFormat))
-      ->check(CLI::IsMember({"table", "csv", "json"}));
+      ->check(Unnamed(CLI::Range(1, 1000000)));
+  AddFormat(*search_command, format_name, help(Msg::HelpFormat));
   search_command->add_option("-o,--output", search.output_file, help(Msg::HelpOutput))
       ->type_name("FILE");
   AddScope(*search_command, search.scope, language);
 
   ConfigureOptions configure;
   CLI::App* configure_command = app.add_subcommand("configure", help(Msg::HelpConfigure));
-  configure_command->add_option("ID", configure.id, help(Msg::HelpId))->required();
+  configure_command->add_option("MODULE", configure.id, help(Msg::HelpId))
+      ->type_name("")
+      ->required();
   bool configure_unverified = false;
   configure_command->add_flag("--no-verify", configure_unverified, help(Msg::HelpNoVerify));
-  AddSetting(*configure_command, "--name", configure.settings.name, help(Msg::HelpName));
-  AddSetting(*configure_command, "--ip", configure.settings.ip, help(Msg::HelpIp));
-  AddSetting(*configure_command, "--mask", configure.settings.mask, help(Msg::HelpMask));
-  AddSetting(*configure_command, "--gateway", configure.settings.gateway, help(Msg::HelpGateway));
-  AddSetting(*configure_command, "--ntp", configure.settings.ntp, help(Msg::HelpNtp));
-  AddSetting(*configure_command, "--interval", configure.settings.interval,
+  AddSetting(*configure_command, "--name", "TEXT", configure.settings.name, help(Msg::HelpName));
+  AddSetting(*configure_command, "--ip", "ADDRESS", configure.settings.ip, help(Msg::HelpIp));
+  AddSetting(*configure_command, "--mask", "ADDRESS", configure.settings.mask, help(Msg::HelpMask));
+  AddSetting(*configure_command, "--gateway", "ADDRESS", configure.settings.gateway,
+             help(Msg::HelpGateway));
+  AddSetting(*configure_command, "--ntp", "ADDRESS", configure.settings.ntp, help(Msg::HelpNtp));
+  AddSetting(*configure_command, "--interval", "N", configure.settings.interval,
              help(Msg::HelpInterval));
 
   std::string reset_id;
   CLI::App* reset_command = app.add_subcommand("reset", help(Msg::HelpReset));
-  reset_command->add_option("ID", reset_id, help(Msg::HelpId))->required();
+  reset_command->add_option("MODULE", reset_id, help(Msg::HelpId))->type_name("")->required();
 
   ApplyOptions apply;
   CLI::App* apply_command = app.add_subcommand("apply", help(Msg::HelpApply));
-  apply_command->add_option("PLAN", apply.plan_file, help(Msg::HelpPlan))->required();
+  apply_command->add_option("PLAN", apply.plan_file, help(Msg::HelpPlan))
+      ->type_name("")
+      ->required();
   apply_command->add_flag("--dry-run", apply.dry_run, help(Msg::HelpDryRun));
   apply_command->add_option("--report", apply.report_file, help(Msg::HelpReport))
       ->type_name("FILE");
@@ -116,15 +137,14 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   apply_command->add_flag("--no-verify", apply_unverified, help(Msg::HelpNoVerify));
   apply_command->add_option("--jobs", apply.jobs, help(Msg::HelpJobs))
       ->type_name("N")
-      ->check(CLI::Range(1, 256));
+      ->check(Unnamed(CLI::Range(1, 256)));
   AddScope(*apply_command, apply.scope, language);
 
   CheckOptions check;
   std::string check_format;
   CLI::App* check_command = app.add_subcommand("check", help(Msg::HelpCheck));
-  check_command->add_option("PLAN", check.plan_file, help(Msg::HelpCheckPlan));
-  check_command->add_option("--format", check_format, help(Msg::HelpFormat))
-      ->check(CLI::IsMember({"table", "csv", "json"}));
+  check_command->add_option("PLAN", check.plan_file, help(Msg::HelpCheckPlan))->type_name("");
+  AddFormat(*check_command, check_format, help(Msg::HelpFormat));
   check_command->add_option("-o,--output", check.output_file, help(Msg::HelpCheckOutput))
       ->type_name("FILE");
   AddScope(*check_command, check.scope, language);

@@ -337,7 +337,8 @@ Translation TranslationOf(Msg message) {
       return {"do not search again after the configure exchanges to confirm them",
               "配置后不再搜索确认"};
     case Msg::HelpJobs:
-      return {"run at most N module exchanges at a time", "最多同时与N个模块通信"};
+      return {"run at most N (1 to 256) module exchanges at a time",
+              "最多同时与N个（1至256）模块通信"};
     case Msg::HelpCheck:
       return {
           "search and list every problem of the site (shared IDs and addresses, incomplete "
@@ -365,11 +366,13 @@ Translation TranslationOf(Msg message) {
               "搜索局域网内子钟的网络模块并进行配置。"};
     case Msg::HelpExitCodes:
       return {
-          "Exit status: 0 all done, 1 some module failed, 2 bad usage, rejected input or a "
-          "refused plan (nothing configured), 3 socket error, 130 or 143 stopped by Ctrl-C or "
-          "SIGTERM.",
-          "退出状态：0 全部完成，1 有模块失败，2 用法错误、输入被拒绝或计划被拒绝（未配置），3 "
-          "网络错误，130或143 被Ctrl-C或SIGTERM中止。"};
+          "Exit status: 0 all done, 1 some module failed, fewer modules than --expect answered "
+          "or check found a problem, 2 bad usage, rejected input or a refused plan (nothing "
+          "configured), 3 socket error, 129, 130 or 143 stopped by SIGHUP, Ctrl-C or SIGTERM "
+          "(the report so far put in place).",
+          "退出状态：0 全部完成，1 有模块失败、应答的模块少于--expect或check发现问题，2 "
+          "用法错误、输入被拒绝或计划被拒绝（未配置），3 网络错误，129、130或143 "
+          "被SIGHUP、Ctrl-C或SIGTERM中止（已写入的报告保留）。"};
     case Msg::HelpVerbose:
       return {"print the exchange's diagnostic lines with time stamps on standard error",
               "在标准错误输出上打印带时间戳的通信诊断信息"};

@@ -1,5 +1,6 @@
 #include "cli/output/output.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include "cli/plan/csv.h"
@@ -43,6 +44,15 @@ std::string Label(SettingField field, Language language) {
   static constexpr Msg kLabels[] = {Msg::ColumnName,    Msg::ColumnIp,  Msg::ColumnMask,
                                     Msg::ColumnGateway, Msg::ColumnNtp, Msg::ColumnInterval};
   return Text(language, kLabels[static_cast<std::size_t>(field)]);
+}
+
+// How a detail line names a setting: the file's column name in English,
+// the window's word for it in Chinese.
+std::string FieldWord(SettingField field, Language language) {
+  static constexpr std::array<const char*, 6> kChineseWords = {"模块名",   "模块IP",    "子网掩码",
+                                                               "默认网关", "NTP服务器", "轮训间隔"};
+  if (language == Language::Chinese) return kChineseWords.at(static_cast<std::size_t>(field));
+  return FieldName(field);
 }
 
 }  // namespace
@@ -177,11 +187,11 @@ std::string SettingsList(const ModuleValues& values, Language language) {
 }
 
 std::string ChangeText(const ModuleValues& before, const ModuleValues& after,
-                       const std::vector<SettingField>& fields) {
+                       const std::vector<SettingField>& fields, Language language) {
   std::string text;
   for (const SettingField field : fields) {
     if (!text.empty()) text += "; ";
-    text += std::string(FieldName(field)) + " " + OnOneLine(before.Of(field)) + " -> " +
+    text += FieldWord(field, language) + " " + OnOneLine(before.Of(field)) + " -> " +
             OnOneLine(after.Of(field));
   }
   return text;
@@ -194,7 +204,7 @@ std::string MismatchText(const std::vector<Mismatch>& mismatches, Language langu
     const std::string reported = mismatch.reported.empty() ? Text(language, Msg::ReportedNothing)
                                                            : OnOneLine(mismatch.reported);
     text += Text(language, mismatch.planned ? Msg::MismatchPlanned : Msg::MismatchKept,
-                 FieldName(mismatch.field), OnOneLine(mismatch.wanted), reported);
+                 FieldWord(mismatch.field, language), OnOneLine(mismatch.wanted), reported);
   }
   return text;
 }

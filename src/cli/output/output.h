@@ -48,9 +48,10 @@ std::string SettingsComparison(const ModuleValues& before, const ModuleValues* a
 // A module's settings, one labelled line each.
 std::string SettingsList(const ModuleValues& values, Language language);
 
-// "ip 10.0.0.1 -> 10.0.0.2; interval 6000 -> 600".
+// "ip 10.0.0.1 -> 10.0.0.2; interval 6000 -> 600", the settings named in
+// `language`.
 std::string ChangeText(const ModuleValues& before, const ModuleValues& after,
-                       const std::vector<SettingField>& fields);
+                       const std::vector<SettingField>& fields, Language language);
 // "ip planned 10.0.0.3, the module reports 10.2.0.3; ...".
 std::string MismatchText(const std::vector<Mismatch>& mismatches, Language language);
 
