@@ -142,8 +142,9 @@ TEST(ManPageTest, HelpAndTheSynopsisNameEachValueAndArgumentAlike) {
       bool named_alike = false;
       std::istringstream parts(names);
       for (std::string name; std::getline(parts, name, ',');) {
-        named_alike =
-            named_alike || synopsis.find("[" + name + " " + value + "]") != std::string::npos;
+        std::string written = "[";
+        written.append(name).append(" ").append(value).append("]");
+        named_alike = named_alike || synopsis.find(written) != std::string::npos;
       }
       EXPECT_TRUE(named_alike) << names << " " << value
                                << " as --help names it, not in: " << synopsis;
