@@ -1,5 +1,8 @@
 // A folder of the test's own under the test temporary folder, made anew for
 // each test and removed after it, with the few file chores tests do in it.
+// Its name holds the test's and a random part: CTest runs the cases of one
+// suite at once in processes of their own, and other builds' suites may
+// share the temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +21,7 @@ namespace vorlanth::testing {
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& name)
-      : path_(std::filesystem::path(::testing::TempDir()) / name) {
+      : path_(std::filesystem::path(::testing::TempDir()) / UniqueName(name)) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -49,6 +54,19 @@ class ScratchFolder {
   }
 
  private:
+  static std::string UniqueName(const std::string& name) {
+    std::string unique = name;
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+      unique.append("-").append(test->name());
+    }
+    std::random_device random;
+    std::ostringstream suffix;
+    suffix << std::hex << random() << random();
+    unique.append("-").append(suffix.str());
+    std::replace(unique.begin(), unique.end(), '/', '_');
+    return unique;
+  }
+
   std::filesystem::path path_;
 };
 
