@@ -712,7 +712,7 @@ TEST_F(MisbehavingSiteTest, WhatCannotBeRunAgainIsRefusedBeforeAnythingIsSent) {
        "--retry REPORT)"},
       {"the report written over the one read",
        {"apply", "--retry", report, "--report", report},
-       "is the plan file itself"},
+       "is the one --retry reads; write the new report beside it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -138,7 +138,9 @@ std::optional<int> ApplyRun::ReadAndCheckPlan() {
 bool ApplyRun::OpenReport() {
   if (options_.report_file.empty()) return true;
   if (SameFile(options_.report_file, options_.plan_file)) {
-    SayError(console_, Text(language_, Msg::ReportIsPlan, options_.report_file));
+    // A report run again stays the record of the lines it does not run.
+    SayError(console_, Text(language_, options_.retry ? Msg::ReportIsRetried : Msg::ReportIsPlan,
+                            options_.report_file));
     return false;
   }
   // Opened, and its header written, before anything is sent: a run whose

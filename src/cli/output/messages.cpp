@@ -491,6 +491,9 @@ Translation TranslationOf(Msg message) {
     case Msg::RetryingLines:
       return {"{1}: running {2} line(s) again, {3} line(s) changed or unchanged before",
               "{1}：重新执行{2}行，{3}行此前已修改或无需修改"};
+    case Msg::ReportIsRetried:
+      return {"the report {1} is the one --retry reads; write the new report beside it",
+              "报告{1}就是--retry读取的报告；请将新报告写到另一个文件"};
     case Msg::HelpRetry:
       return {
           "instead of a plan, run again the lines of a report (--report) whose outcome was neither "

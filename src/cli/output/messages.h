@@ -188,6 +188,7 @@ enum class Msg {
   BadOutcome,
   NothingToRetry,
   RetryingLines,
+  ReportIsRetried,
   HelpRetry,
   PlanOrRetry,
 };
