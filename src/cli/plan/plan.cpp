@@ -178,13 +178,12 @@ class PlanReader {
         } else {
           outcome_column_ = column;
         }
-      } else if (run_again_ && IsReportValueColumn(AsciiLowercase(name))) {
-        // The values found and reported, which a run again does not use.
       } else if (name.empty()) {
         Note(line, column, Text(language_, Msg::UnnamedColumn));
-      } else if (AsciiLowercase(name) == kProblemColumn) {
-        // Written by `search`; ignored without a word, so that its file is
-        // a plan as it stands.
+      } else if (AsciiLowercase(name) == kProblemColumn ||
+                 (run_again_ && IsReportValueColumn(AsciiLowercase(name)))) {
+        // Written by `search`, or a report's values found and reported;
+        // ignored without a word, so that its file is a plan as it stands.
       } else if (!known) {
         Note(line, column, Text(language_, Msg::UnknownColumn, ColumnList(", ")));
       } else if (columns[*known] != 0) {
