@@ -56,12 +56,16 @@ void ReadSetting(const ModuleFrame& record, const SettingFieldLayout&,
 }  // namespace
 
 ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length) {
-  const ShownSettings shown = SettingsShown(record, length);
-  ModuleValues values;
+  ModuleValues values = TextsOf(SettingsShown(record, length));
   if (DatagramHolds(length, kTargetMacOffset, kMacLength))
     values.id = ModuleIdText(TargetMac(record));
   if (DatagramHolds(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
-  ForEachSetting(shown, [&values](SettingField field, const auto& setting) {
+  return values;
+}
+
+ModuleValues TextsOf(const SettingValues& settings) {
+  ModuleValues values;
+  ForEachSetting(settings, [&values](SettingField field, const auto& setting) {
     values.Of(field) = SettingText(setting);
   });
   return values;

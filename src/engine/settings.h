@@ -86,6 +86,10 @@ struct SettingValues {
   friend bool operator==(const SettingValues&, const SettingValues&) = default;
 };
 
+// The six settings as the files show them, empty where `settings` has none
+// (id and mac empty): what a plan asked for, as a report writes it.
+ModuleValues TextsOf(const SettingValues& settings);
+
 // Settings to be given to a module; an empty member keeps the module's own
 // value.
 struct PlannedSettings : SettingValues {

@@ -274,21 +274,23 @@ TEST_F(CliEndToEndTest, ApplyHandlesEachModuleAndReportsWhatHappened) {
             "changed 1, unchanged 1, failed 3\n");
   const std::string common = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
   EXPECT_EQ(Read(report),
-            "\xEF\xBB\xBFid,outcome,name_before,ip_before,mask_before,gateway_before,ntp_before,"
-            "interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
+            "\xEF\xBB\xBFid,outcome,name_planned,ip_planned,mask_planned,gateway_planned,"
+            "ntp_planned,interval_planned,name_before,ip_before,mask_before,gateway_before,"
+            "ntp_before,interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
             "interval_after\r\n"
-            "02:4D:53:00:00:01,unchanged,子钟1,10.0.0.1," +
+            // What each line planned, blank where it kept the module's value.
+            "02:4D:53:00:00:01,unchanged,子钟1,10.0.0.1,,,,6000,子钟1,10.0.0.1," +
                 common + ",子钟1,10.0.0.1," + common +
                 "\r\n"
-                "02:4D:53:00:00:09,not found,,,,,,,,,,,,\r\n"
-                "02:4D:53:00:00:02,changed,子钟2,10.0.0.2," +
+                "02:4D:53:00:00:09,not found,,10.0.2.9,,,,,,,,,,,,,,,,\r\n"
+                "02:4D:53:00:00:02,changed,二号钟,10.0.2.2,,,,,子钟2,10.0.0.2," +
                 common + ",二号钟,10.0.2.2," + common +
                 "\r\n"
                 // What the module showed in the search after the exchanges.
-                "02:4D:53:00:00:03,timeout,子钟3,10.0.0.3," +
+                "02:4D:53:00:00:03,timeout,,10.0.2.3,,,,,子钟3,10.0.0.3," +
                 common + ",子钟3,10.0.0.3," + common +
                 "\r\n"
-                "02:4D:53:00:00:04,reply differs,子钟4,10.0.0.4," +
+                "02:4D:53:00:00:04,reply differs,,,,,10.0.0.70,,子钟4,10.0.0.4," +
                 common + ",子钟4,10.0.0.4," + common + "\r\n");
   EXPECT_EQ(modsim_->StateOf(2, "ip"), "10.0.2.2");
   EXPECT_EQ(modsim_->StateOf(5, "ip"), "10.0.0.5");
@@ -453,6 +455,11 @@ TEST_F(CliEndToEndTest, UsageErrorsAndHelpNeedNoSocket) {
       {"unknown format", {"search", "--format", "xml"}, kExitRejected, "--format"},
       {"expect not a number", {"search", "--expect", "many"}, kExitRejected, "--expect"},
       {"configure without a module", {"configure"}, kExitRejected, "MODULE is required"},
+      {"apply without plan", {"apply"}, kExitRejected, "apply takes either a PLAN or --retry"},
+      {"apply with a plan and a report to retry",
+       {"apply", "plan.csv", "--retry", "report.csv"},
+       kExitRejected,
+       "apply takes either a PLAN or --retry"},
       {"missing plan file",
        {"apply", "/nonexistent/plan.csv"},
        kExitRejected,

@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "cli/output/report.h"
 #include "cli_run.h"
 #include "net/udp_server.h"
 #include "support/child_process.h"
@@ -118,8 +119,9 @@ TEST_F(MisbehavingSiteTest, ShortAnswersAndSharedIdsAreListedAndNeverSentTo) {
   EXPECT_THAT(apply.err, HasSubstr(IdOf(1) + ": incomplete: its answer had 150 of 368 bytes"));
   EXPECT_THAT(apply.err, HasSubstr(IdOf(9) + ": ambiguous: 2 modules answer under this ID"));
   EXPECT_THAT(apply.err, HasSubstr("changed 0, unchanged 0, failed 3"));
-  EXPECT_THAT(Read(PathOf("report.csv")),
-              AllOf(HasSubstr(IdOf(1) + ",incomplete,子钟1,,,,,,"), HasSubstr(",ambiguous,")));
+  EXPECT_THAT(
+      Read(PathOf("report.csv")),
+      AllOf(HasSubstr(IdOf(1) + ",incomplete,,,,,,777,子钟1,,,,,,"), HasSubstr(",ambiguous,")));
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
   EXPECT_EQ(RequestsOf(kFactoryReset, 0), 0u);
   EXPECT_EQ(modsim_->StateOf(1, "interval"), "6000");
@@ -494,7 +496,7 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
     EXPECT_THAT(said, HasSubstr("changed 0, unchanged 1, failed 2"));
     const std::string kept = Read(report);
     EXPECT_THAT(kept, HasSubstr(IdOf(1) + ",unchanged,"));
-    EXPECT_THAT(kept, HasSubstr(IdOf(2) + ",interrupted,子钟2,10.0.0.2"));
+    EXPECT_THAT(kept, HasSubstr(IdOf(2) + ",interrupted,,,,,,700,子钟2,10.0.0.2"));
     EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "program.err", "report.csv"));
   }
 
@@ -507,7 +509,7 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
       StartProgramUntilConfigure({"apply", plan, "--jobs", "1", "--report", report});
   ASSERT_EQ(kill(one_at_a_time, SIGINT), 0);
   EXPECT_EQ(vorlanth::testing::WaitForExit(one_at_a_time), kExitSignalBase + SIGINT);
-  EXPECT_THAT(Read(report), HasSubstr(IdOf(3) + ",not started,子钟3,10.0.0.3"));
+  EXPECT_THAT(Read(report), HasSubstr(IdOf(3) + ",not started,,,,,,700,子钟3,10.0.0.3"));
   EXPECT_THAT(Read(PathOf("program.err")),
               HasSubstr(IdOf(3) + ": not started: the run stopped before anything was sent to it"));
 
@@ -631,6 +633,94 @@ TEST_F(MisbehavingSiteTest, AModuleIsNamedByItsIdOrByTheMacTheWindowShows) {
   EXPECT_THAT(unknown.err,
               HasSubstr("06:4D:53:00:00:07: not found: no module answered the search under this "
                         "ID or module MAC"));
+}
+
+TEST_F(MisbehavingSiteTest, ARetryRunsAgainOnlyTheLinesThatFailedWithWhatTheyPlanned) {
+  StartModsim({"--count", "2", "--module", "searchonly"});
+  const std::string plan =
+      Write("plan.csv", "id,name,ip,interval\n" + IdOf(1) + ",,10.0.1.1,\n" + IdOf(2) +
+                            ",,,6000\n" + IdOf(3) + ",三号钟,10.0.1.3,700\n");
+  const std::string report = PathOf("report.csv");
+  const CliRun first = Cli({"apply", plan, "--report", report});
+  EXPECT_EQ(first.status, kExitSomeFailed);
+  EXPECT_THAT(first.err, HasSubstr(IdOf(3) + ": timeout\n"));
+  EXPECT_THAT(Read(report), HasSubstr("\r\n" + IdOf(3) + ",timeout,三号钟,10.0.1.3,,,,700,子钟3,"));
+
+  // The module that never answered answers now; the site is as it was
+  // before the first run, so a line run again by mistake would be sent.
+  StartModsim({"--count", "3"});
+  const CliRun dry = Cli({"apply", "--retry", report, "--dry-run"});
+  EXPECT_EQ(dry.status, kExitDone) << dry.err;
+  EXPECT_EQ(dry.err, report + ": running 1 line(s) again, 2 line(s) changed or unchanged before\n" +
+                         IdOf(3) +
+                         ": would change: name 子钟3 -> 三号钟; ip 10.0.0.3 -> 10.0.1.3; "
+                         "interval 6000 -> 700\n"
+                         "dry run, nothing sent but the search: would change 1, unchanged 0, "
+                         "failed 0\n");
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+
+  const std::string retried = PathOf("retried.csv");
+  const CliRun retry = Cli({"apply", "--retry", report, "--report", retried});
+  EXPECT_EQ(retry.status, kExitDone) << retry.err;
+  EXPECT_THAT(retry.err, HasSubstr(IdOf(3) + ": changed: name 子钟3 -> 三号钟; ip 10.0.0.3 -> "
+                                             "10.0.1.3; interval 6000 -> 700\n"
+                                             "changed 1, unchanged 0, failed 0\n"));
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(3));
+  EXPECT_EQ(modsim_->StateOf(1, "ip"), "10.0.0.1") << "a changed line is not run again";
+  EXPECT_EQ(modsim_->StateOf(3, "ip"), "10.0.1.3");
+  EXPECT_EQ(modsim_->StateOf(3, "interval"), "700");
+  // A report like any other, of the lines run again.
+  const std::string common = ",255.255.0.0,10.0.0.254,10.0.0.69,";
+  EXPECT_EQ(Read(retried), ReportCsvHeader() + IdOf(3) + ",changed,三号钟,10.0.1.3,,,,700,子钟3," +
+                               "10.0.0.3" + common + "6000,三号钟,10.0.1.3" + common + "700\r\n");
+
+  // Nothing is left to run again: said, and nothing sent, not even a search.
+  const std::size_t searches = RequestsOf(kSearch, 0);
+  const CliRun again = Cli({"apply", "--retry", retried});
+  EXPECT_EQ(again.status, kExitDone);
+  EXPECT_EQ(again.err, retried +
+                           ": nothing to run again, every line is changed or unchanged; nothing "
+                           "was sent\n");
+  EXPECT_EQ(RequestsOf(kSearch, 0), searches);
+}
+
+TEST_F(MisbehavingSiteTest, WhatCannotBeRunAgainIsRefusedBeforeAnythingIsSent) {
+  StartModsim({"--count", "3"});
+  const std::string report = Write(
+      "report.csv", "id,outcome,ip_planned,interval_planned\n" + IdOf(1) + ",changed,10.0.1.1,\n" +
+                        IdOf(2) + ",timeout,10.0.0.3,\n" + IdOf(3) + ",not started,,700\n");
+  const std::string old_report = Write(
+      "old.csv", "id,outcome,interval_before,interval_after\n" + IdOf(1) + ",timeout,6000,6000\n");
+  const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      // The report's own line is named, as a plan's would be.
+      {"a line the address checks refuse",
+       {"apply", "--retry", report},
+       report + ":3: 10.0.0.3 for module " + IdOf(2) + " is the address of module " + IdOf(3) +
+           " too"},
+      {"a report written before the planned values",
+       {"apply", "--retry", old_report},
+       old_report + ":1: the report has no column name_planned"},
+      {"a plan", {"apply", "--retry", plan}, plan + ":1: the header has no column outcome"},
+      {"a report for a plan",
+       {"apply", report},
+       "(to run a report's failed lines again: apply "
+       "--retry REPORT)"},
+      {"the report written over the one read",
+       {"apply", "--retry", report, "--report", report},
+       "is the one --retry reads; write the new report beside it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.status, kExitRejected);
+    EXPECT_THAT(run.err, HasSubstr(c.said));
+  }
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
 }
 
 }  // namespace

@@ -70,36 +70,65 @@ Names SynopsisOptions(const std::string& man_page, const std::string& command) {
 }
 
 // Each option's value as --help names it ("-o,--output" -> "FILE"), flags
-// left out.
+// left out. (Plain string work: GCC 12 warns falsely inside std::regex
+// under the sanitizers.)
 std::map<std::string, std::string> HelpValueNames(const std::string& help) {
   std::map<std::string, std::string> values;
-  static const std::regex kOptionLine(R"(^  (-[^ ]+) ([^ ]+)(  |$))");
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (!std::regex_search(line, match, kOptionLine)) continue;
-    values[match[1].str()] = match[2].str();
+    if (!line.starts_with("  -")) continue;
+    const auto names_end = line.find(' ', 2);
+    if (names_end == std::string::npos || names_end + 1 >= line.size() ||
+        line[names_end + 1] == ' ') {
+      continue;
+    }
+    const auto value_end = line.find(' ', names_end + 1);
+    values[line.substr(2, names_end - 2)] = line.substr(names_end + 1, value_end - names_end - 1);
   }
   return values;
 }
 
-// The command's arguments as its usage line names them, after [OPTIONS].
-std::string HelpArguments(const std::string& help) {
-  std::smatch match;
-  static const std::regex kUsage(R"(Usage: \S+ \S+ \[OPTIONS\] ?([^\n]*))");
-  return std::regex_search(help, match, kUsage) ? match[1].str() : std::string();
+// The command's first argument as its usage line names it, after
+// [OPTIONS], without the brackets of an optional one.
+std::string HelpArgument(const std::string& help) {
+  const std::string usage = help.substr(help.find("Usage: "));
+  const auto options = usage.find("[OPTIONS] ");
+  if (options == std::string::npos) return {};
+  std::string argument =
+      usage.substr(options + 10, usage.find_first_of(" \n", options + 10) - options - 10);
+  std::erase(argument, '[');
+  std::erase(argument, ']');
+  return argument;
 }
 
-// The synopsis block of `command` with its font changes and escapes gone.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The synopsis block of `command` on one line, its font changes and
+// escapes gone.
 std::string PlainSynopsis(const std::string& man_page, const std::string& command) {
   const auto synopsis = man_page.find(".SH SYNOPSIS");
   const auto start = man_page.find("\n.B " + command + "\n", synopsis);
   if (synopsis == std::string::npos || start == std::string::npos) return {};
   const auto end = std::min(man_page.find("\n.br", start), man_page.find("\n.SH", start));
   std::string block = man_page.substr(start + command.size() + 4, end - start - command.size() - 4);
-  block = std::regex_replace(block, std::regex(R"(\\f[BIR])"), "");
-  block = std::regex_replace(block, std::regex(R"(\\-)"), "-");
-  return std::regex_replace(block, std::regex(R"(\n\.I |\n)"), " ");
+  for (const char* font : {"\\fB", "\\fI", "\\fR"}) block = Replaced(block, font, "");
+  block = Replaced(block, "\\-", "-");
+  block = Replaced(block, "\n.I ", " ");
+  return Replaced(block, "\n", " ");
+}
+
+// True when `text` holds `words` followed by a bracket, a blank or its end.
+bool HoldsWords(const std::string& text, const std::string& words) {
+  for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) {
+    const auto after = at + words.size();
+    if (after == text.size() || text[after] == ']' || text[after] == ' ') return true;
+  }
+  return false;
 }
 
 TEST(ManPageTest, EachCommandsSynopsisNamesTheOptionsItsHelpLists) {
@@ -142,19 +171,17 @@ TEST(ManPageTest, HelpAndTheSynopsisNameEachValueAndArgumentAlike) {
       bool named_alike = false;
       std::istringstream parts(names);
       for (std::string name; std::getline(parts, name, ',');) {
-        std::string written = "[";
-        written.append(name).append(" ").append(value).append("]");
-        named_alike = named_alike || synopsis.find(written) != std::string::npos;
+        named_alike = named_alike || HoldsWords(synopsis, name + " " + value);
       }
       EXPECT_TRUE(named_alike) << names << " " << value
                                << " as --help names it, not in: " << synopsis;
     }
-    // The positional arguments stand first in the synopsis, as in the usage
-    // line; an optional one in brackets.
-    std::string arguments = HelpArguments(help);
-    arguments = std::regex_replace(arguments, std::regex(R"(^\[?([A-Z]+)\]?$)"), "$1");
-    if (arguments.empty()) continue;
-    EXPECT_THAT(synopsis, ::testing::MatchesRegex(R"( *\[?)" + arguments + R"(\]?( .*)?)"));
+    // The first argument stands first in the synopsis, as in the usage line.
+    const std::string argument = HelpArgument(help);
+    if (argument.empty()) continue;
+    std::string first = synopsis.substr(synopsis.find_first_not_of(' '));
+    first = first.substr(first.starts_with('[') ? 1 : 0, argument.size());
+    EXPECT_EQ(first, argument) << synopsis;
   }
 }
 

@@ -188,22 +188,30 @@ TEST(ConsoleTest, TheStatusLineShowsOnlyOnATerminalAndGivesWayToEachLine) {
   }
 }
 
-TEST(ReportTest, HasOneRowPerModuleWithOutcomeAndBothSides) {
+TEST(ReportTest, HasOneRowPerModuleWithOutcomeWhatWasPlannedAndBothSides) {
   const ModuleValues before = ValuesOf(RecordNamed("子钟1"));
   ModuleValues after = before;
   after.ip = "10.0.0.9";
-  const std::string report = ReportCsv({{before.id, Outcome::Changed, before, after},
-                                        {"02:4D:53:00:00:09", Outcome::NotFound, {}, {}},
-                                        {before.id, Outcome::Timeout, before, {}}});
+  PlannedSettings planned;
+  planned.ip = Ipv4Address{10, 0, 0, 9};
+  PlannedSettings renamed;
+  renamed.name = Utf8ToGbk("大厅, 东");
+  renamed.interval = 600;
+  const std::string report =
+      ReportCsv({{before.id, Outcome::Changed, TextsOf(planned), before, after},
+                 {"02:4D:53:00:00:09", Outcome::NotFound, TextsOf(renamed), {}, {}},
+                 {before.id, Outcome::Timeout, TextsOf(planned), before, {}}});
   EXPECT_EQ(report,
-            "\xEF\xBB\xBFid,outcome,name_before,ip_before,mask_before,gateway_before,ntp_before,"
-            "interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
+            "\xEF\xBB\xBFid,outcome,name_planned,ip_planned,mask_planned,gateway_planned,"
+            "ntp_planned,interval_planned,name_before,ip_before,mask_before,gateway_before,"
+            "ntp_before,interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
             "interval_after\r\n"
-            "02:4D:53:00:00:01,changed,子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,"
+            "02:4D:53:00:00:01,changed,,10.0.0.9,,,,,"
+            "子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,"
             "子钟1,10.0.0.9,255.255.0.0,10.0.0.254,10.0.0.69,6000\r\n"
-            "02:4D:53:00:00:09,not found,,,,,,,,,,,,\r\n"
-            "02:4D:53:00:00:01,timeout,子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,"
-            ",,,,,\r\n");
+            "02:4D:53:00:00:09,not found,\"大厅, 东\",,,,,600,,,,,,,,,,,,\r\n"
+            "02:4D:53:00:00:01,timeout,,10.0.0.9,,,,,"
+            "子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,,,,,,\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vorlanth-cli.exe end to end under Wine, next to the Linux module
 # simulator, all inside a private loopback-only network namespace made here:
-# search to a CSV file, edit it, apply it with a report, apply it again.
+# search to a CSV file, edit it, apply it with a report, apply it again, run
+# the report's failed line again.
 #
 #   cli_end_to_end.sh PREFIX VORLANTH_CLI_EXE MODSIM
 set -euo pipefail
@@ -66,7 +67,8 @@ sed -e 's/^\(02:4D:53:00:00:02,[^,]*\),子钟2,10.0.0.2,/\1,"二号, 钟",10.0.2
 cli apply apply plan.csv --report report.csv
 ((status == 1)) || fail "apply exited with $status, not 1 (one module fails)"
 grep -q 'changed 1, unchanged 3, failed 1' "$work/apply.err" || fail "wrong summary"
-grep -q '^02:4D:53:00:00:02,changed,子钟2,10.0.0.2,.*,"二号, 钟",10.0.2.2,' "$work/report.csv" ||
+grep -q '^02:4D:53:00:00:02,changed,"二号, 钟",10.0.2.2,.*,子钟2,10.0.0.2,.*,"二号, 钟",10.0.2.2,' \
+  "$work/report.csv" ||
   fail "module 2 not reported changed"
 grep -q '^02:4D:53:00:00:05,reply differs,' "$work/report.csv" || fail "module 5 not reported"
 [[ $(grep -c ',unchanged,' "$work/report.csv") == 3 ]] || fail "three modules not unchanged"
@@ -76,6 +78,16 @@ grep -q '^module 2 .* ip=10.0.2.2 .* name=二号, 钟$' "$work/modsim.state" ||
 cli again apply plan.csv
 grep -q 'changed 0, unchanged 4, failed 1' "$work/again.err" || fail "second run changed something"
 
+# Only the line that failed runs again, with what it planned.
+cli retry apply --retry report.csv --report retry.csv
+((status == 1)) || fail "the retry exited with $status, not 1 (module 5 fails again)"
+grep -q 'running 1 line(s) again, 4 line(s) changed or unchanged before' "$work/retry.err" ||
+  fail "the retry did not take the one failed line"
+grep -q 'changed 0, unchanged 0, failed 1' "$work/retry.err" || fail "wrong summary of the retry"
+[[ $(grep -c '^02:4D:53' "$work/retry.csv") == 1 ]] || fail "the retry's report is not of one line"
+grep -q '^02:4D:53:00:00:05,reply differs,[^,]*,10.0.2.5,' "$work/retry.csv" ||
+  fail "module 5 not run again with its planned address"
+
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
-echo "vorlanth-cli.exe: search, apply, report and a second apply as expected"
+echo "vorlanth-cli.exe: search, apply, report, a second apply and a retry as expected"

@@ -73,7 +73,9 @@ class ApplyRun {
   int Run();
 
  private:
-  bool ReadAndCheckPlan();
+  // The exit status when the run ends with reading its plan: rejected, or
+  // a report with nothing to run again.
+  std::optional<int> ReadAndCheckPlan();
   bool OpenReport();
   // Finds each line's module; false when two lines name one module, or a
   // line's id and mac two.
@@ -118,17 +120,27 @@ class ApplyRun {
   bool report_failed_ = false;
 };
 
-bool ApplyRun::ReadAndCheckPlan() {
-  auto plan = ReadCheckedPlan(console_, options_.plan_file);
-  if (!plan) return false;
+std::optional<int> ApplyRun::ReadAndCheckPlan() {
+  auto plan = options_.retry ? ReadCheckedReport(console_, options_.plan_file)
+                             : ReadCheckedPlan(console_, options_.plan_file);
+  if (!plan) return kExitRejected;
   plan_ = std::move(*plan);
-  return true;
+  if (!options_.retry) return std::nullopt;
+  if (plan_.entries.empty()) {
+    console_.Say(Text(language_, Msg::NothingToRetry, options_.plan_file));
+    return kExitDone;
+  }
+  console_.Say(Text(language_, Msg::RetryingLines, options_.plan_file,
+                    std::to_string(plan_.entries.size()), std::to_string(plan_.rows_done)));
+  return std::nullopt;
 }
 
 bool ApplyRun::OpenReport() {
   if (options_.report_file.empty()) return true;
   if (SameFile(options_.report_file, options_.plan_file)) {
-    SayError(console_, Text(language_, Msg::ReportIsPlan, options_.report_file));
+    // A report run again stays the record of the lines it does not run.
+    SayError(console_, Text(language_, options_.retry ? Msg::ReportIsRetried : Msg::ReportIsPlan,
+                            options_.report_file));
     return false;
   }
   // Opened, and its header written, before anything is sent: a run whose
@@ -150,6 +162,7 @@ bool ApplyRun::ResolveLines() {
     PlannedLine& line = lines_.emplace_back();
     line.resolved = &resolved;
     line.row.id = EntryName(*resolved.entry);
+    line.row.planned = TextsOf(resolved.entry->planned);
     const Resolution& resolution = resolved.resolution;
     const FoundModule* module = resolution.module;
     switch (resolution.state) {
@@ -361,7 +374,8 @@ int ApplyRun::Finish() {
 }
 
 int ApplyRun::Run() {
-  if (!ReadAndCheckPlan() || !OpenReport()) return kExitRejected;
+  if (const auto status = ReadAndCheckPlan()) return *status;
+  if (!OpenReport()) return kExitRejected;
   session_ = OpenSession(console_);
   NothingToChangeTest nothing_to_change(plan_);
   site_ = SearchWithProgress(*session_, console_, std::ref(nothing_to_change));

@@ -127,9 +127,9 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
 
   ApplyOptions apply;
   CLI::App* apply_command = app.add_subcommand("apply", help(Msg::HelpApply));
-  apply_command->add_option("PLAN", apply.plan_file, help(Msg::HelpPlan))
-      ->type_name("")
-      ->required();
+  apply_command->add_option("PLAN", apply.plan_file, help(Msg::HelpPlan))->type_name("");
+  std::string retry_report;
+  apply_command->add_option("--retry", retry_report, help(Msg::HelpRetry))->type_name("REPORT");
   apply_command->add_flag("--dry-run", apply.dry_run, help(Msg::HelpDryRun));
   apply_command->add_option("--report", apply.report_file, help(Msg::HelpReport))
       ->type_name("FILE");
@@ -177,6 +177,14 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
     return RunCheck(console, check);
   }
   apply.verify = !apply_unverified;
+  if (apply.plan_file.empty() == retry_report.empty()) {
+    SayError(console, Text(language, Msg::PlanOrRetry));
+    return kExitRejected;
+  }
+  if (!retry_report.empty()) {
+    apply.plan_file = retry_report;
+    apply.retry = true;
+  }
   return RunApply(console, apply);
 }
 

@@ -263,7 +263,12 @@ bool PassesAudit(Console& console, const std::vector<PlannedModule>& changes, co
   return !refused;
 }
 
-std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
+namespace {
+
+// Reads a plan or report file with `read`, saying what it notes and
+// rejects; nothing when it cannot be read or was rejected.
+std::optional<Plan> ReadAndSay(Console& console, const std::string& file,
+                               const std::function<Plan(std::string_view)>& read) {
   const Language language = console.language;
   std::string error;
   const auto bytes = ReadWholeFile(file, error);
@@ -271,13 +276,37 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
     SayError(console, Text(language, Msg::CannotRead, file, error));
     return std::nullopt;
   }
-  Plan plan = ReadPlan(*bytes, language);
+  Plan plan = read(*bytes);
   for (const PlanMessage& note : plan.notes) console.Say(MessageText(file, note));
   if (!plan.rejections.empty()) {
     for (const PlanMessage& rejection : plan.rejections) console.Say(MessageText(file, rejection));
     SayError(console, Text(language, Msg::PlanRejected, std::to_string(plan.rejections.size())));
     return std::nullopt;
   }
+  return plan;
+}
+
+}  // namespace
+
+std::optional<Plan> ReadCheckedReport(Console& console, const std::string& file) {
+  const Language language = console.language;
+  auto plan = ReadAndSay(console, file, [language](std::string_view bytes) {
+    return ReadReportAsPlan(bytes, language, RunAgain);
+  });
+  if (!plan) return std::nullopt;
+  if (plan->entries.empty() && plan->rows_done == 0) {
+    SayError(console, Text(language, Msg::EmptyPlan, file));
+    return std::nullopt;
+  }
+  return plan;
+}
+
+std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
+  const Language language = console.language;
+  auto read = ReadAndSay(console, file,
+                         [language](std::string_view bytes) { return ReadPlan(bytes, language); });
+  if (!read) return std::nullopt;
+  Plan plan = std::move(*read);
   if (plan.entries.empty()) {
     SayError(console, Text(language, Msg::EmptyPlan, file));
     return std::nullopt;

@@ -73,6 +73,10 @@ std::string FindingText(const AuditFinding& finding, Language language);
 // Reads and checks a plan file, saying what it rejects and notes; nothing
 // when it cannot be used (then nothing may be sent).
 std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file);
+// The same for a report whose failed lines are to run again
+// (ReadReportAsPlan with RunAgain): a plan with no entry when every row
+// needs nothing run again; nothing when rejected or when it has no row.
+std::optional<Plan> ReadCheckedReport(Console& console, const std::string& file);
 
 // Audits what configuring `changes` would cause, hands each finding with
 // its text to `tell`, and when one refuses the plan says that nothing is

@@ -77,6 +77,9 @@ int RunFactoryReset(Console& console, const std::string& id);
 
 struct ApplyOptions {
   std::string plan_file;
+  // plan_file is a report whose lines that were neither changed nor
+  // unchanged are run again (--retry).
+  bool retry = false;
   bool dry_run = false;
   bool verify = true;
   int jobs = kDefaultJobs;

@@ -420,9 +420,9 @@ Translation TranslationOf(Msg message) {
               "检查计划并搜索，显示将修改的内容，不发送配置请求"};
     case Msg::HelpReport:
       return {
-          "write one row per planned module: id, outcome, settings before and after; put in "
-          "place only once complete",
-          "为每个计划中的模块写一行：ID、结果、修改前后的参数；写完后才替换原文件"};
+          "write one row per planned module: id, outcome, settings planned, before and after; "
+          "put in place only once complete",
+          "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数；写完后才替换原文件"};
     case Msg::NameControl:
       return {
           "the name holds a control character (a line break, a tab, a zero byte or another "
@@ -476,6 +476,35 @@ Translation TranslationOf(Msg message) {
     case Msg::MacMatchesSeveral:
       return {"{1} modules show MAC {2}; name the module by its id",
               "有{1}个模块显示MAC地址{2}，请用模块ID指明"};
+    case Msg::NotAReport:
+      return {"the header has no column {1}: not a report written by apply --report",
+              "表头中没有{1}列：不是apply --report写的报告"};
+    case Msg::ReportWithoutPlanned:
+      return {
+          "the report has no column name_planned, ip_planned, mask_planned, gateway_planned, "
+          "ntp_planned or interval_planned (it was written before reports kept the planned "
+          "values): apply its plan again instead",
+          "报告中没有name_planned、ip_planned、mask_planned、gateway_planned、ntp_planned或"
+          "interval_planned列（由不记录计划值的旧版本写成）：请重新执行原计划"};
+    case Msg::BadOutcome:
+      return {"not an outcome of a report", "不是报告中的结果"};
+    case Msg::NothingToRetry:
+      return {"{1}: nothing to run again, every line is changed or unchanged; nothing was sent",
+              "{1}：没有需要重新执行的行，每行都已修改或无需修改；未发送任何请求"};
+    case Msg::RetryingLines:
+      return {"{1}: running {2} line(s) again, {3} line(s) changed or unchanged before",
+              "{1}：重新执行{2}行，{3}行此前已修改或无需修改"};
+    case Msg::ReportIsRetried:
+      return {"the report {1} is the one --retry reads; write the new report beside it",
+              "报告{1}就是--retry读取的报告；请将新报告写到另一个文件"};
+    case Msg::HelpRetry:
+      return {
+          "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
+          "changed nor unchanged, with the values they planned",
+          "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值"};
+    case Msg::PlanOrRetry:
+      return {"apply takes either a PLAN or --retry REPORT",
+              "apply需要计划文件或--retry 报告，二者只能取其一"};
   }
   // Only a number cast to Msg from outside the enum comes here.
   return {"", ""};

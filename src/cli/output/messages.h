@@ -182,6 +182,15 @@ enum class Msg {
   BadMac,
   DuplicateMac,
   MacMatchesSeveral,
+  // Running a report's failed lines again.
+  NotAReport,
+  ReportWithoutPlanned,
+  BadOutcome,
+  NothingToRetry,
+  RetryingLines,
+  ReportIsRetried,
+  HelpRetry,
+  PlanOrRetry,
 };
 
 // The text of `message`, with {1}, {2} and {3} replaced by the arguments.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "cli/plan/csv.h"
+#include "cli/plan/plan.h"
 #include "engine/enum_indexed_table.h"
 
 namespace vorlanth::cli {
@@ -65,7 +66,7 @@ void ApplyTally::Count(Outcome outcome) {
 
 std::string ReportCsvHeader() {
   std::vector<std::string> header = {"id", "outcome"};
-  for (const char* side : {"_before", "_after"}) {
+  for (const char* side : {kPlannedSuffix, "_before", "_after"}) {
     for (const SettingField field : kSettingFields) {
       header.push_back(FieldName(field) + std::string(side));
     }
@@ -75,12 +76,22 @@ std::string ReportCsvHeader() {
 
 std::string ReportCsvLine(const ReportRow& row) {
   std::vector<std::string> fields = {row.id, OutcomeKeyword(row.outcome)};
+  for (const SettingField field : kSettingFields) fields.push_back(row.planned.Of(field));
   for (const auto* values : {&row.before, &row.after}) {
     for (const SettingField field : kSettingFields) {
       fields.push_back(*values ? (*values)->Of(field) : std::string());
     }
   }
   return CsvRow(fields);
+}
+
+std::optional<bool> RunAgain(std::string_view keyword) {
+  for (const OutcomeTraits& traits : kOutcomeTraits) {
+    if (keyword == traits.keyword) {
+      return traits.outcome != Outcome::Changed && traits.outcome != Outcome::Unchanged;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string ReportCsv(const std::vector<ReportRow>& rows) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/output/messages.h"
@@ -26,19 +27,26 @@ struct ApplyTally {
 struct ReportRow {
   std::string id;
   Outcome outcome = Outcome::NotFound;
+  // What the plan line asked for; a blank field keeps the module's value.
+  ModuleValues planned;
   std::optional<ModuleValues> before;  // what the search found
   // What the module last reported: its answer to the search after the
   // configure, or else its reply.
   std::optional<ModuleValues> after;
 };
 
-// Header id,outcome, then name,ip,mask,gateway,ntp,interval with "_before"
-// and with "_after"; a missing side is left blank. UTF-8 with a byte-order
-// mark, CR LF line ends.
+// Header id,outcome, then name,ip,mask,gateway,ntp,interval with
+// "_planned", with "_before" and with "_after"; a missing side is left
+// blank. UTF-8 with a byte-order mark, CR LF line ends.
 std::string ReportCsv(const std::vector<ReportRow>& rows);
 // The same in pieces, for a report written row by row as modules are
 // handled: the byte-order mark and header, then one line per row.
 std::string ReportCsvHeader();
 std::string ReportCsvLine(const ReportRow& row);
+
+// Whether `apply --retry` runs a report's line again, by its outcome word:
+// every outcome but changed and unchanged (a dry run's "would change" was
+// not applied, so it is run); nothing for a word that is no outcome.
+std::optional<bool> RunAgain(std::string_view keyword);
 
 }  // namespace vorlanth::cli

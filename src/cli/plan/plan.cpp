@@ -69,9 +69,30 @@ struct Header {
   }
 };
 
+// The column of kPlanColumns a report's header cell stands for, or nothing:
+// id, and the settings with kPlannedSuffix (a report has no mac).
+std::optional<std::size_t> KnownReportColumn(const std::string& name) {
+  const std::string key = AsciiLowercase(name);
+  if (key == kPlanColumns[kIdIndex]) return kIdIndex;
+  for (std::size_t i = kFirstSettingIndex; i < kPlanColumns.size(); ++i) {
+    if (key == std::string(kPlanColumns[i]) + kPlannedSuffix) return i;
+  }
+  return std::nullopt;
+}
+
+// A report's columns of the module's values, which a plan read from it
+// does not use.
+bool IsReportValueColumn(const std::string& key) {
+  return std::any_of(kSettingFields.begin(), kSettingFields.end(), [&key](SettingField field) {
+    const std::string name = FieldName(field);
+    return key == name + "_before" || key == name + "_after";
+  });
+}
+
 class PlanReader {
  public:
-  explicit PlanReader(Language language) : language_(language) {}
+  PlanReader(Language language, const RunAgainTest* run_again)
+      : language_(language), run_again_(run_again) {}
 
   Plan Read(std::string_view file_bytes) {
     const auto text = Decode(file_bytes);
@@ -148,12 +169,21 @@ class PlanReader {
     for (std::size_t i = 0; i < header_.names.size(); ++i) {
       const int column = static_cast<int>(i) + 1;
       const std::string& name = header_.names[i];
-      const auto known = KnownColumn(name);
-      if (name.empty()) {
+      const auto known = run_again_ ? KnownReportColumn(name) : KnownColumn(name);
+      if (run_again_ && AsciiLowercase(name) == kOutcomeColumn) {
+        if (outcome_column_ != 0) {
+          Reject(line, column,
+                 Text(language_, Msg::DuplicateColumn, name, std::to_string(outcome_column_)));
+          rejected = true;
+        } else {
+          outcome_column_ = column;
+        }
+      } else if (name.empty()) {
         Note(line, column, Text(language_, Msg::UnnamedColumn));
-      } else if (AsciiLowercase(name) == kProblemColumn) {
-        // Written by `search`; ignored without a word, so that its file is
-        // a plan as it stands.
+      } else if (AsciiLowercase(name) == kProblemColumn ||
+                 (run_again_ && IsReportValueColumn(AsciiLowercase(name)))) {
+        // Written by `search`, or a report's values found and reported;
+        // ignored without a word, so that its file is a plan as it stands.
       } else if (!known) {
         Note(line, column, Text(language_, Msg::UnknownColumn, ColumnList(", ")));
       } else if (columns[*known] != 0) {
@@ -173,11 +203,29 @@ class PlanReader {
     plan_.id_column = header_.id_column;
     plan_.mac_column = header_.mac_column;
     plan_.setting_columns = header_.setting_columns;
+    if (run_again_) return CheckReportHeader(line) && !rejected;
     if (header_.id_column == 0 && header_.mac_column == 0) {
       Reject(line, 0, Text(language_, Msg::NoModuleColumn, ColumnList(",")) + SeparatorHint());
       rejected = true;
     }
     return !rejected;
+  }
+
+  // A report must name its lines' modules, outcomes and planned values.
+  bool CheckReportHeader(int line) {
+    for (const auto& [column, name] : {std::pair{header_.id_column, kPlanColumns[kIdIndex]},
+                                       std::pair{outcome_column_, kOutcomeColumn}}) {
+      if (column == 0) {
+        Reject(line, 0, Text(language_, Msg::NotAReport, name) + SeparatorHint());
+        return false;
+      }
+    }
+    if (std::all_of(header_.setting_columns.begin(), header_.setting_columns.end(),
+                    [](int column) { return column == 0; })) {
+      Reject(line, 0, Text(language_, Msg::ReportWithoutPlanned));
+      return false;
+    }
+    return true;
   }
 
   // A hint for a header whose names hold another separator, which usually
@@ -210,6 +258,16 @@ class PlanReader {
       if (!IsBlank(cells[i])) {
         Reject(record.line, static_cast<int>(i) + 1,
                Text(language_, Msg::ExtraCell, std::to_string(header_.names.size())));
+        return;
+      }
+    }
+
+    if (run_again_) {
+      const auto outcome = Cell(record, outcome_column_);
+      const auto again = outcome ? (*run_again_)(WithoutBlanksAround(*outcome)) : std::nullopt;
+      if (!again) return Reject(record.line, outcome_column_, Text(language_, Msg::BadOutcome));
+      if (!*again) {
+        ++plan_.rows_done;
         return;
       }
     }
@@ -267,6 +325,8 @@ class PlanReader {
   }
 
   Language language_;
+  const RunAgainTest* run_again_;  // null for a plan, set for a report
+  int outcome_column_ = 0;
   Plan plan_;
   Header header_;
   std::map<MacAddress, int> id_lines_;
@@ -298,7 +358,12 @@ Msg MessageOf(SettingProblem problem) {
 }
 
 Plan ReadPlan(std::string_view file_bytes, Language language) {
-  return PlanReader(language).Read(file_bytes);
+  return PlanReader(language, nullptr).Read(file_bytes);
+}
+
+Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
+                      const RunAgainTest& run_again) {
+  return PlanReader(language, &run_again).Read(file_bytes);
 }
 
 std::string MessageText(std::string_view file, const PlanMessage& message) {

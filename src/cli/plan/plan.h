@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ inline constexpr std::array<const char*, 8> kPlanColumns = {"id",   "mac",     "
 // `search` writes what sets a module apart in a last column of this name;
 // a plan may carry it, and it is ignored.
 inline constexpr const char* kProblemColumn = "problem";
+
+// A report read back as a plan (apply --retry) names its module by id,
+// takes each setting from the column named as the plan's with this suffix,
+// and holds a line's outcome in kOutcomeColumn.
+inline constexpr const char* kPlannedSuffix = "_planned";
+inline constexpr const char* kOutcomeColumn = "outcome";
 
 // The terminal's and the plan messages' text for a setting's problem.
 Msg MessageOf(SettingProblem problem);
@@ -55,6 +62,8 @@ struct Plan {
   std::array<int, 6> setting_columns{};
   int id_column = 0;
   int mac_column = 0;
+  // A report's rows whose outcome needs nothing run again.
+  int rows_done = 0;
 };
 
 // Reads and checks a whole plan file's bytes as spreadsheet programs write
@@ -76,6 +85,19 @@ struct Plan {
 // first fault. An ID, a mac planned twice and an IP address planned for
 // two modules are rejected on the later line.
 Plan ReadPlan(std::string_view file_bytes, Language language);
+
+// Whether a report's line is run again, by its outcome cell (blanks around
+// dropped); nothing for a cell that is no outcome.
+using RunAgainTest = std::function<std::optional<bool>(std::string_view outcome)>;
+
+// Reads a report as ReadPlan reads a plan, into the plan of the lines
+// `run_again` takes (the others counted in rows_done): the columns id,
+// outcome and name_planned ... interval_planned, of which id, outcome and
+// one _planned column must be there; the report's other columns are
+// ignored without a note. A row whose outcome cell is no outcome is
+// rejected.
+Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
+                      const RunAgainTest& run_again);
 
 // "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", "FILE:LINE:COLUMN: TEXT" for a
 // column the header does not name, "FILE:LINE: TEXT" for a whole line, or
