@@ -130,11 +130,13 @@ TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
     const char* name;
     const char* second_module;
     const char* second_outcome;
+    int status;
   } cases[] = {
       // The second module's own reply comes later than the first module's
       // reply under its ID.
-      {"the right module answers later", "delay=400", ": changed: interval 6000 -> 777"},
-      {"the right module never answers", "searchonly", ": timeout"},
+      {"the right module answers later", "delay=400", ": changed: interval 6000 -> 777",
+       kExitDone},
+      {"the right module never answers", "searchonly", ": timeout", kExitSomeFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,9 +144,12 @@ TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
     const std::string plan =
         Write("plan.csv", "id,interval\n" + IdOf(1) + ",777\n" + IdOf(2) + ",777\n");
     const CliRun run = Cli({"apply", plan, "--report", PathOf("report.csv")});
-    EXPECT_EQ(run.status, kExitSomeFailed);
-    // The first module took the change but never answered under its ID.
-    EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": timeout\n"));
+    EXPECT_EQ(run.status, c.status);
+    // The first module took the change but never answered under its ID:
+    // only its answer to the search after it confirms the change.
+    EXPECT_THAT(run.err, HasSubstr(IdOf(1) +
+                                   ": changed: interval 6000 -> 777; no reply came in time, but "
+                                   "its answer to the search after the configure shows the plan\n"));
     EXPECT_EQ(modsim_->StateOf(1, "interval"), "777");
     EXPECT_THAT(run.err, HasSubstr(IdOf(2) + c.second_outcome + "\n"));
     // The second module's row shows its own values, never the first one's.
@@ -153,6 +158,46 @@ TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
         Not(HasSubstr(IdOf(2) +
                       ",changed,子钟2,10.0.0.2,255.255.0.0,10.0.0.254,10.0.0.69,6000,子钟1")));
   }
+}
+
+TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAfterIt) {
+  // Every configure reply leaves after the tool stopped waiting for it;
+  // searches are answered on time.
+  StartModsim({"--module", "late=3000", "--module", "late=3000,keepip", "--module",
+               "late=3000,stubborn"});
+  const std::string plan = Write("plan.csv", "id,ip,interval\n" + IdOf(1) + ",,777\n" + IdOf(2) +
+                                                 ",10.0.9.2,777\n" + IdOf(3) + ",,777\n");
+  const CliRun run = Cli({"apply", plan, "--report", PathOf("report.csv")});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  EXPECT_THAT(run.err,
+              AllOf(HasSubstr(IdOf(1) + ": changed: interval 6000 -> 777; no reply came in time, "
+                                        "but its answer to the search after the configure shows "
+                                        "the plan\n"),
+                    HasSubstr(IdOf(2) + ": timeout: no reply came in time; its answer to the "
+                                        "search after the configure: ip planned 10.0.9.2, the "
+                                        "module reports 10.0.0.2\n"),
+                    HasSubstr(IdOf(3) + ": timeout\n"),
+                    HasSubstr("changed 1, unchanged 0, failed 2")));
+  // Each row's outcome agrees with the values it shows as after.
+  const std::string kept = "255.255.0.0,10.0.0.254,10.0.0.69,";
+  EXPECT_THAT(Read(PathOf("report.csv")),
+              AllOf(HasSubstr(IdOf(1) + ",changed,子钟1,10.0.0.1," + kept + "6000,子钟1,10.0.0.1," +
+                              kept + "777\r\n"),
+                    HasSubstr(IdOf(2) + ",timeout,子钟2,10.0.0.2," + kept + "6000,子钟2,10.0.0.2," +
+                              kept + "777\r\n"),
+                    HasSubstr(IdOf(3) + ",timeout,子钟3,10.0.0.3," + kept + "6000,子钟3,10.0.0.3," +
+                              kept + "6000\r\n")));
+
+  // Afresh each time, so that no late reply meant for an earlier run is
+  // still on its way.
+  StartModsim({"--module", "late=3000"});
+  const CliRun configure = Cli({"configure", IdOf(1), "--interval", "778"});
+  EXPECT_EQ(configure.status, kExitDone) << configure.err;
+  EXPECT_THAT(configure.err, HasSubstr(IdOf(1) + ": configured: no reply came in time"));
+  StartModsim({"--module", "late=3000"});
+  const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
+  EXPECT_EQ(unverified.status, kExitSomeFailed);
+  EXPECT_THAT(unverified.err, HasSubstr(IdOf(1) + ": did not answer the configure request\n"));
 }
 
 TEST_F(MisbehavingSiteTest, AModuleThatOnlyPretendsToTakeAChangeIsNotConfirmed) {

@@ -312,7 +312,9 @@ void ApplyRun::JudgeExchanges() {
       line.detail = Text(language_, Msg::StoppedBeforeConfirming);
     }
     if (verdict.outcome == Outcome::Changed) {
-      line.detail = ChangeText(*line.row.before, *line.row.after, line.resolved->differences);
+      const std::string change =
+          ChangeText(*line.row.before, *line.row.after, line.resolved->differences);
+      line.detail = line.detail.empty() ? change : change + "; " + line.detail;
     }
     settled.push_back(&line);
   }

@@ -84,7 +84,12 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
 }
 
 std::string VerdictDetail(const Verdict& verdict, Language language) {
-  if (!verdict.mismatches.empty()) return MismatchText(verdict.mismatches, language);
+  if (verdict.confirmed_without_reply) return Text(language, Msg::ConfirmedWithoutReply);
+  if (!verdict.mismatches.empty()) {
+    const std::string mismatches = MismatchText(verdict.mismatches, language);
+    if (verdict.outcome != Outcome::Timeout) return mismatches;
+    return Text(language, Msg::SearchAfterTimeout, mismatches);
+  }
   if (verdict.outcome != Outcome::NotConfirmed) return {};
   if (verdict.answers_after == 0) return Text(language, Msg::NotSeenAfter);
   return Text(language, Msg::SeveralAfter, std::to_string(verdict.answers_after));
