@@ -401,8 +401,8 @@ TEST(ModuleDescriptionTest, NameBytesAreGivenAsHexForNamesNoTextStandsFor) {
   ASSERT_FALSE(ParseModuleDescription("namehex=41ff09422020", state, behaviour));
   EXPECT_THAT(std::vector<std::uint8_t>(state.name.begin(), state.name.begin() + 7),
               ElementsAre(0x41, 0xFF, 0x09, 0x42, 0x20, 0x20, 0x00));
-  ASSERT_FALSE(ParseModuleDescription("namehex=" + std::string(2 * kNameLength, 'F'), state,
-                                      behaviour));
+  ASSERT_FALSE(
+      ParseModuleDescription("namehex=" + std::string(2 * kNameLength, 'F'), state, behaviour));
   EXPECT_EQ(state.name.back(), 0xFF) << "the whole field, with no zero byte";
 }
 

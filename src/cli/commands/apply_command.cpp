@@ -53,7 +53,8 @@ class NothingToChangeTest {
         continue;
       }
       pending_.erase(it->second);
-      if (!module.Complete() || !Differences(module.answer, it->second->planned).empty()) {
+      if (!module.Complete() ||
+          !Differences(module.answer, PlannedFor(*it->second, module)).empty()) {
         must_search_on_ = true;
       }
     }
@@ -371,7 +372,8 @@ int ApplyRun::Run() {
     SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(plan_.entries.size())));
     return SignalStatus(signal);
   }
-  if (!ResolveLines() || !AuditChanges() || !OrderMoves()) {
+  if (!SettleNamesOrRefuse(console_, options_.plan_file, plan_, site_) || !ResolveLines() ||
+      !AuditChanges() || !OrderMoves()) {
     report_.Discard();
     return kExitRejected;
   }

@@ -189,9 +189,10 @@ Translation TranslationOf(Msg message) {
       return {"{1} modules answered the search after the configure under its ID",
               "配置后的搜索中有{1}个模块使用该ID应答"};
     case Msg::ConfirmedWithoutReply:
-      return {"no reply came in time, but its answer to the search after the configure shows "
-              "the plan",
-              "未及时收到配置应答，但配置后的搜索应答显示已采用计划的参数"};
+      return {
+          "no reply came in time, but its answer to the search after the configure shows "
+          "the plan",
+          "未及时收到配置应答，但配置后的搜索应答显示已采用计划的参数"};
     case Msg::SearchAfterTimeout:
       return {"no reply came in time; its answer to the search after the configure: {1}",
               "未及时收到配置应答；配置后的搜索应答：{1}"};
