@@ -86,7 +86,7 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
 std::string VerdictDetail(const Verdict& verdict, Language language) {
   if (verdict.confirmed_without_reply) return Text(language, Msg::ConfirmedWithoutReply);
   if (!verdict.mismatches.empty()) {
-    const std::string mismatches = MismatchText(verdict.mismatches, language);
+    std::string mismatches = MismatchText(verdict.mismatches, language);
     if (verdict.outcome != Outcome::Timeout) return mismatches;
     return Text(language, Msg::SearchAfterTimeout, mismatches);
   }
@@ -302,6 +302,7 @@ std::vector<std::string> NamesShownFor(const FoundSite& site, const PlanEntry& e
   std::vector<const FoundModule*> modules = resolution.sharing;
   if (resolution.module != nullptr) modules = {resolution.module};
   std::vector<std::string> names;
+  names.reserve(modules.size());
   for (const FoundModule* module : modules) {
     names.push_back(ValuesOf(module->answer, module->length).name);
   }
