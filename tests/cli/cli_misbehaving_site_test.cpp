@@ -174,9 +174,8 @@ TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAft
       AllOf(HasSubstr(IdOf(1) + ": changed: interval 6000 -> 777; no reply came in time, "
                                 "but its answer to the search after the configure shows "
                                 "the plan\n"),
-            HasSubstr(IdOf(2) + ": timeout: no reply came in time; its answer to the "
-                                "search after the configure: ip planned 10.0.9.2, the "
-                                "module reports 10.0.0.2\n"),
+            HasSubstr(IdOf(2) + ": timeout: its answer to the search after the configure: "
+                                "ip planned 10.0.9.2, the module reports 10.0.0.2\n"),
             HasSubstr(IdOf(3) + ": timeout\n"), HasSubstr("changed 1, unchanged 0, failed 2")));
   // Each row's outcome agrees with the values it shows as after.
   const std::string kept = "255.255.0.0,10.0.0.254,10.0.0.69,";
@@ -194,6 +193,12 @@ TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAft
   const CliRun configure = Cli({"configure", IdOf(1), "--interval", "778"});
   EXPECT_EQ(configure.status, kExitDone) << configure.err;
   EXPECT_THAT(configure.err, HasSubstr(IdOf(1) + ": configured: no reply came in time"));
+  StartModsim({"--module", "late=3000,keepip"});
+  const CliRun partly = Cli({"configure", IdOf(1), "--ip", "10.0.9.1", "--interval", "778"});
+  EXPECT_EQ(partly.status, kExitSomeFailed);
+  EXPECT_THAT(partly.err, HasSubstr(IdOf(1) + ": did not answer the configure request: its answer "
+                                              "to the search after the configure: ip planned "
+                                              "10.0.9.1, the module reports 10.0.0.1\n"));
   StartModsim({"--module", "late=3000"});
   const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
   EXPECT_EQ(unverified.status, kExitSomeFailed);

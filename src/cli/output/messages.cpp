@@ -194,8 +194,7 @@ Translation TranslationOf(Msg message) {
           "the plan",
           "未及时收到配置应答，但配置后的搜索应答显示已采用计划的参数"};
     case Msg::SearchAfterTimeout:
-      return {"no reply came in time; its answer to the search after the configure: {1}",
-              "未及时收到配置应答；配置后的搜索应答：{1}"};
+      return {"its answer to the search after the configure: {1}", "配置后的搜索应答：{1}"};
     case Msg::NotVerified:
       return {"not confirmed by a search (--no-verify)", "未经搜索确认（--no-verify）"};
     case Msg::IncompleteAnswer:
