@@ -5,10 +5,12 @@
 namespace vorlanth {
 
 //   changed        its reply and its answer to the search after it show every
-//                  planned value, and every other value as before
+//                  planned value, and every other value as before; or no
+//                  reply came in time but that answer shows them so
 //   unchanged      it already showed the planned values; nothing was sent
 //   not found      no module answered the search under its ID (or MAC)
-//   timeout        it did not answer the configure request
+//   timeout        it did not answer the configure request in time, and its
+//                  answer to the search after it does not show the plan
 //   reply differs  it answered, but its reply shows other values
 //   not confirmed  its reply was right, its answer to the search after it
 //                  was not (or there was none)

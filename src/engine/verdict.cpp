@@ -1,6 +1,28 @@
 #include "engine/verdict.h"
 
 namespace vorlanth {
+namespace {
+
+// The module's answer to the search after the configure is its own word on
+// what it holds, whether or not its reply came.
+void JudgeWithoutReply(const FoundModule& before, const PlannedSettings& planned,
+                       const FoundModule* seen_after, Verdict& verdict) {
+  verdict.outcome = Outcome::Timeout;
+  if (seen_after == nullptr) return;
+  auto mismatches = Mismatches(before.answer, planned, seen_after->answer, seen_after->length);
+  if (mismatches.empty()) {
+    verdict.outcome = Outcome::Changed;
+    verdict.confirmed_without_reply = true;
+    return;
+  }
+  // A module that shows what it held before simply did not take the request.
+  if (SettingsShown(seen_after->answer, seen_after->length) !=
+      SettingsShown(before.answer, before.length)) {
+    verdict.mismatches = std::move(mismatches);
+  }
+}
+
+}  // namespace
 
 Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
                        const JobResult& result, const FoundSite* verification) {
@@ -23,7 +45,7 @@ Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned
       verdict.outcome = Outcome::Interrupted;
       return verdict;
     case JobEnd::TimedOut:
-      verdict.outcome = Outcome::Timeout;
+      JudgeWithoutReply(before, planned, seen_after, verdict);
       return verdict;
     case JobEnd::Answered:
       break;

@@ -22,10 +22,16 @@ struct Verdict {
   std::size_t answers_after = 1;
   // What the module last reported: its answer to that search, or its reply.
   std::optional<ModuleValues> after;
+  // Changed though no reply came in time: its own answer to the search
+  // after the configure shows every planned value.
+  bool confirmed_without_reply = false;
 };
 
 // `verification` is the search after the configure exchanges, or null when
-// none was made (then a right reply counts as changed).
+// none was made (then a right reply counts as changed). An exchange that
+// got no reply in time counts as changed when that search shows the plan
+// (the reply may have come late, or been lost); when it shows anything else
+// that differs from `before`, the mismatches say what it shows.
 Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
                        const JobResult& result, const FoundSite* verification);
 

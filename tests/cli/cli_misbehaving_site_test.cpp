@@ -132,11 +132,12 @@ TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
     const char* name;
     const char* second_module;
     const char* second_outcome;
+    int status;
   } cases[] = {
       // The second module's own reply comes later than the first module's
       // reply under its ID.
-      {"the right module answers later", "delay=400", ": changed: interval 6000 -> 777"},
-      {"the right module never answers", "searchonly", ": timeout"},
+      {"the right module answers later", "delay=400", ": changed: interval 6000 -> 777", kExitDone},
+      {"the right module never answers", "searchonly", ": timeout", kExitSomeFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,9 +145,13 @@ TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
     const std::string plan =
         Write("plan.csv", "id,interval\n" + IdOf(1) + ",777\n" + IdOf(2) + ",777\n");
     const CliRun run = Cli({"apply", plan, "--report", PathOf("report.csv")});
-    EXPECT_EQ(run.status, kExitSomeFailed);
-    // The first module took the change but never answered under its ID.
-    EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": timeout\n"));
+    EXPECT_EQ(run.status, c.status);
+    // The first module took the change but never answered under its ID:
+    // only its answer to the search after it confirms the change.
+    EXPECT_THAT(
+        run.err,
+        HasSubstr(IdOf(1) + ": changed: interval 6000 -> 777; no reply came in time, but "
+                            "its answer to the search after the configure shows the plan\n"));
     EXPECT_EQ(modsim_->StateOf(1, "interval"), "777");
     EXPECT_THAT(run.err, HasSubstr(IdOf(2) + c.second_outcome + "\n"));
     // The second module's row shows its own values, never the first one's.
@@ -155,6 +160,51 @@ TEST_F(MisbehavingSiteTest, AReplyCountsOnlyWhenItComesFromTheModuleAsked) {
         Not(HasSubstr(IdOf(2) +
                       ",changed,子钟2,10.0.0.2,255.255.0.0,10.0.0.254,10.0.0.69,6000,子钟1")));
   }
+}
+
+TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAfterIt) {
+  // Every configure reply leaves after the tool stopped waiting for it;
+  // searches are answered on time.
+  StartModsim(
+      {"--module", "late=3000", "--module", "late=3000,keepip", "--module", "late=3000,stubborn"});
+  const std::string plan = Write("plan.csv", "id,ip,interval\n" + IdOf(1) + ",,777\n" + IdOf(2) +
+                                                 ",10.0.9.2,777\n" + IdOf(3) + ",,777\n");
+  const CliRun run = Cli({"apply", plan, "--report", PathOf("report.csv")});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  EXPECT_THAT(
+      run.err,
+      AllOf(HasSubstr(IdOf(1) + ": changed: interval 6000 -> 777; no reply came in time, "
+                                "but its answer to the search after the configure shows "
+                                "the plan\n"),
+            HasSubstr(IdOf(2) + ": timeout: its answer to the search after the configure: "
+                                "ip planned 10.0.9.2, the module reports 10.0.0.2\n"),
+            HasSubstr(IdOf(3) + ": timeout\n"), HasSubstr("changed 1, unchanged 0, failed 2")));
+  // Each row's outcome agrees with the values it shows as after.
+  const std::string kept = "255.255.0.0,10.0.0.254,10.0.0.69,";
+  EXPECT_THAT(Read(PathOf("report.csv")),
+              AllOf(HasSubstr(IdOf(1) + ",changed,,,,,,777,子钟1,10.0.0.1," + kept +
+                              "6000,子钟1,10.0.0.1," + kept + "777\r\n"),
+                    HasSubstr(IdOf(2) + ",timeout,,10.0.9.2,,,,777,子钟2,10.0.0.2," + kept +
+                              "6000,子钟2,10.0.0.2," + kept + "777\r\n"),
+                    HasSubstr(IdOf(3) + ",timeout,,,,,,777,子钟3,10.0.0.3," + kept +
+                              "6000,子钟3,10.0.0.3," + kept + "6000\r\n")));
+
+  // Afresh each time, so that no late reply meant for an earlier run is
+  // still on its way.
+  StartModsim({"--module", "late=3000"});
+  const CliRun configure = Cli({"configure", IdOf(1), "--interval", "778"});
+  EXPECT_EQ(configure.status, kExitDone) << configure.err;
+  EXPECT_THAT(configure.err, HasSubstr(IdOf(1) + ": configured: no reply came in time"));
+  StartModsim({"--module", "late=3000,keepip"});
+  const CliRun partly = Cli({"configure", IdOf(1), "--ip", "10.0.9.1", "--interval", "778"});
+  EXPECT_EQ(partly.status, kExitSomeFailed);
+  EXPECT_THAT(partly.err, HasSubstr(IdOf(1) + ": did not answer the configure request: its answer "
+                                              "to the search after the configure: ip planned "
+                                              "10.0.9.1, the module reports 10.0.0.1\n"));
+  StartModsim({"--module", "late=3000"});
+  const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
+  EXPECT_EQ(unverified.status, kExitSomeFailed);
+  EXPECT_THAT(unverified.err, HasSubstr(IdOf(1) + ": did not answer the configure request\n"));
 }
 
 TEST_F(MisbehavingSiteTest, AModuleThatOnlyPretendsToTakeAChangeIsNotConfirmed) {
@@ -277,6 +327,55 @@ TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
   EXPECT_EQ(refused.status, kExitRejected);
   EXPECT_THAT(refused.err, HasSubstr("its subnet has no free address to do it through"));
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
+TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
+  // Names as the search lists them, which no name typed in would pass: a
+  // tab, a byte GBK cannot decode (listed as U+FFFD), a comma and a quote,
+  // blanks at the end and at the start.
+  StartModsim({"--module", "name=一\t号", "--module", "namehex=41FF42", "--module",
+               "namehex=412C2242", "--module", "name=钟 ", "--module", "name= 钟"});
+  const CliRun search = Cli({"search", "-o", PathOf("site.csv")});
+  ASSERT_EQ(search.status, kExitDone) << search.err;
+  const std::string site = Read(PathOf("site.csv"));
+  ASSERT_THAT(site, AllOf(HasSubstr(",一\t号,"),
+                          HasSubstr(",A\xEF\xBF\xBD"
+                                    "B,"),
+                          HasSubstr(",\"A,\"\"B\","), HasSubstr(",钟 ,"), HasSubstr(", 钟,")));
+
+  const CliRun apply = Cli({"apply", PathOf("site.csv"), "--report", PathOf("report.csv")});
+  EXPECT_EQ(apply.status, kExitDone) << apply.err;
+  for (int n = 1; n <= 5; ++n) EXPECT_THAT(apply.err, HasSubstr(IdOf(n) + ": unchanged\n"));
+  EXPECT_THAT(apply.err, HasSubstr("changed 0, unchanged 5, failed 0"));
+  EXPECT_THAT(apply.err, Not(HasSubstr("name:"))) << "neither a note nor a refusal";
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+  const std::string report = Read(PathOf("report.csv"));
+  // The plan's name cell is what the report says was planned, blank kept.
+  EXPECT_THAT(report, HasSubstr(IdOf(4) + ",unchanged,钟 ,10.0.0.4,"));
+  const CliRun dry_run = Cli({"apply", PathOf("site.csv"), "--dry-run"});
+  EXPECT_EQ(dry_run.status, kExitDone) << dry_run.err;
+  EXPECT_THAT(dry_run.err, HasSubstr("unchanged 5"));
+  const CliRun check = Cli({"check", PathOf("site.csv")});
+  EXPECT_EQ(check.status, kExitDone) << check.err;
+  EXPECT_THAT(check.err, Not(HasSubstr("name:")));
+
+  // A cell that differs is checked as ever, once the search showed it
+  // differs, and refuses the plan before anything is sent.
+  std::string edited = site;
+  edited.replace(edited.find(",钟 ,"), std::string(",钟 ,").size(), ",钟\t,");
+  edited.replace(edited.find(",10.0.0.69,6000,"), std::string(",10.0.0.69,6000,").size(),
+                 ",10.0.0.69,700,");
+  const std::string plan = Write("edited.csv", edited);
+  const CliRun refused = Cli({"apply", plan, "--report", PathOf("report.csv")});
+  EXPECT_EQ(refused.status, kExitRejected);
+  EXPECT_THAT(refused.err, AllOf(HasSubstr(plan + ":5:3: name: the name holds a control character"),
+                                 HasSubstr("1 line(s) rejected; nothing was sent")));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+  EXPECT_EQ(Read(PathOf("report.csv")), report) << "the report of the last run stays";
+  const CliRun check_refused = Cli({"check", plan});
+  EXPECT_EQ(check_refused.status, kExitRejected);
+  EXPECT_THAT(check_refused.err,
+              HasSubstr(plan + ":5:3: name: the name holds a control character"));
 }
 
 TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {

@@ -20,6 +20,14 @@ constexpr std::string_view kHeader = "id,mac,name,ip,mask,gateway,ntp,interval\r
 
 std::string PlanOf(std::string_view lines) { return std::string(kHeader) + std::string(lines); }
 
+// A plan read with its name cells settled as for modules the search did not
+// find: then every name cell is checked as a change.
+Plan ReadForUnknownModules(std::string_view file_bytes, Language language) {
+  Plan plan = ReadPlan(file_bytes, language);
+  SettleNameCells(plan, [](const PlanEntry&) { return std::vector<std::string>{}; });
+  return plan;
+}
+
 TEST(ModuleIdTest, ReadsTheWindowsMacTextInEitherCaseAndSeparator) {
   const MacAddress expected = {0x02, 0x4D, 0x53, 0x00, 0x00, 0x01};
   for (const char* text : {"02:4D:53:00:00:01", "02:4d:53:00:00:01", "02-4D-53-00-00-01",
@@ -97,7 +105,7 @@ TEST(ReadPlanTest, RejectsEveryBadLineWithItsLineAndColumn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Plan plan = ReadPlan(c.file, Language::English);
+    const Plan plan = ReadForUnknownModules(c.file, Language::English);
     ASSERT_THAT(plan.rejections, SizeIs(1));
     EXPECT_EQ(MessageText("p.csv", plan.rejections[0]), c.rejection);
   }
@@ -311,7 +319,7 @@ TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Plan plan = ReadPlan(c.file, Language::English);
+    const Plan plan = ReadForUnknownModules(c.file, Language::English);
     Texts entries;
     for (const PlanEntry& entry : plan.entries) entries.push_back(Summary(entry));
     EXPECT_EQ(entries, c.entries);
@@ -324,7 +332,7 @@ TEST(ReadPlanTest, ReadsAGb18030CharacterGbkHasNotThenRefusesItAsAName) {
   if (!gbk_backend::HasGb18030()) GTEST_SKIP() << "no code page 54936 here (Wine)";
   // U+0080 takes four bytes in GB18030.
   const Plan plan =
-      ReadPlan("id,name\r\n02:4D:53:00:00:01,\x81\x30\x81\x30\r\n", Language::English);
+      ReadForUnknownModules("id,name\r\n02:4D:53:00:00:01,\x81\x30\x81\x30\r\n", Language::English);
   EXPECT_THAT(plan.entries, IsEmpty());
   EXPECT_THAT(MessageTexts(plan.rejections),
               ElementsAre("p.csv:2:2: name: the name has a character that GBK cannot hold"));
@@ -365,6 +373,77 @@ TEST(ReadPlanTest, TakesTheAdapterColumnOfASearchAndIgnoresIt) {
   EXPECT_EQ(MessageText("p.csv", plan.notes[0]),
             "p.csv:1:9: adapter: unknown column, ignored (the columns are id, mac, name, ip, "
             "mask, gateway, ntp, interval)");
+}
+
+TEST(ReadPlanTest, ANameCellThatShowsTheModulesNameIsNoChangeAndIsNeverRefused) {
+  using Names = std::vector<std::string>;
+  const std::string kReplaced =
+      "A\xEF\xBF\xBD"
+      "B";  // how the search shows byte FF
+  const std::string kControl = "p.csv:2:2: " + kControlText;
+  const struct {
+    const char* name;
+    std::string cell;  // as the CSV cell holds it
+    Names shown;       // the names the search shows for the line's module
+    std::vector<std::string> entries;
+    std::vector<std::string> rejections;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"a tab the module has", "\"A\tB\"", {"A\tB"}, {"2 id 02:4D:53:00:00:01"}, {}, {}},
+      {"a tab the module has not", "\"A\tB\"", {"AB"}, {}, {kControl}, {}},
+      {"a tab, module not found", "\"A\tB\"", {}, {}, {kControl}, {}},
+      {"a byte GBK cannot decode, as the search shows it",
+       kReplaced,
+       {kReplaced},
+       {"2 id 02:4D:53:00:00:01"},
+       {},
+       {}},
+      {"that text for another name",
+       kReplaced,
+       {"AB"},
+       {},
+       {"p.csv:2:2: name: the name has a character that GBK cannot hold"},
+       {}},
+      {"blanks around the module's name", " 钟 ", {" 钟 "}, {"2 id 02:4D:53:00:00:01"}, {}, {}},
+      {"a trailing blank the module has not",
+       "钟 ",
+       {"钟"},
+       {"2 id 02:4D:53:00:00:01 name=钟"},
+       {},
+       {"p.csv:2:2: name: the name ends with blanks, which are not sent (the window drops them "
+        "too)"}},
+      {"every module sharing the ID has the name",
+       "钟\t",
+       {"钟\t", "钟\t"},
+       {"2 id 02:4D:53:00:00:01"},
+       {},
+       {}},
+      {"one module sharing the ID has another",
+       "钟\t",
+       {"钟\t", "钟"},
+       {},
+       {"p.csv:2:2: " + kControlText},
+       {}},
+      {"a name that differs is planned",
+       "二楼",
+       {"钟"},
+       {"2 id 02:4D:53:00:00:01 name=二楼"},
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plan plan = ReadPlan("id,name\n02:4D:53:00:00:01," + c.cell + "\n", Language::English);
+    EXPECT_THAT(plan.rejections, IsEmpty()) << "a name waits for the module";
+    EXPECT_THAT(plan.notes, IsEmpty());
+    const SettledNames settled = SettleNameCells(plan, [&c](const PlanEntry&) { return c.shown; });
+    std::vector<std::string> entries;
+    for (const PlanEntry& entry : plan.entries) entries.push_back(Summary(entry));
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(MessageTexts(settled.rejections), c.rejections);
+    EXPECT_EQ(MessageTexts(plan.rejections), c.rejections);
+    EXPECT_EQ(MessageTexts(settled.notes), c.notes);
+  }
 }
 
 TEST(LanguageTest, FollowsTheFirstLocaleVariableThatIsSet) {

@@ -53,9 +53,15 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
     }
     return site;
   };
+  // Took the change but not the IP address, as its answer after shows.
+  ModuleReply other_ip_kept = planned_state;
+  other_ip_kept.ip = before.ip;
+  other_ip_kept.interval = 700;
   const FoundSite confirms = site_of({{planned_state, kFrameLength}});
+  const FoundSite shows_other = site_of({{other_ip_kept, kFrameLength}});
   const FoundSite shows_old = site_of({{before, kFrameLength}});
   const FoundSite empty;
+  const JobResult kNoReply{JobEnd::TimedOut, std::nullopt};
   const FoundSite shared = site_of({{planned_state, kFrameLength}, {twin, kFrameLength}});
 
   const struct {
@@ -65,6 +71,7 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
     Outcome outcome;
     std::size_t mismatches;
     std::size_t answers_after;
+    bool without_reply = false;
   } cases[] = {
       {"reply and search agree", Answered(planned_state), &confirms, Outcome::Changed, 0, 1},
       {"right reply, no search asked for", Answered(planned_state), nullptr, Outcome::Changed, 0,
@@ -80,7 +87,14 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
        0},
       {"right reply, two modules under the ID", Answered(planned_state), &shared,
        Outcome::NotConfirmed, 0, 2},
-      {"no reply", {JobEnd::TimedOut, std::nullopt}, &confirms, Outcome::Timeout, 0, 1},
+      // The search is the module's own word: a reply that came too late, or
+      // was lost, leaves it to say what the module holds.
+      {"no reply, the search shows the plan", kNoReply, &confirms, Outcome::Changed, 0, 1, true},
+      {"no reply, the search shows the old values", kNoReply, &shows_old, Outcome::Timeout, 0, 1},
+      {"no reply, the search shows other values", kNoReply, &shows_other, Outcome::Timeout, 2, 1},
+      {"no reply, not in the search", kNoReply, &empty, Outcome::Timeout, 0, 0},
+      {"no reply, two modules under the ID", kNoReply, &shared, Outcome::Timeout, 0, 2},
+      {"no reply, no search asked for", kNoReply, nullptr, Outcome::Timeout, 0, 1},
       {"stopped", {JobEnd::Interrupted, std::nullopt}, &empty, Outcome::Interrupted, 0, 0},
   };
   for (const auto& c : cases) {
@@ -89,6 +103,14 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
     EXPECT_EQ(verdict.outcome, c.outcome);
     EXPECT_EQ(verdict.mismatches.size(), c.mismatches);
     EXPECT_EQ(verdict.answers_after, c.answers_after);
+    EXPECT_EQ(verdict.confirmed_without_reply, c.without_reply);
+    // What is shown as after is always what the module last sent.
+    if (c.after != nullptr && c.answers_after == 1) {
+      const ModuleValues shown = ValuesOf(c.after->Modules().front().answer);
+      ASSERT_TRUE(verdict.after);
+      EXPECT_EQ(verdict.after->ip, shown.ip);
+      EXPECT_EQ(verdict.after->interval, shown.interval);
+    }
   }
 }
 

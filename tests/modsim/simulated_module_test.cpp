@@ -395,6 +395,27 @@ TEST(ModuleDescriptionTest, ReadsEveryKeyAndFlag) {
   EXPECT_TRUE(behaviour.search_only);
 }
 
+TEST(ModuleDescriptionTest, NameBytesAreGivenAsHexForNamesNoTextStandsFor) {
+  ModuleState state = GeneratedModule(1);
+  Behaviour behaviour;
+  ASSERT_FALSE(ParseModuleDescription("namehex=41ff09422020", state, behaviour));
+  EXPECT_THAT(std::vector<std::uint8_t>(state.name.begin(), state.name.begin() + 7),
+              ElementsAre(0x41, 0xFF, 0x09, 0x42, 0x20, 0x20, 0x00));
+  ASSERT_FALSE(
+      ParseModuleDescription("namehex=" + std::string(2 * kNameLength, 'F'), state, behaviour));
+  EXPECT_EQ(state.name.back(), 0xFF) << "the whole field, with no zero byte";
+}
+
+TEST(ModuleDescriptionTest, ALateModuleHoldsBackOnlyItsConfigureAndResetAnswers) {
+  ModuleState state = GeneratedModule(1);
+  Behaviour behaviour;
+  ASSERT_FALSE(ParseModuleDescription("delay=100,late=3000", state, behaviour));
+  const SimulatedModule module(state, behaviour);
+  EXPECT_EQ(module.DelayOf(Search()), std::chrono::milliseconds(100));
+  EXPECT_EQ(module.DelayOf(Configure(module, NewSettings())), std::chrono::milliseconds(3100));
+  EXPECT_EQ(module.DelayOf(Reset(state.id)), std::chrono::milliseconds(3100));
+}
+
 TEST(ModuleDescriptionTest, LeavesUnnamedFieldsAsTheyWere) {
   ModuleState state = GeneratedModule(4);
   Behaviour behaviour;
@@ -428,6 +449,12 @@ TEST(ModuleDescriptionTest, RejectsMalformedItems) {
       "delay=60001",
       "delay=-1",
       "delay=1.5",
+      "late=60001",
+      "late=-1",
+      "namehex=4",
+      "namehex=4100",
+      "namehex=4G",
+      "namehex=" + std::string(2 * kNameLength + 2, 'F'),
       "source=1.2.3",
       "source=0.0.0.0",
       "source=224.0.0.1",
@@ -447,6 +474,7 @@ TEST(ModuleDescriptionTest, RejectsMalformedItems) {
     EXPECT_EQ(state, GeneratedModule(1)) << "a rejected name must not be half stored";
     EXPECT_FALSE(behaviour.reply_id || behaviour.source);
     EXPECT_EQ(behaviour.delay, std::chrono::milliseconds(0));
+    EXPECT_EQ(behaviour.late, std::chrono::milliseconds(0));
   }
 }
 

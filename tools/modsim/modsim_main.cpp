@@ -55,6 +55,9 @@ Modules:
                      flags over the generated module of the same number:
                        id=HEX12 mac=HEX12   (":" or "-" allowed between pairs)
                        name=TEXT            UTF-8, sent as GBK, at most 64 bytes
+                       namehex=HEX          the name's bytes as sent, at most 64,
+                                            none zero (e.g. 41FF42: a byte GBK
+                                            cannot decode)
                        ip= mask= gateway= ntp=   dotted IPv4
                        interval=0..65535    unit 10 ms
                        from=K     ignore the first K-1 requests of each command
@@ -75,6 +78,9 @@ Modules:
                        delay=MS   send every answer MS milliseconds (0..60000)
                                   after its request arrived; the other modules
                                   answer and further requests are read meanwhile
+                       late=MS    send configure and factory-reset answers MS
+                                  milliseconds later still (searches on time),
+                                  e.g. late=3000: after the tool stopped waiting
                        replyid=HEX12
                                   answer a configure or factory reset for id
                                   with HEX12 at 141-146 instead of id, as under
@@ -483,8 +489,9 @@ constexpr int kMostRequestsTogether = 64;
     for (const std::size_t i : addressees.Of(datagram)) {
       SimulatedModule& module = options.modules[i];
       const ModuleState before = module.State();
+      const auto delay = module.DelayOf(datagram);
       for (auto& bytes : module.Receive(datagram)) {
-        due_answers.Add(arrived + module.Quirks().delay, {i, sender, std::move(bytes)});
+        due_answers.Add(arrived + delay, {i, sender, std::move(bytes)});
       }
       if (module.State() != before) {
         state.Changed(i, module);

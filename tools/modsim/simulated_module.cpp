@@ -102,6 +102,29 @@ bool ParseName(std::string_view utf8, std::array<std::uint8_t, kNameLength>& out
   return true;
 }
 
+// Name bytes given as hex digits, for names no UTF-8 text stands for (bytes
+// GBK cannot decode). A zero byte would end the name early, so none is taken.
+bool ParseNameHex(std::string_view hex, std::array<std::uint8_t, kNameLength>& out) {
+  if (hex.size() % 2 != 0 || hex.size() / 2 > kNameLength) return false;
+  std::array<std::uint8_t, kNameLength> name{};
+  for (std::size_t i = 0; i < hex.size() / 2; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(hex[2 * i])) ||
+        !std::isxdigit(static_cast<unsigned char>(hex[2 * i + 1]))) {
+      return false;
+    }
+    std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, name[i], 16);
+    if (name[i] == 0) return false;
+  }
+  out = name;
+  return true;
+}
+
+std::optional<std::chrono::milliseconds> ParseDelay(std::string_view text) {
+  int milliseconds = 0;
+  if (!ParseNumber(text, 0, static_cast<int>(kLongestDelay.count()), milliseconds)) return {};
+  return std::chrono::milliseconds(milliseconds);
+}
+
 // Reads one "key=value" or flag of a module description.
 std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& state,
                                            Behaviour& behaviour) {
@@ -140,6 +163,8 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
     if (ok) behaviour.reply_id = id;
   } else if (key == "name") {
     ok = ParseName(value, state.name);
+  } else if (key == "namehex") {
+    ok = ParseNameHex(value, state.name);
   } else if (key == "ip") {
     ok = ParseIpv4(value, state.ip);
   } else if (key == "mask") {
@@ -160,10 +185,10 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
     std::size_t length = 0;
     ok = ParseNumber<std::size_t>(value, 0, kLargestDatagram, length);
     if (ok) behaviour.reply_length = length;
-  } else if (key == "delay") {
-    int milliseconds = 0;
-    ok = ParseNumber(value, 0, static_cast<int>(kLongestDelay.count()), milliseconds);
-    if (ok) behaviour.delay = std::chrono::milliseconds(milliseconds);
+  } else if (key == "delay" || key == "late") {
+    const auto delay = ParseDelay(value);
+    ok = delay.has_value();
+    if (ok) (key == "delay" ? behaviour.delay : behaviour.late) = *delay;
   } else if (key == "source") {
     Ipv4Address address{};
     // Answers cannot leave from "any" address, nor from a group's.
@@ -226,6 +251,12 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
   if (*command == Command::Configure && !behaviour_.stubborn) Configure(request);
   if (*command == Command::FactoryReset) state_ = factory_;
   return Shape(ReplyFrame(ReplyCodeFor(*command), request));
+}
+
+std::chrono::milliseconds SimulatedModule::DelayOf(std::span<const std::uint8_t> datagram) const {
+  const auto command = AddressedCommand(datagram, state_.id);
+  const bool late = command && *command != Command::Search;
+  return behaviour_.delay + (late ? behaviour_.late : std::chrono::milliseconds(0));
 }
 
 void SimulatedModule::Configure(const ModuleFrame& request) {

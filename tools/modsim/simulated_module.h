@@ -68,6 +68,10 @@ struct Behaviour {
   // How long every answer leaves after its request arrived. Up to the
   // program that sends them: Receive() returns answers at once.
   std::chrono::milliseconds delay{0};
+  // How much later still its configure and factory-reset answers leave,
+  // while searches are answered on time: a reply that comes after the tool
+  // stopped waiting for it.
+  std::chrono::milliseconds late{0};
   // The local address the answers leave from instead of the listening
   // socket's, like a module that sends from its own IP. Up to the program.
   std::optional<Ipv4Address> source;
@@ -106,6 +110,8 @@ class SimulatedModule {
   const ModuleState& State() const { return state_; }
   const ModuleState& FactoryState() const { return factory_; }
   const Behaviour& Quirks() const { return behaviour_; }
+  // How long after `datagram` arrived the answers to it leave.
+  std::chrono::milliseconds DelayOf(std::span<const std::uint8_t> datagram) const;
 
  private:
   void Configure(const ModuleFrame& request);
@@ -123,9 +129,10 @@ ModuleState GeneratedModule(int n);
 
 // Reads a module description "key=value,key=value,flag,..." over `state`
 // and `behaviour`. Keys: id, mac, replyid (12 hex digits, ":" or "-" allowed
-// between pairs), name (UTF-8, stored as GBK, at most 64 bytes), ip, mask,
-// gateway, ntp (dotted), interval (0..65535), from (>= 1), length
-// (0..65507), delay (milliseconds, 0..60000), source (dotted, unicast: not
+// between pairs), name (UTF-8, stored as GBK, at most 64 bytes), namehex
+// (the name field's bytes as hex digits, at most 64 bytes, none zero), ip,
+// mask, gateway, ntp (dotted), interval (0..65535), from (>= 1), length
+// (0..65507), delay and late (milliseconds, 0..60000), source (dotted, unicast: not
 // 0.x.x.x, multicast or above); flags: silent, twice, junk, stubborn, pretend,
 // searchonly, keepip. Returns an error text (changing nothing), or nothing when it
 // was read. Whether a source address is local is for the program to find out.

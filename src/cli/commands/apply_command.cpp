@@ -53,7 +53,8 @@ class NothingToChangeTest {
         continue;
       }
       pending_.erase(it->second);
-      if (!module.Complete() || !Differences(module.answer, it->second->planned).empty()) {
+      if (!module.Complete() ||
+          !Differences(module.answer, PlannedFor(*it->second, module)).empty()) {
         must_search_on_ = true;
       }
     }
@@ -163,6 +164,9 @@ bool ApplyRun::ResolveLines() {
     line.resolved = &resolved;
     line.row.id = EntryName(*resolved.entry);
     line.row.planned = TextsOf(resolved.entry->planned);
+    if (resolved.entry->name_kept_as_planned) {
+      line.row.planned.name = *resolved.entry->name_kept_as_planned;
+    }
     const Resolution& resolution = resolved.resolution;
     const FoundModule* module = resolution.module;
     switch (resolution.state) {
@@ -326,8 +330,9 @@ void ApplyRun::JudgeExchanges() {
       line.detail = Text(language_, Msg::StoppedBeforeConfirming);
     }
     if (verdict.outcome == Outcome::Changed) {
-      line.detail =
+      const std::string change =
           ChangeText(*line.row.before, *line.row.after, line.resolved->differences, language_);
+      line.detail = line.detail.empty() ? change : change + "; " + line.detail;
     }
     settled.push_back(&line);
   }
@@ -385,7 +390,8 @@ int ApplyRun::Run() {
     SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(plan_.entries.size())));
     return SignalStatus(signal);
   }
-  if (!ResolveLines() || !AuditChanges() || !OrderMoves()) {
+  if (!SettleNamesOrRefuse(console_, options_.plan_file, plan_, site_) || !ResolveLines() ||
+      !AuditChanges() || !OrderMoves()) {
     report_.Discard();
     return kExitRejected;
   }

@@ -147,6 +147,7 @@ int RunCheck(Console& console, const CheckOptions& options) {
   for (const AuditFinding& finding : AuditSite(site, pc)) {
     if (options.scope.Contains(*finding.module)) problems.push_back(ProblemOf(finding, language));
   }
+  if (plan && !SettleNamesOrRefuse(console, options.plan_file, *plan, site)) return kExitRejected;
   if (plan) AddPlanProblems(*plan, site, pc, language, problems);
 
   const OutputFormat format = options.format.value_or(

@@ -84,7 +84,12 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
 }
 
 std::string VerdictDetail(const Verdict& verdict, Language language) {
-  if (!verdict.mismatches.empty()) return MismatchText(verdict.mismatches, language);
+  if (verdict.confirmed_without_reply) return Text(language, Msg::ConfirmedWithoutReply);
+  if (!verdict.mismatches.empty()) {
+    std::string mismatches = MismatchText(verdict.mismatches, language);
+    if (verdict.outcome != Outcome::Timeout) return mismatches;
+    return Text(language, Msg::SearchAfterTimeout, mismatches);
+  }
   if (verdict.outcome != Outcome::NotConfirmed) return {};
   if (verdict.answers_after == 0) return Text(language, Msg::NotSeenAfter);
   return Text(language, Msg::SeveralAfter, std::to_string(verdict.answers_after));
@@ -319,6 +324,38 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
     return std::nullopt;
   }
   return plan;
+}
+
+std::vector<std::string> NamesShownFor(const FoundSite& site, const PlanEntry& entry) {
+  const Resolution resolution = Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac);
+  std::vector<const FoundModule*> modules = resolution.sharing;
+  if (resolution.module != nullptr) modules = {resolution.module};
+  std::vector<std::string> names;
+  names.reserve(modules.size());
+  for (const FoundModule* module : modules) {
+    names.push_back(ValuesOf(module->answer, module->length).name);
+  }
+  return names;
+}
+
+PlannedSettings PlannedFor(const PlanEntry& entry, const FoundModule& module) {
+  PlannedSettings planned = entry.planned;
+  if (ShowsModulesName(entry, {ValuesOf(module.answer, module.length).name})) planned.name.reset();
+  return planned;
+}
+
+bool SettleNamesOrRefuse(Console& console, const std::string& file, Plan& plan,
+                         const FoundSite& site) {
+  const SettledNames settled =
+      SettleNameCells(plan, [&site](const PlanEntry& entry) { return NamesShownFor(site, entry); });
+  for (const PlanMessage& note : settled.notes) console.Say(MessageText(file, note));
+  if (settled.rejections.empty()) return true;
+  for (const PlanMessage& rejection : settled.rejections) {
+    console.Say(MessageText(file, rejection));
+  }
+  SayError(console,
+           Text(console.language, Msg::PlanRejected, std::to_string(settled.rejections.size())));
+  return false;
 }
 
 std::vector<LocalAddress> PcAddresses(Console& console) {

@@ -78,6 +78,17 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file);
 // needs nothing run again; nothing when rejected or when it has no row.
 std::optional<Plan> ReadCheckedReport(Console& console, const std::string& file);
 
+// The names the search shows for `entry`'s module, for SettleNameCells.
+std::vector<std::string> NamesShownFor(const FoundSite& site, const PlanEntry& entry);
+// What `entry` plans for `module` once its name cell is settled: no name
+// when the cell shows the module's own.
+PlannedSettings PlannedFor(const PlanEntry& entry, const FoundModule& module);
+// Settles the plan's name cells against the modules the search found,
+// saying the notes and rejections that adds; false when it rejects a line
+// (said as a plan's rejected lines are): then nothing may be sent.
+bool SettleNamesOrRefuse(Console& console, const std::string& file, Plan& plan,
+                         const FoundSite& site);
+
 // Audits what configuring `changes` would cause, hands each finding with
 // its text to `tell`, and when one refuses the plan says that nothing is
 // sent; false then.

@@ -98,11 +98,13 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const std::string detail = VerdictDetail(verdict, language);
   switch (verdict.outcome) {
     case Outcome::Changed:
-      console.Say(id + ": " + Text(language, Msg::Configured));
+      console.Say(id + ": " + Text(language, Msg::Configured) +
+                  (detail.empty() ? "" : ": " + detail));
       if (!options.verify) console.Say(id + ": " + Text(language, Msg::NotVerified));
       return kExitDone;
     case Outcome::Timeout:
-      SayError(console, id + ": " + Text(language, Msg::ConfigureTimeout));
+      SayError(console, id + ": " + Text(language, Msg::ConfigureTimeout) +
+                            (detail.empty() ? "" : ": " + detail));
       return kExitSomeFailed;
     case Outcome::ReplyDiffers:
       SayError(console, id + ": " + Text(language, Msg::ReplyDiffers, detail));

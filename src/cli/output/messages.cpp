@@ -188,6 +188,13 @@ Translation TranslationOf(Msg message) {
     case Msg::SeveralAfter:
       return {"{1} modules answered the search after the configure under its ID",
               "配置后的搜索中有{1}个模块使用该ID应答"};
+    case Msg::ConfirmedWithoutReply:
+      return {
+          "no reply came in time, but its answer to the search after the configure shows "
+          "the plan",
+          "未及时收到配置应答，但配置后的搜索应答显示已采用计划的参数"};
+    case Msg::SearchAfterTimeout:
+      return {"its answer to the search after the configure: {1}", "配置后的搜索应答：{1}"};
     case Msg::NotVerified:
       return {"not confirmed by a search (--no-verify)", "未经搜索确认（--no-verify）"};
     case Msg::IncompleteAnswer:

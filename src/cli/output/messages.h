@@ -83,6 +83,8 @@ enum class Msg {
   ReportedNothing,
   NotSeenAfter,
   SeveralAfter,
+  ConfirmedWithoutReply,
+  SearchAfterTimeout,
   NotVerified,
   IncompleteAnswer,
   AmbiguousId,

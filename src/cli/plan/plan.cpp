@@ -292,10 +292,11 @@ class PlanReader {
     }
 
     const auto text_of = [&](SettingField field) { return Cell(record, header_.ColumnOf(field)); };
+    // The name's check waits for the module's name: see SettleNameCells.
     const SettingsCheckResult check =
-        CheckSettingTexts({text_of(SettingField::Name), text_of(SettingField::Ip),
-                           text_of(SettingField::Mask), text_of(SettingField::Gateway),
-                           text_of(SettingField::Ntp), text_of(SettingField::Interval)});
+        CheckSettingTexts({std::nullopt, text_of(SettingField::Ip), text_of(SettingField::Mask),
+                           text_of(SettingField::Gateway), text_of(SettingField::Ntp),
+                           text_of(SettingField::Interval)});
     if (check.rejection) {
       return Reject(record.line, header_.ColumnOf(check.rejection->field),
                     Text(language_, MessageOf(check.rejection->problem)));
@@ -316,12 +317,27 @@ class PlanReader {
                            std::to_string(first->second)));
       }
     }
-    for (const SettingWarning& warning : check.warnings) {
-      Note(record.line, header_.ColumnOf(warning.field),
-           Text(language_, MessageOf(warning.problem)));
-    }
     entry.planned = check.planned;
+    if (const auto name = text_of(SettingField::Name)) KeepNameCell(record.line, *name, entry);
     plan_.entries.push_back(std::move(entry));
+  }
+
+  // Checks a name cell, and keeps the cell and what its check found.
+  void KeepNameCell(int line, const std::string& text, PlanEntry& entry) const {
+    const int column = header_.ColumnOf(SettingField::Name);
+    const auto message = [&](SettingProblem problem) {
+      return PlanMessage{line, column, header_.NameOf(column), Text(language_, MessageOf(problem))};
+    };
+    NameCell& cell = entry.name_cell.emplace(NameCell{text, std::nullopt, {}});
+    const SettingsCheckResult check = CheckSettingTexts({.name = text});
+    if (check.rejection) {
+      cell.rejection = message(check.rejection->problem);
+      return;
+    }
+    entry.planned.name = check.planned.name;
+    for (const SettingWarning& warning : check.warnings) {
+      cell.notes.push_back(message(warning.problem));
+    }
   }
 
   Language language_;
@@ -364,6 +380,35 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
 Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
                       const RunAgainTest& run_again) {
   return PlanReader(language, &run_again).Read(file_bytes);
+}
+
+bool ShowsModulesName(const PlanEntry& entry, const std::vector<std::string>& shown_names) {
+  return entry.name_cell && !shown_names.empty() &&
+         std::all_of(shown_names.begin(), shown_names.end(),
+                     [&entry](const std::string& name) { return name == entry.name_cell->text; });
+}
+
+SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names) {
+  SettledNames settled;
+  std::erase_if(plan.entries, [&](PlanEntry& entry) {
+    if (!entry.name_cell) return false;
+    const bool unchanged = ShowsModulesName(entry, shown_names(entry));
+    const NameCell cell = std::move(*entry.name_cell);
+    entry.name_cell.reset();
+    if (unchanged) {
+      entry.planned.name.reset();
+      entry.name_kept_as_planned = cell.text;
+      return false;
+    }
+    settled.notes.insert(settled.notes.end(), cell.notes.begin(), cell.notes.end());
+    if (!cell.rejection) return false;
+    settled.rejections.push_back(*cell.rejection);
+    return true;
+  });
+  plan.notes.insert(plan.notes.end(), settled.notes.begin(), settled.notes.end());
+  plan.rejections.insert(plan.rejections.end(), settled.rejections.begin(),
+                         settled.rejections.end());
+  return settled;
 }
 
 std::string MessageText(std::string_view file, const PlanMessage& message) {

@@ -32,6 +32,24 @@ inline constexpr const char* kOutcomeColumn = "outcome";
 // The terminal's and the plan messages' text for a setting's problem.
 Msg MessageOf(SettingProblem problem);
 
+// A rejection or a note about a place in the plan file.
+struct PlanMessage {
+  int line = 0;             // 1-based; 0: the whole file
+  int column = 0;           // 1-based; 0: the whole line
+  std::string column_name;  // as the header names it; empty for the whole line
+  std::string text;         // in the language asked for
+};
+
+// A name cell as it was written, with what its check found. Whether the
+// check counts is known only once the module is: a cell that shows the name
+// the module already has, as the search lists it (blanks, tabs and bytes
+// GBK cannot decode included), is no change and is never refused.
+struct NameCell {
+  std::string text;
+  std::optional<PlanMessage> rejection;
+  std::vector<PlanMessage> notes;
+};
+
 // One planned module: by its ID or, where the row gives none, by the
 // module MAC the window shows. Exactly one of the two is set.
 struct PlanEntry {
@@ -41,22 +59,22 @@ struct PlanEntry {
   // the module MAC of the module the ID names (set only when it reads as a
   // MAC).
   std::optional<MacAddress> mac;
+  // Its name only when the name cell passed its check, and until the cell
+  // is found to show the module's own name.
   PlannedSettings planned;
-};
-
-// A rejection or a note about a place in the plan file.
-struct PlanMessage {
-  int line = 0;             // 1-based; 0: the whole file
-  int column = 0;           // 1-based; 0: the whole line
-  std::string column_name;  // as the header names it; empty for the whole line
-  std::string text;         // in the language asked for
+  std::optional<NameCell> name_cell{};  // a name cell that is not blank
+  // A name cell found to show the module's own name: planned as it stood,
+  // though nothing is sent for it.
+  std::optional<std::string> name_kept_as_planned{};
 };
 
 struct Plan {
+  // Every line that names a module and passed its checks, but for the name
+  // cell's check, which waits for the module (see SettleNameCells).
   std::vector<PlanEntry> entries;
   std::vector<PlanMessage> rejections;  // nothing may be sent unless empty
   // Warnings and notes for standard error (the encoding read, columns
-  // ignored, blanks in names); they never stop a run.
+  // ignored); they never stop a run.
   std::vector<PlanMessage> notes;
   // The 1-based column of each SettingField in the file, 0 when absent.
   std::array<int, 6> setting_columns{};
@@ -83,7 +101,8 @@ struct Plan {
 // beyond the header must be blank. A blank cell (nothing, or blanks only)
 // keeps the module's value. Every line is checked; a line reports its
 // first fault. An ID, a mac planned twice and an IP address planned for
-// two modules are rejected on the later line.
+// two modules are rejected on the later line. A name cell is checked too,
+// but its rejection and notes are kept with its entry, for SettleNameCells.
 Plan ReadPlan(std::string_view file_bytes, Language language);
 
 // Whether a report's line is run again, by its outcome cell (blanks around
@@ -98,6 +117,28 @@ using RunAgainTest = std::function<std::optional<bool>(std::string_view outcome)
 // rejected.
 Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
                       const RunAgainTest& run_again);
+
+// The names a search shows for the module of a plan entry: one for a module
+// found, every one for an ID that several share, none for one not found.
+using ShownNames = std::function<std::vector<std::string>(const PlanEntry& entry)>;
+
+// Whether `entry`'s name cell shows the module's name: every one of
+// `shown_names`, of which there is at least one.
+bool ShowsModulesName(const PlanEntry& entry, const std::vector<std::string>& shown_names);
+
+// What settling the name cells added to the plan's rejections and notes.
+struct SettledNames {
+  std::vector<PlanMessage> rejections;
+  std::vector<PlanMessage> notes;
+};
+
+// Holds each entry's name cell against the names its module shows (as
+// ModuleValues has them): a cell that shows the module's name plans no
+// name, and its check is dropped; any other cell's notes, and its rejection,
+// join the plan's, and an entry whose cell is rejected leaves the plan's
+// entries, as a line rejected while reading never joins them. Every cell
+// is settled once.
+SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names);
 
 // "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", "FILE:LINE:COLUMN: TEXT" for a
 // column the header does not name, "FILE:LINE: TEXT" for a whole line, or
