@@ -171,7 +171,8 @@ TEST(ManPageTest, HelpAndTheSynopsisNameEachValueAndArgumentAlike) {
       bool named_alike = false;
       std::istringstream parts(names);
       for (std::string name; std::getline(parts, name, ',');) {
-        named_alike = named_alike || HoldsWords(synopsis, name + " " + value);
+        name.append(" ").append(value);
+        named_alike = named_alike || HoldsWords(synopsis, name);
       }
       EXPECT_TRUE(named_alike) << names << " " << value
                                << " as --help names it, not in: " << synopsis;
