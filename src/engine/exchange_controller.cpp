@@ -5,98 +5,32 @@
 #include <string>
 #include <utility>
 
+#include "engine/exchange_texts.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
 
-namespace {
-
-constexpr const char* kSearchingStatus = "正在检索......";
-constexpr const char* kSearchFailedLog = "超时搜索设备失败";
-constexpr const char* kSearchFailedStatus = "超时，搜索设备失败";
-constexpr const char* kSearchDonePrefix = "检索完成，共检测设备";
-constexpr const char* kSearchDoneSuffix = "个。";
-constexpr const char* kSearchAcceptedLog = "搜索设备成功";
-constexpr const char* kTableFullLog = "设备表已满（最多255台），此后应答的新设备未记录";
-constexpr const char* kSendFailedLog = "广播发送失败：";
-
-}  // namespace
-
-// The texts and reply code that tell the configure and factory-reset
-// exchanges apart; everything else about them is the same.
-struct TargetedExchangeTexts {
-  std::uint8_t reply_code;
-  const char* running_status;
-  const char* reply_log;
-  const char* stopped_log;
-  const char* success;
-  const char* timeout_log;
-  const char* timeout_status;
-};
-
-namespace {
-
-const TargetedExchangeTexts kConfigureTexts{
-    REPLY_CONFIGURE,
-    "正在进行配置下发........",
-    "接受到的是子钟反馈的数值（修改参数反馈信息）",
-    "先听了循环下发",
-    "修改配置成功！",
-    "超时修改设备设置失败",
-    "修改设备配置失败，请检查设备及网络。",
-};
-
-const TargetedExchangeTexts kFactoryResetTexts{
-    REPLY_FACTORY_RESET,
-    "正在进行初始化........",
-    "接受到的是子钟反馈的数值（恢复出厂设置）",
-    "先停了循环下发",
-    "初始化成功！",
-    "超时恢复设备出厂设置失败",
-    "恢复出厂设置失败，请检查设备及网络。",
-};
-
-}  // namespace
-
 ExchangeController::ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link,
                                        RetransmitTimer& timer)
-    : table_(table), view_(view), link_(link), timer_(timer) {}
+    : table_(table), view_(view), link_(link), exchange_(link, timer) {}
 
 void ExchangeController::BeginExchange(ExchangeMode mode, const std::string& status) {
   mode_ = mode;
   view_.SetStatusText(status);
-  tick_count_ = 0;
-  send_failure_reported_ = false;
   table_full_reported_ = false;
-  timer_.Start();
+  exchange_.Start(table_.Outgoing().Bytes());
 }
 
 void ExchangeController::EndExchange() {
-  timer_.Stop();
+  exchange_.Stop();
   mode_ = ExchangeMode::Idle;
-}
-
-void ExchangeController::TakeOutgoingFromTable() {
-  const auto& bytes = table_.Outgoing().Bytes();
-  outgoing_text_.assign(bytes.begin(), bytes.end());
-}
-
-void ExchangeController::SendFirst() {
-  try {
-    link_.Broadcast(outgoing_text_, kModulePort);
-  } catch (const SocketError&) {
-    send_failure_reported_ = true;
-    throw;
-  }
 }
 
 void ExchangeController::StartSearch() {
   table_.ClearForSearch();
   link_.Open();
   table_.SetOutgoing(BuildSearchRequest());
-  TakeOutgoingFromTable();
   BeginExchange(ExchangeMode::Search, kSearchingStatus);
-  SendFirst();
 }
 
 void ExchangeController::StartConfigure(const ModuleSettings& settings) {
@@ -104,20 +38,16 @@ void ExchangeController::StartConfigure(const ModuleSettings& settings) {
   table_.CopyToOutgoing(target);
   link_.Open();
   table_.SetOutgoing(BuildConfigureRequest(table_.Outgoing(), settings));
-  TakeOutgoingFromTable();
   target_row_ = target;
   BeginExchange(ExchangeMode::Configure, kConfigureTexts.running_status);
-  SendFirst();
 }
 
 void ExchangeController::StartFactoryReset() {
   const std::int32_t target = table_.SelectedRow();
   link_.Open();
   table_.SetOutgoing(BuildFactoryResetRequest(table_.Row(target)));
-  TakeOutgoingFromTable();
   target_row_ = target;
   BeginExchange(ExchangeMode::FactoryReset, kFactoryResetTexts.running_status);
-  SendFirst();
 }
 
 void ExchangeController::HandleSendFailure(const SocketError& error) {
@@ -129,28 +59,14 @@ void ExchangeController::OnTick() {
   // not send again.
   if (mode_ == ExchangeMode::Idle) return;
 
-  std::optional<SocketError> first_failure;
-  try {
-    link_.Broadcast(outgoing_text_, kModulePort);
-  } catch (const SocketError& error) {
-    if (send_failure_reported_) {
-      HandleSendFailure(error);
-    } else {
-      send_failure_reported_ = true;
-      first_failure = error;
-    }
+  const Exchange::Tick tick = exchange_.OnTick();
+  if (tick.failure && !tick.first_failure) HandleSendFailure(*tick.failure);
+  if (tick.expired) {
+    if (mode_ == ExchangeMode::Search) EndSearch();
+    if (mode_ == ExchangeMode::Configure) TargetedTimeout(kConfigureTexts);
+    if (mode_ == ExchangeMode::FactoryReset) TargetedTimeout(kFactoryResetTexts);
   }
-
-  ++tick_count_;
-  if (mode_ == ExchangeMode::Search && tick_count_ > kTickLimit) EndSearch();
-  if (mode_ == ExchangeMode::Configure && tick_count_ > kTickLimit) {
-    TargetedTimeout(kConfigureTexts);
-  }
-  if (mode_ == ExchangeMode::FactoryReset && tick_count_ > kTickLimit) {
-    TargetedTimeout(kFactoryResetTexts);
-  }
-
-  if (first_failure) throw *first_failure;
+  if (tick.first_failure) throw *tick.failure;
 }
 
 void ExchangeController::OnDatagram(std::span<const std::uint8_t> datagram,
@@ -243,7 +159,7 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
   view_.AddLogLine(texts.reply_log + std::to_string(target_row_));
   // Matched against the module the request addressed, even if the operator
   // has clicked another row since.
-  if (TargetMac(frame) != TargetMac(table_.Row(target_row_))) return;
+  if (!exchange_.IsReplyOfItsModule(frame, texts.reply_code)) return;
   if (observer_ != nullptr && !observer_->AcceptReply(datagram, origin)) return;
 
   EndExchange();

@@ -1,6 +1,7 @@
-// Runs every conversation with the modules, one exchange at a time: builds
-// the request, broadcasts it, repeats it on every timer tick, gives up on the
-// eleventh tick, and takes the replies as they arrive.
+// The window's exchanges with the modules, one at a time, over its device
+// table and view: builds the request from the table, runs it as an Exchange
+// (sent, repeated on every timer tick, given up on the eleventh tick), and
+// takes the replies into the table, the list and the log as they arrive.
 //
 // All calls come from the UI thread, one event at a time.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/device_table.h"
+#include "engine/exchange.h"
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
 
@@ -30,9 +32,8 @@ enum class ExchangeMode : std::int32_t {
 
 class ExchangeController {
  public:
-  static constexpr int kTimerPeriodMs = 200;
-  // The exchange ends on the tick that takes the count past this.
-  static constexpr int kTickLimit = 10;
+  static constexpr int kTimerPeriodMs = Exchange::kTimerPeriodMs;
+  static constexpr int kTickLimit = Exchange::kTickLimit;
 
   ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link, RetransmitTimer& timer);
 
@@ -60,8 +61,8 @@ class ExchangeController {
   void Abandon();
 
   ExchangeMode Mode() const { return mode_; }
-  std::int32_t TickCount() const { return tick_count_; }
-  const std::vector<std::uint8_t>& OutgoingText() const { return outgoing_text_; }
+  std::int32_t TickCount() const { return exchange_.TickCount(); }
+  const std::vector<std::uint8_t>& OutgoingText() const { return exchange_.Request(); }
   // The row a configure or factory reset addresses, fixed when it starts.
   std::int32_t TargetRow() const { return target_row_; }
 
@@ -71,8 +72,6 @@ class ExchangeController {
   void BeginExchange(ExchangeMode mode, const std::string& status);
   void EndExchange();
 
-  void TakeOutgoingFromTable();
-  void SendFirst();
   void HandleSendFailure(const SocketError& error);
 
   void SearchIntake(const ModuleFrame& frame, std::span<const std::uint8_t> datagram,
@@ -101,14 +100,11 @@ class ExchangeController {
   DeviceTable& table_;
   ExchangeView& view_;
   UdpLink& link_;
-  RetransmitTimer& timer_;
+  Exchange exchange_;
   ExchangeObserver* observer_ = nullptr;
 
   ExchangeMode mode_ = ExchangeMode::Idle;
-  std::int32_t tick_count_ = 0;
   std::int32_t target_row_ = 0;
-  std::vector<std::uint8_t> outgoing_text_;
-  bool send_failure_reported_ = false;
   bool table_full_reported_ = false;
   std::array<RowLogLines, DeviceTable::kRowCount> row_log_lines_;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
+#include "engine/exchange.h"
+#include "engine/exchange_texts.h"
 #include "engine/module_id.h"
 #include "protocol/text_forms.h"
 
@@ -18,71 +18,78 @@ constexpr auto kRoundGuard = std::chrono::seconds(30);
 // "[02:4D:53:00:00:01] ".
 std::string LinePrefix(const MacAddress& id) { return Concatenated({"[", ModuleIdText(id), "] "}); }
 
-// One module's exchange: the window's controller on a table that holds only
-// that module, selected.
-class RunningExchange : public ExchangeView, public ExchangeObserver {
+// One module's exchange: its request built from the module's search answer,
+// run as the window runs it, with the window's status and log lines as
+// diagnostic lines marked with the module they are about.
+class RunningExchange {
  public:
   RunningExchange(ExchangeHost& host, const TargetedJob& job, JobResult& result)
       : host_(host),
         job_(job),
         result_(result),
+        texts_(job.settings ? kConfigureTexts : kFactoryResetTexts),
         prefix_(LinePrefix(job.module->Id())),
-        table_(std::make_unique<DeviceTable>()),
-        timer_(host.MakeTimer(std::chrono::milliseconds(ExchangeController::kTimerPeriodMs))),
-        controller_(*table_, *this, host.Link(), *timer_) {
-    table_->ResetAll();
-    table_->Append(job.module->answer.Bytes());
-    table_->Select(1);
-    controller_.SetObserver(this);
-    timer_->SetTickHandler([this] { controller_.OnTick(); });
+        timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
+        exchange_(host.Link(), *timer_) {
+    timer_->SetTickHandler([this] { OnTick(); });
   }
 
   void Start() {
-    if (job_.settings) {
-      controller_.StartConfigure(*job_.settings);
-    } else {
-      controller_.StartFactoryReset();
-    }
+    const ModuleFrame& answer = job_.module->answer;
+    host_.Link().Open();
+    Log(texts_.running_status);
+    exchange_.Start((job_.settings ? BuildConfigureRequest(answer, *job_.settings)
+                                   : BuildFactoryResetRequest(answer))
+                        .Bytes());
   }
   void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
-    controller_.OnDatagram(datagram, origin);
+    if (!exchange_.Running()) return;
+    const auto reply = datagram.first(std::min(datagram.size(), kFrameLength));
+    const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
+    if (ReplyCode(frame) != texts_.reply_code) return;
+    // The window's line names the module's row in its list: here the first.
+    Log(texts_.reply_log + std::string("1"));
+    if (!exchange_.IsReplyOfItsModule(frame, texts_.reply_code)) return;
+    if (!MatchesModuleMac(*job_.module, reply)) {
+      Log("reply from module MAC " + ModuleMacText(frame) + " not taken");
+      return;
+    }
+    result_.reply = TargetedReply{frame, reply.size(), origin};
+    exchange_.Stop();
+    Log(texts_.stopped_log);
+    Log(texts_.success);
+    Log(texts_.success);
+    result_.end = JobEnd::Answered;
   }
   bool Ended() const { return result_.end != JobEnd::NotStarted; }
   void Interrupt() {
-    controller_.Abandon();
+    if (exchange_.Running()) exchange_.Stop();
     result_.end = JobEnd::Interrupted;
   }
 
-  // The controller's status and log lines become diagnostic lines, marked
-  // with the module they are about.
-  void SetStatusText(const std::string& text) override { host_.Log(prefix_ + text); }
-  void AddLogLine(const std::string& text) override { host_.Log(prefix_ + text); }
-  void SetDeviceRowCount(int) override {}
-  void ShowDeviceRow(int) override {}
-  void FillSettings(int) override {}
-
-  void OnSearchAnswer(std::span<const std::uint8_t>, const DatagramOrigin&) override {}
-  bool AcceptReply(std::span<const std::uint8_t> reply, const DatagramOrigin& origin) override {
-    const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
-    if (!MatchesModuleMac(*job_.module, reply)) {
-      host_.Log(prefix_ + "reply from module MAC " + ModuleMacText(frame) + " not taken");
-      return false;
-    }
-    result_.reply = TargetedReply{frame, reply.size(), origin};
-    return true;
-  }
-  void OnExchangeEnded(ExchangeEnd end) override {
-    result_.end = end == ExchangeEnd::Answered ? JobEnd::Answered : JobEnd::TimedOut;
-  }
-
  private:
-  const ExchangeHost& host_;
+  void OnTick() {
+    if (!exchange_.Running()) return;
+    const Exchange::Tick tick = exchange_.OnTick();
+    if (tick.failure && !tick.first_failure)
+      Log(kSendFailedLog + std::string(tick.failure->what()));
+    if (tick.expired) {
+      exchange_.Stop();
+      Log(texts_.timeout_log);
+      Log(texts_.timeout_status);
+      result_.end = JobEnd::TimedOut;
+    }
+    if (tick.first_failure) throw *tick.failure;
+  }
+  void Log(const std::string& text) const { host_.Log(prefix_ + text); }
+
+  ExchangeHost& host_;
   const TargetedJob& job_;
   JobResult& result_;
+  const TargetedExchangeTexts& texts_;
   std::string prefix_;
-  std::unique_ptr<DeviceTable> table_;
   std::unique_ptr<TickingTimer> timer_;
-  ExchangeController controller_;
+  Exchange exchange_;
 };
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/device_table.h"
-#include "engine/exchange_controller.h"
+#include "engine/exchange.h"
+#include "engine/exchange_texts.h"
 #include "engine/settings.h"
 
 namespace vorlanth {
@@ -28,39 +31,6 @@ bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
   return known.Id() == TargetMac(frame) && known.origin.address == origin.address &&
          MatchesModuleMac(known, answer);
 }
-
-// The search's status texts become diagnostic lines; the window's list
-// and its row lines are of no use here.
-class SearchView : public ExchangeView {
- public:
-  explicit SearchView(const ExchangeHost& host) : host_(host) {}
-  void SetStatusText(const std::string& text) override { host_.Log(text); }
-  void AddLogLine(const std::string&) override {}
-  void SetDeviceRowCount(int) override {}
-  void ShowDeviceRow(int) override {}
-  void FillSettings(int) override {}
-
- private:
-  const ExchangeHost& host_;
-};
-
-class SearchObserver : public ExchangeObserver {
- public:
-  SearchObserver(FoundSite& site, const EnoughTest& enough) : site_(site), enough_(enough) {}
-  void OnSearchAnswer(std::span<const std::uint8_t> answer, const DatagramOrigin& origin) override {
-    const std::size_t before = site_.Modules().size();
-    site_.Take(answer, origin);
-    if (site_.Modules().size() > before && enough_ && enough_(site_)) ended = true;
-  }
-  bool AcceptReply(std::span<const std::uint8_t>, const DatagramOrigin&) override { return true; }
-  void OnExchangeEnded(ExchangeEnd) override { ended = true; }
-
-  bool ended = false;
-
- private:
-  FoundSite& site_;
-  const EnoughTest& enough_;
-};
 
 Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModule*>& candidates) {
   Resolution resolution;
@@ -148,30 +118,81 @@ Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
   return resolution;
 }
 
+namespace {
+
+// The window's search, with its status lines as diagnostic lines; every
+// answer goes to the site.
+class SiteSearch {
+ public:
+  SiteSearch(ExchangeHost& host, FoundSite& site, const EnoughTest& enough)
+      : host_(host),
+        site_(site),
+        enough_(enough),
+        timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
+        exchange_(host.Link(), *timer_) {
+    timer_->SetTickHandler([this] { OnTick(); });
+  }
+
+  void Start() {
+    host_.Link().Open();
+    host_.Log(kSearchingStatus);
+    exchange_.Start(BuildSearchRequest().Bytes());
+  }
+  void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
+    if (!exchange_.Running()) return;
+    const auto answer = datagram.first(std::min(datagram.size(), kFrameLength));
+    const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
+    if (ReplyCode(frame) != REPLY_SEARCH) return;
+    const std::size_t before = site_.Modules().size();
+    site_.Take(answer, origin);
+    ids_.insert(TargetMac(frame));
+    if (site_.Modules().size() > before && enough_ && enough_(site_)) ended_ = true;
+  }
+  bool Ended() const { return ended_; }
+  void Stop() {
+    if (exchange_.Running()) exchange_.Stop();
+  }
+
+ private:
+  void OnTick() {
+    if (!exchange_.Running()) return;
+    const Exchange::Tick tick = exchange_.OnTick();
+    if (tick.expired) {
+      exchange_.Stop();
+      // The window counts the IDs its table holds, 255 at the most.
+      const std::size_t found = std::min<std::size_t>(ids_.size(), DeviceTable::kMaxRecords);
+      host_.Log(found == 0 ? std::string(kSearchFailedStatus)
+                           : kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
+      ended_ = true;
+    }
+    if (tick.first_failure) throw *tick.failure;
+  }
+
+  ExchangeHost& host_;
+  FoundSite& site_;
+  const EnoughTest& enough_;
+  std::unique_ptr<TickingTimer> timer_;
+  Exchange exchange_;
+  std::set<MacAddress> ids_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
 FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
   FoundSite site;
-  // The window's controller on a table of its own; what it keeps of the
-  // answers is not used, the observer keeps every one.
-  auto table = std::make_unique<DeviceTable>();
-  table->ResetAll();
-  SearchView view(host);
-  const auto timer = host.MakeTimer(std::chrono::milliseconds(ExchangeController::kTimerPeriodMs));
-  ExchangeController controller(*table, view, host.Link(), *timer);
-  SearchObserver observer(site, enough);
-  controller.SetObserver(&observer);
-  timer->SetTickHandler([&controller] { controller.OnTick(); });
+  SiteSearch search(host, site, enough);
   host.TakeWaiting();
-  host.SetReceiver(
-      [&controller](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
-        controller.OnDatagram(datagram, origin);
-      });
+  host.SetReceiver([&search](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
+    search.OnDatagram(datagram, origin);
+  });
   const auto finish = [&] {
-    controller.Abandon();
+    search.Stop();
     host.SetReceiver(nullptr);
   };
   try {
-    controller.StartSearch();
-    host.RunUntil([&observer] { return observer.ended; }, kSearchGuard);
+    search.Start();
+    host.RunUntil([&search] { return search.Ended(); }, kSearchGuard);
   } catch (...) {
     finish();
     throw;

@@ -1,0 +1,43 @@
+#include "engine/exchange.h"
+
+namespace vorlanth {
+
+void Exchange::Start(std::span<const std::uint8_t> request) {
+  request_.assign(request.begin(), request.end());
+  target_ = TargetMac(ModuleFrame::FromDatagram(request));
+  tick_count_ = 0;
+  failure_told_ = false;
+  running_ = true;
+  timer_.Start();
+  try {
+    link_.Broadcast(request_, kModulePort);
+  } catch (const SocketError&) {
+    failure_told_ = true;
+    throw;
+  }
+}
+
+Exchange::Tick Exchange::OnTick() {
+  Tick tick;
+  try {
+    link_.Broadcast(request_, kModulePort);
+  } catch (const SocketError& error) {
+    tick.failure = error;
+    tick.first_failure = !failure_told_;
+    failure_told_ = true;
+  }
+  ++tick_count_;
+  tick.expired = tick_count_ > kTickLimit;
+  return tick;
+}
+
+void Exchange::Stop() {
+  timer_.Stop();
+  running_ = false;
+}
+
+bool Exchange::IsReplyOfItsModule(const ModuleFrame& reply, std::uint8_t reply_code) const {
+  return ReplyCode(reply) == reply_code && TargetMac(reply) == target_;
+}
+
+}  // namespace vorlanth

@@ -1,0 +1,83 @@
+// One exchange on the wire, without the window: twelve sends, the end on the
+// eleventh tick, send failures, and which reply is its module's.
+#include "engine/exchange.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/engine_fakes.h"
+
+namespace vorlanth {
+namespace {
+
+using testing::FakeLink;
+using testing::FakeTimer;
+
+ModuleFrame RequestTo(const MacAddress& id) {
+  ModuleFrame request = BuildSearchRequest();
+  request.Set(kCommandOffset, CMD_CONFIGURE);
+  request.WriteBytes(kTargetMacOffset, id);
+  return request;
+}
+
+TEST(ExchangeTest, SendsTwelveTimesAndExpiresOnTheEleventhTick) {
+  FakeLink link;
+  FakeTimer timer;
+  Exchange exchange(link, timer);
+  const ModuleFrame request = RequestTo({2, 0x4D, 0x53, 0, 0, 1});
+  exchange.Start(request.Bytes());
+  EXPECT_TRUE(timer.running);
+  EXPECT_TRUE(exchange.Running());
+  for (int tick = 1; tick <= Exchange::kTickLimit; ++tick) {
+    EXPECT_FALSE(exchange.OnTick().expired) << "tick " << tick;
+  }
+  EXPECT_TRUE(exchange.OnTick().expired);
+  EXPECT_EQ(link.sent.size(), 12u);
+  for (const auto& sent : link.sent) {
+    EXPECT_EQ(sent.port, kModulePort);
+    EXPECT_TRUE(std::equal(sent.bytes.begin(), sent.bytes.end(), request.Bytes().begin(),
+                           request.Bytes().end()));
+  }
+  exchange.Stop();
+  EXPECT_FALSE(timer.running);
+  EXPECT_FALSE(exchange.Running());
+}
+
+TEST(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
+  FakeLink link;
+  FakeTimer timer;
+  Exchange exchange(link, timer);
+  link.send_error = "no route";
+  // A failed first send is thrown at once, and the exchange goes on.
+  EXPECT_THROW(exchange.Start(RequestTo({}).Bytes()), SocketError);
+  EXPECT_TRUE(exchange.Running());
+  const Exchange::Tick later = exchange.OnTick();
+  ASSERT_TRUE(later.failure);
+  EXPECT_FALSE(later.first_failure);
+  EXPECT_STREQ(later.failure->what(), "no route");
+  // A new exchange's first failure is its own again, from its first tick.
+  link.send_error.reset();
+  exchange.Start(RequestTo({}).Bytes());
+  link.send_error = "down";
+  const Exchange::Tick first = exchange.OnTick();
+  EXPECT_TRUE(first.failure && first.first_failure);
+  EXPECT_EQ(exchange.TickCount(), 1) << "counted all the same";
+  EXPECT_FALSE(exchange.OnTick().first_failure);
+}
+
+TEST(ExchangeTest, AReplyIsItsModulesByCodeAndId) {
+  FakeLink link;
+  FakeTimer timer;
+  Exchange exchange(link, timer);
+  const MacAddress id = {2, 0x4D, 0x53, 0, 0, 7};
+  exchange.Start(RequestTo(id).Bytes());
+  ModuleFrame reply = RequestTo(id);
+  reply.Set(kCommandOffset, REPLY_CONFIGURE);
+  EXPECT_TRUE(exchange.IsReplyOfItsModule(reply, REPLY_CONFIGURE));
+  EXPECT_FALSE(exchange.IsReplyOfItsModule(reply, REPLY_FACTORY_RESET));
+  reply.WriteBytes(kTargetMacOffset, MacAddress{2, 0x4D, 0x53, 0, 0, 8});
+  EXPECT_FALSE(exchange.IsReplyOfItsModule(reply, REPLY_CONFIGURE));
+}
+
+}  // namespace
+}  // namespace vorlanth
