@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,16 +28,15 @@ std::string HelpOf(const std::vector<std::string>& arguments) {
 }
 
 // Each option --help lists, as the names it goes by ("-o", "--output");
-// the help option itself left out.
+// the help option itself left out. (Plain string work here: GCC 12 warns
+// falsely inside std::regex under the sanitizers.)
 std::vector<Names> HelpOptions(const std::string& help) {
   std::vector<Names> options;
-  static const std::regex kOptionLine(R"(^  (-[^ ]+))");
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (!std::regex_search(line, match, kOptionLine)) continue;
+    if (!line.starts_with("  -")) continue;
     Names names;
-    std::istringstream parts(match[1].str());
+    std::istringstream parts(line.substr(2, line.find(' ', 2) - 2));
     for (std::string name; std::getline(parts, name, ',');) names.insert(name);
     if (!names.contains("--help")) options.push_back(names);
   }
@@ -52,26 +50,8 @@ std::string ManPage() {
   return text.str();
 }
 
-// The option names the synopsis gives `command`: from its ".B command" line
-// to the next ".br" or section.
-Names SynopsisOptions(const std::string& man_page, const std::string& command) {
-  const auto synopsis = man_page.find(".SH SYNOPSIS");
-  const auto start = man_page.find("\n.B " + command + "\n", synopsis);
-  if (synopsis == std::string::npos || start == std::string::npos) return {};
-  const auto end = std::min(man_page.find("\n.br", start), man_page.find("\n.SH", start));
-  std::string block = man_page.substr(start, end - start);
-  block = std::regex_replace(block, std::regex(R"(\\-)"), "-");
-  Names names;
-  static const std::regex kOption(R"((^|[^a-z-])(--?[a-z][a-z-]*))");
-  for (std::sregex_iterator it(block.begin(), block.end(), kOption), done; it != done; ++it) {
-    names.insert((*it)[2].str());
-  }
-  return names;
-}
-
 // Each option's value as --help names it ("-o,--output" -> "FILE"), flags
-// left out. (Plain string work: GCC 12 warns falsely inside std::regex
-// under the sanitizers.)
+// left out.
 std::map<std::string, std::string> HelpValueNames(const std::string& help) {
   std::map<std::string, std::string> values;
   std::istringstream lines(help);
@@ -129,6 +109,23 @@ bool HoldsWords(const std::string& text, const std::string& words) {
     if (after == text.size() || text[after] == ']' || text[after] == ' ') return true;
   }
   return false;
+}
+
+// The option names the synopsis gives `command`: from its ".B command" line
+// to the next ".br" or section.
+Names SynopsisOptions(const std::string& man_page, const std::string& command) {
+  const std::string block = PlainSynopsis(man_page, command);
+  const auto in_name = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+  Names names;
+  for (std::size_t at = 0; at < block.size(); ++at) {
+    if (block[at] != '-' || (at > 0 && in_name(block[at - 1]))) continue;
+    std::size_t end = at;
+    while (end < block.size() && in_name(block[end])) ++end;
+    const std::string name = block.substr(at, end - at);
+    if (name.find_first_not_of('-') != std::string::npos) names.insert(name);
+    at = end;
+  }
+  return names;
 }
 
 TEST(ManPageTest, EachCommandsSynopsisNamesTheOptionsItsHelpLists) {
