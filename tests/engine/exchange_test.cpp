@@ -20,10 +20,14 @@ ModuleFrame RequestTo(const MacAddress& id) {
   return request;
 }
 
-TEST(ExchangeTest, SendsTwelveTimesAndExpiresOnTheEleventhTick) {
+class ExchangeTest : public ::testing::Test {
+ protected:
   FakeLink link;
   FakeTimer timer;
-  Exchange exchange(link, timer);
+  Exchange exchange{link, timer};
+};
+
+TEST_F(ExchangeTest, SendsTwelveTimesAndExpiresOnTheEleventhTick) {
   const ModuleFrame request = RequestTo({2, 0x4D, 0x53, 0, 0, 1});
   exchange.Start(request.Bytes());
   EXPECT_TRUE(timer.running);
@@ -43,10 +47,7 @@ TEST(ExchangeTest, SendsTwelveTimesAndExpiresOnTheEleventhTick) {
   EXPECT_FALSE(exchange.Running());
 }
 
-TEST(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
-  FakeLink link;
-  FakeTimer timer;
-  Exchange exchange(link, timer);
+TEST_F(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
   link.send_error = "no route";
   // A failed first send is thrown at once, and the exchange goes on.
   EXPECT_THROW(exchange.Start(RequestTo({}).Bytes()), SocketError);
@@ -65,10 +66,7 @@ TEST(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
   EXPECT_FALSE(exchange.OnTick().first_failure);
 }
 
-TEST(ExchangeTest, AReplyIsItsModulesByCodeAndId) {
-  FakeLink link;
-  FakeTimer timer;
-  Exchange exchange(link, timer);
+TEST_F(ExchangeTest, AReplyIsItsModulesByCodeAndId) {
   const MacAddress id = {2, 0x4D, 0x53, 0, 0, 7};
   exchange.Start(RequestTo(id).Bytes());
   ModuleFrame reply = RequestTo(id);
