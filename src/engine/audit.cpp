@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "engine/settings.h"
 #include "protocol/text_forms.h"
@@ -191,12 +192,14 @@ void AuditShared(const std::map<Key, std::vector<const FoundModule*>>& groups, F
 // would take for a formula.
 void AuditLiveIdentities(const FoundSite& site, std::vector<AuditFinding>& findings) {
   std::map<MacAddress, std::vector<const FoundModule*>> by_mac;
-  std::map<std::vector<std::uint8_t>, std::vector<const FoundModule*>> by_name;
+  // Keyed by the name's bytes as a string: GCC 12 at -O3 warns falsely on a
+  // map keyed by byte vectors.
+  std::map<std::string, std::vector<const FoundModule*>> by_name;
   for (const FoundModule& module : site.Modules()) {
     if (module.HasModuleMac()) by_mac[module.ModuleMac()].push_back(&module);
     const ShownSettings shown = SettingsShown(module.answer, module.length);
     if (!shown.name || shown.name->empty()) continue;
-    by_name[*shown.name].push_back(&module);
+    by_name[std::string(shown.name->begin(), shown.name->end())].push_back(&module);
     const std::uint8_t first = shown.name->front();
     if (first == '=' || first == '+' || first == '-' || first == '@') {
       findings.push_back({Finding::NameLikeFormula, 0, &module});
