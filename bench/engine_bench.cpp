@@ -4,10 +4,10 @@
 //   build/bench/engine_bench
 #include <benchmark/benchmark.h>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "protocol/text_forms.h"
 #include "search_storm.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/exchange_controller.h"
 #include "protocol/gbk.h"
 #include "support/frame_builders.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth::bench {
 

@@ -7,10 +7,10 @@
 #include <iostream>
 #include <memory>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "fuzz_input.h"
 #include "protocol/text_forms.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/device_table.h"
 #include "protocol/module_frame.h"
+#include "ui/device_table.h"
 
 namespace vorlanth::storm {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/exchange_controller.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth::storm {
 namespace {

@@ -8,6 +8,10 @@
 
 namespace vorlanth {
 
+// The window's device table holds this many modules; its search's status
+// line counts at most that many.
+inline constexpr int kWindowTableRecords = 255;
+
 inline constexpr const char* kSearchingStatus = "正在检索......";
 inline constexpr const char* kSearchFailedLog = "超时搜索设备失败";
 inline constexpr const char* kSearchFailedStatus = "超时，搜索设备失败";

@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "engine/device_table.h"
 #include "engine/exchange.h"
 #include "engine/exchange_texts.h"
 #include "engine/settings.h"
@@ -160,7 +159,7 @@ class SiteSearch {
     if (tick.expired) {
       exchange_.Stop();
       // The window counts the IDs its table holds, 255 at the most.
-      const std::size_t found = std::min<std::size_t>(ids_.size(), DeviceTable::kMaxRecords);
+      const std::size_t found = std::min<std::size_t>(ids_.size(), kWindowTableRecords);
       host_.Log(found == 0 ? std::string(kSearchFailedStatus)
                            : kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
       ended_ = true;

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "engine/exchange_ports.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 #include "ui/hidden_log.h"
 #include "ui/module_commands.h"
 #include "ui/record_texts.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 #include "ui/record_texts.h"
 #include "ui/settings_checks.h"
 #include "ui/text_catalog.h"

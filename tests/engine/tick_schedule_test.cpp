@@ -5,10 +5,6 @@
 
 #include <vector>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
-#include "support/engine_fakes.h"
-
 namespace vorlanth {
 namespace {
 
@@ -71,37 +67,6 @@ TEST(TickScheduleTest, WaitEndsAtTheNextTickOrTheLimitRoundedUp) {
   EXPECT_EQ(schedule.WaitUntilNext(far, kStart + 100us), 200ms) << "rounded up, never early";
   EXPECT_EQ(schedule.WaitUntilNext(kStart + 50ms, kStart), 50ms);
   EXPECT_EQ(schedule.WaitUntilNext(far, kStart + 250ms), 0ms) << "overdue";
-}
-
-// The exchange controller over a schedule, as the windows' and the command
-// line's loops run it, the clock in the test's hand.
-class ScheduledTimer : public RetransmitTimer {
- public:
-  void Start() override { schedule.Start(now); }
-  void Stop() override { schedule.Stop(); }
-  TickSchedule schedule{kPeriod};
-  Clock::time_point now = kStart;
-};
-
-TEST(TickScheduleTest, AStartOperationDuringARunningExchangeKeepsTheTimerOnItsBeat) {
-  DeviceTable table;
-  testing::RecordingView view;
-  testing::FakeLink link;
-  ScheduledTimer timer;
-  ExchangeController controller{table, view, link, timer};
-
-  controller.StartSearch();
-  timer.now = kStart + 150ms;
-  controller.StartSearch();
-  EXPECT_EQ(controller.TickCount(), 0);
-  EXPECT_FALSE(timer.schedule.TakeDueTick(kStart + 199ms));
-  EXPECT_TRUE(timer.schedule.TakeDueTick(kStart + 200ms)) << "the first search's beat";
-
-  table.Select(1);
-  timer.now = kStart + 250ms;
-  controller.StartFactoryReset();
-  EXPECT_TRUE(timer.schedule.TakeDueTick(kStart + 400ms));
-  EXPECT_EQ(controller.Mode(), ExchangeMode::FactoryReset);
 }
 
 }  // namespace

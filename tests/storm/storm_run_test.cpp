@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/device_table.h"
 #include "support/frame_builders.h"
+#include "ui/device_table.h"
 
 namespace vorlanth::storm {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
 #include "support/ui_fakes.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 #include "ui/record_texts.h"
 
 namespace vorlanth::ui {

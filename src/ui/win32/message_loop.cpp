@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "engine/exchange_controller.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "net/socket_loop.h"
 #include "net/udp_server.h"
 #include "support/engine_fakes.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth::testing {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/device_table.h"
-#include "engine/exchange_controller.h"
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "ui/device_table.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth::testing {
 

@@ -1,4 +1,4 @@
-#include "engine/exchange_controller.h"
+#include "ui/exchange_controller.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,6 +9,9 @@
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
+
+static_assert(DeviceTable::kMaxRecords == kWindowTableRecords,
+              "the command line's search line counts as the window's table holds");
 
 ExchangeController::ExchangeController(DeviceTable& table, ExchangeView& view, UdpLink& link,
                                        RetransmitTimer& timer)

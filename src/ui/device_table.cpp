@@ -1,4 +1,4 @@
-#include "engine/device_table.h"
+#include "ui/device_table.h"
 
 #include <stdexcept>
 #include <string>

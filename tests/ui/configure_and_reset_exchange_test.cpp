@@ -1,8 +1,8 @@
 // The configure and factory-reset exchanges: one module addressed, repeated
 // until it answers or eleven ticks pass.
-#include "engine/exchange_controller.h"
 #include "protocol/text_forms.h"
 #include "support/controller_fixture.h"
+#include "ui/exchange_controller.h"
 
 namespace vorlanth {
 namespace {

@@ -1,5 +1,6 @@
-#include "engine/exchange_controller.h"
+#include "ui/exchange_controller.h"
 
+#include "engine/tick_schedule.h"
 #include "support/controller_fixture.h"
 #include "support/name_log_cases.h"
 
@@ -304,6 +305,42 @@ TEST_F(SocketFailureTest, FailureOnTheEleventhTickRaisesAfterTheSearchHasEnded) 
   EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
   EXPECT_FALSE(timer.running);
   EXPECT_THAT(view.Take(), ElementsAre("status:检索完成，共检测设备1个。", "fill:1"));
+}
+
+// The timer on a schedule, as the windows' and the command line's loops run
+// it, the clock in the test's hand.
+constexpr auto kPeriod = std::chrono::milliseconds(200);
+const TickSchedule::Clock::time_point kStart =
+    TickSchedule::Clock::time_point() + std::chrono::hours(1);
+
+class ScheduledTimer : public RetransmitTimer {
+ public:
+  void Start() override { schedule.Start(now); }
+  void Stop() override { schedule.Stop(); }
+  TickSchedule schedule{kPeriod};
+  TickSchedule::Clock::time_point now = kStart;
+};
+
+TEST(TickScheduleTest, AStartOperationDuringARunningExchangeKeepsTheTimerOnItsBeat) {
+  DeviceTable table;
+  testing::RecordingView view;
+  testing::FakeLink link;
+  ScheduledTimer timer;
+  ExchangeController controller{table, view, link, timer};
+
+  controller.StartSearch();
+  timer.now = kStart + std::chrono::milliseconds(150);
+  controller.StartSearch();
+  EXPECT_EQ(controller.TickCount(), 0);
+  EXPECT_FALSE(timer.schedule.TakeDueTick(kStart + std::chrono::milliseconds(199)));
+  EXPECT_TRUE(timer.schedule.TakeDueTick(kStart + std::chrono::milliseconds(200)))
+      << "the first search's beat";
+
+  table.Select(1);
+  timer.now = kStart + std::chrono::milliseconds(250);
+  controller.StartFactoryReset();
+  EXPECT_TRUE(timer.schedule.TakeDueTick(kStart + std::chrono::milliseconds(400)));
+  EXPECT_EQ(controller.Mode(), ExchangeMode::FactoryReset);
 }
 
 }  // namespace

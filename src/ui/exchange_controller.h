@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/device_table.h"
 #include "engine/exchange.h"
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
+#include "ui/device_table.h"
 
 namespace vorlanth {
 
