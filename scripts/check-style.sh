@@ -38,7 +38,7 @@ check_tidy() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   local log
   log=$(mktemp)
-  if run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p build -j "$jobs" -quiet -header-filter="$ours" "$ours" >"$log" 2>&1; then
+  if run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p build -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option -header-filter="$ours" "$ours" >"$log" 2>&1; then
     rm -f "$log"
     echo "check-style: tidy: the Linux build's sources are clean under .clang-tidy"
     return 0

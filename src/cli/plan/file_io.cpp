@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+#include "protocol/text_forms.h"
+
 namespace vorlanth::cli {
 namespace {
 
@@ -168,7 +170,7 @@ bool FileIdentity(const std::string& path, std::pair<unsigned long long, unsigne
 
 // What every partial file beside `target` starts its name with.
 std::string PartialPrefix(const fs::path& target) {
-  return Utf8Of(target.filename()) + ".partial-";
+  return Concatenated({Utf8Of(target.filename()), ".partial-"});
 }
 
 // "20261221-140102-4711": this run's start and process, the same for every
@@ -178,7 +180,7 @@ const std::string& RunTag() {
     const std::tm local = LocalTime(std::time(nullptr));
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string(stamp) + "-" + std::to_string(ProcessId());
+    return Concatenated({stamp, "-", std::to_string(ProcessId())});
   }();
   return tag;
 }
@@ -186,8 +188,9 @@ const std::string& RunTag() {
 // A new file beside `target`, opened; its name in `temporary`.
 std::FILE* CreateBeside(const fs::path& target, fs::path& temporary) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
-    fs::path candidate = target.parent_path() / PathOf(PartialPrefix(target) + RunTag());
-    if (attempt > 1) candidate += PathOf("-" + std::to_string(attempt));
+    fs::path candidate =
+        target.parent_path() / PathOf(Concatenated({PartialPrefix(target), RunTag()}));
+    if (attempt > 1) candidate += PathOf(Concatenated({"-", std::to_string(attempt)}));
     errno = 0;
     if (std::FILE* file = CreateNew(candidate)) {
       temporary = candidate;
@@ -220,7 +223,7 @@ std::vector<std::string> PartialFilesBeside(const fs::path& target) {
 // could not take its target's place.
 fs::path KeptName(const fs::path& target) {
   fs::path kept = target.parent_path() / target.stem();
-  kept += PathOf(".kept-" + RunTag());
+  kept += PathOf(Concatenated({".kept-", RunTag()}));
   kept += target.extension();
   return kept;
 }
