@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/exchange.h"
 #include "engine/exchange_texts.h"
@@ -31,12 +32,24 @@ bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
          MatchesModuleMac(known, answer);
 }
 
+// Modules that share an ID or a module MAC, in an order that does not hang
+// on which answered first: by ID, module MAC and sender.
+std::vector<const FoundModule*> InStableOrder(std::vector<const FoundModule*> modules) {
+  const auto key = [](const FoundModule* module) {
+    return std::tuple(module->Id(), module->HasModuleMac() ? module->ModuleMac() : MacAddress{},
+                      module->origin.address, module->origin.port);
+  };
+  std::stable_sort(modules.begin(), modules.end(),
+                   [&key](const FoundModule* a, const FoundModule* b) { return key(a) < key(b); });
+  return modules;
+}
+
 Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModule*>& candidates) {
   Resolution resolution;
   if (candidates.empty()) return resolution;
   if (candidates.size() > 1) {
     resolution.state = Resolution::State::Ambiguous;
-    resolution.sharing = candidates;
+    resolution.sharing = InStableOrder(candidates);
     return resolution;
   }
   resolution.module = candidates.front();
@@ -44,7 +57,7 @@ Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModu
   const auto same_id = site.WithId(resolution.module->Id());
   if (same_id.size() > 1) {
     resolution.state = Resolution::State::Ambiguous;
-    resolution.sharing = same_id;
+    resolution.sharing = InStableOrder(same_id);
     return resolution;
   }
   resolution.state =

@@ -66,8 +66,9 @@ bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> d
 struct Resolution {
   enum class State { Found, NotFound, Ambiguous, Incomplete };
   State state = State::NotFound;
-  const FoundModule* module = nullptr;      // Found and Incomplete
-  std::vector<const FoundModule*> sharing;  // Ambiguous: every module it could be
+  const FoundModule* module = nullptr;  // Found and Incomplete
+  // Ambiguous: every module it could be, by ID, module MAC and sender.
+  std::vector<const FoundModule*> sharing;
   bool by_module_mac = false;
 };
 // By ID; when no module has one, by `mac` as a module MAC. A request goes
