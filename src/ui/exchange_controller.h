@@ -17,6 +17,7 @@
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
 #include "ui/device_table.h"
+#include "ui/exchange_view.h"
 
 namespace vorlanth {
 

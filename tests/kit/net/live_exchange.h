@@ -12,6 +12,7 @@
 #include "net/socket_loop.h"
 #include "net/udp_server.h"
 #include "support/engine_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
 

@@ -9,6 +9,7 @@
 
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/ui_fakes.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
 

@@ -1,5 +1,4 @@
-// Stand-ins for the window, the socket and the timer, for running the
-// exchange controller headless.
+// Stand-ins for the socket and the timer, for running exchanges headless.
 #pragma once
 
 #include <cstddef>
@@ -15,26 +14,6 @@
 #include "engine/exchange_ports.h"
 
 namespace vorlanth::testing {
-
-// Keeps every view call, in order, as one text: "status:...", "log:...",
-// "rows:N", "show:R", "fill:R".
-class RecordingView : public ExchangeView {
- public:
-  void SetStatusText(const std::string& text) override { events.push_back("status:" + text); }
-  void AddLogLine(const std::string& text) override { events.push_back("log:" + text); }
-  void SetDeviceRowCount(int rows) override { events.push_back("rows:" + std::to_string(rows)); }
-  void ShowDeviceRow(int row) override { events.push_back("show:" + std::to_string(row)); }
-  void FillSettings(int row) override { events.push_back("fill:" + std::to_string(row)); }
-
-  // The events recorded since the last call.
-  std::vector<std::string> Take() {
-    std::vector<std::string> taken;
-    taken.swap(events);
-    return taken;
-  }
-
-  std::vector<std::string> events;
-};
 
 class FakeLink : public UdpLink {
  public:

@@ -1,5 +1,5 @@
-// Stand-ins for the window's dialogs and settings boxes, for running the
-// module commands and the window without real message boxes.
+// Stand-ins for the window's view, dialogs and settings boxes, for running
+// the controller, the module commands and the window without a window.
 #pragma once
 
 #include <deque>
@@ -7,9 +7,30 @@
 #include <string>
 #include <vector>
 
+#include "ui/exchange_view.h"
 #include "ui/module_commands.h"
 
 namespace vorlanth::testing {
+
+// Keeps every view call, in order, as one text: "status:...", "log:...",
+// "rows:N", "show:R", "fill:R".
+class RecordingView : public ExchangeView {
+ public:
+  void SetStatusText(const std::string& text) override { events.push_back("status:" + text); }
+  void AddLogLine(const std::string& text) override { events.push_back("log:" + text); }
+  void SetDeviceRowCount(int rows) override { events.push_back("rows:" + std::to_string(rows)); }
+  void ShowDeviceRow(int row) override { events.push_back("show:" + std::to_string(row)); }
+  void FillSettings(int row) override { events.push_back("fill:" + std::to_string(row)); }
+
+  // The events recorded since the last call.
+  std::vector<std::string> Take() {
+    std::vector<std::string> taken;
+    taken.swap(events);
+    return taken;
+  }
+
+  std::vector<std::string> events;
+};
 
 // Answers confirmations and warnings from a queue (once it is empty, with
 // their default button: Yes for a confirmation, No for a warning) and
