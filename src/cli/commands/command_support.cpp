@@ -270,6 +270,18 @@ bool PassesAudit(Console& console, const std::vector<PlannedModule>& changes, co
 
 namespace {
 
+// Says a plan file's notes, then its rejections and how many there were;
+// false when there were any.
+bool SayNotesAndRejections(Console& console, const std::string& file,
+                           const std::vector<PlanMessage>& notes,
+                           const std::vector<PlanMessage>& rejections) {
+  for (const PlanMessage& note : notes) console.Say(MessageText(file, note));
+  if (rejections.empty()) return true;
+  for (const PlanMessage& rejection : rejections) console.Say(MessageText(file, rejection));
+  SayError(console, Text(console.language, Msg::PlanRejected, std::to_string(rejections.size())));
+  return false;
+}
+
 // Reads a plan or report file with `read`, saying what it notes and
 // rejects; nothing when it cannot be read or was rejected.
 std::optional<Plan> ReadAndSay(Console& console, const std::string& file,
@@ -282,12 +294,7 @@ std::optional<Plan> ReadAndSay(Console& console, const std::string& file,
     return std::nullopt;
   }
   Plan plan = read(*bytes);
-  for (const PlanMessage& note : plan.notes) console.Say(MessageText(file, note));
-  if (!plan.rejections.empty()) {
-    for (const PlanMessage& rejection : plan.rejections) console.Say(MessageText(file, rejection));
-    SayError(console, Text(language, Msg::PlanRejected, std::to_string(plan.rejections.size())));
-    return std::nullopt;
-  }
+  if (!SayNotesAndRejections(console, file, plan.notes, plan.rejections)) return std::nullopt;
   return plan;
 }
 
@@ -348,14 +355,7 @@ bool SettleNamesOrRefuse(Console& console, const std::string& file, Plan& plan,
                          const FoundSite& site) {
   const SettledNames settled =
       SettleNameCells(plan, [&site](const PlanEntry& entry) { return NamesShownFor(site, entry); });
-  for (const PlanMessage& note : settled.notes) console.Say(MessageText(file, note));
-  if (settled.rejections.empty()) return true;
-  for (const PlanMessage& rejection : settled.rejections) {
-    console.Say(MessageText(file, rejection));
-  }
-  SayError(console,
-           Text(console.language, Msg::PlanRejected, std::to_string(settled.rejections.size())));
-  return false;
+  return SayNotesAndRejections(console, file, settled.notes, settled.rejections);
 }
 
 std::vector<LocalAddress> PcAddresses(Console& console) {
