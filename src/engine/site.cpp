@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
 
@@ -157,7 +156,6 @@ class SiteSearch {
     if (ReplyCode(frame) != REPLY_SEARCH) return;
     const std::size_t before = site_.Modules().size();
     site_.Take(answer, origin);
-    ids_.insert(TargetMac(frame));
     if (site_.Modules().size() > before && enough_ && enough_(site_)) ended_ = true;
   }
   bool Ended() const { return ended_; }
@@ -172,7 +170,7 @@ class SiteSearch {
     if (tick.expired) {
       exchange_.Stop();
       // The window counts the IDs its table holds, 255 at the most.
-      const std::size_t found = std::min<std::size_t>(ids_.size(), kWindowTableRecords);
+      const std::size_t found = std::min<std::size_t>(site_.IdCount(), kWindowTableRecords);
       host_.Log(found == 0 ? std::string(kSearchFailedStatus)
                            : kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
       ended_ = true;
@@ -185,7 +183,6 @@ class SiteSearch {
   const EnoughTest& enough_;
   std::unique_ptr<TickingTimer> timer_;
   Exchange exchange_;
-  std::set<MacAddress> ids_;
   bool ended_ = false;
 };
 

@@ -48,6 +48,8 @@ class FoundSite {
   std::vector<const FoundModule*> WithModuleMac(const MacAddress& mac) const;
   // How many modules answer under `module`'s ID, itself included.
   std::size_t ShareCount(const FoundModule& module) const;
+  // How many IDs the answers carried.
+  std::size_t IdCount() const { return by_id_.size(); }
 
  private:
   std::vector<FoundModule> modules_;
