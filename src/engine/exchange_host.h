@@ -30,7 +30,9 @@ class ExchangeHost {
 
   virtual UdpLink& Link() = 0;
   // A stopped timer of `period`; it may be made, started, stopped and
-  // destroyed from inside any handler.
+  // destroyed from inside any handler. Its ticks never come less than the
+  // period apart, so that the exchanges run side by side repeat at most one
+  // request each in any period.
   virtual std::unique_ptr<TickingTimer> MakeTimer(std::chrono::milliseconds period) = 0;
   // Every datagram received from now on goes to `receiver` (none: dropped).
   virtual void SetReceiver(Receiver receiver) = 0;

@@ -1,9 +1,16 @@
-// When the retransmission timer of a poll-style event loop fires. Ticks are
-// due a period apart from Start on; a tick taken late, by less than a
-// period, keeps the ones after it on their deadlines. A loop that fell a
-// whole period or more behind gets one tick for all it missed, not a burst,
-// and the next one a period after it: two requests never leave closer
-// together than a slow loop makes them, as with the windows' own timers.
+// When the retransmission timer of a poll-style event loop fires. On the
+// grid (the windows' timers) ticks are due a period apart from Start on; a
+// tick taken late, by less than a period, keeps the ones after it on their
+// deadlines. A loop that fell a whole period or more behind gets one tick for
+// all it missed, not a burst, and the next one a period after it: two
+// requests never leave closer together than a slow loop makes them, as with
+// the windows' own timers.
+//
+// Counted from the tick taken (the command line's timers), the next tick is
+// due a period after the one the loop actually took: no two ticks come less
+// than a period apart, at the price of the lateness adding up. The command
+// line runs many exchanges side by side, and so each of them repeats its
+// request at most once in any period.
 //
 // Starting a running schedule leaves its period and phase unchanged: a
 // start operation during a running exchange keeps the timer running on the
@@ -20,7 +27,10 @@ class TickSchedule {
   // steady_clock is CLOCK_MONOTONIC on Linux.
   using Clock = std::chrono::steady_clock;
 
-  explicit TickSchedule(Clock::duration period) : period_(period) {}
+  enum class Beat { Grid, FromTickTaken };
+
+  explicit TickSchedule(Clock::duration period, Beat beat = Beat::Grid)
+      : period_(period), beat_(beat) {}
 
   // Returns true when the schedule was stopped and now runs, its first tick
   // due a period after `now`; false (and nothing changes) when it ran.
@@ -50,7 +60,7 @@ class TickSchedule {
   // header says.
   bool TakeDueTick(Clock::time_point now) {
     if (!running_ || now < next_tick_) return false;
-    next_tick_ += period_;
+    next_tick_ = beat_ == Beat::Grid ? next_tick_ + period_ : now + period_;
     if (next_tick_ <= now) next_tick_ = now + period_;
     return true;
   }
@@ -58,6 +68,7 @@ class TickSchedule {
 
  private:
   Clock::duration period_;
+  Beat beat_;
   bool running_ = false;
   Clock::time_point next_tick_;
 };

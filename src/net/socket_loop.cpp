@@ -5,8 +5,8 @@
 
 namespace vorlanth {
 
-SocketLoop::Timer::Timer(SocketLoop& loop, Clock::duration period)
-    : loop_(loop), schedule_(period) {
+SocketLoop::Timer::Timer(SocketLoop& loop, Clock::duration period, TickSchedule::Beat beat)
+    : loop_(loop), schedule_(period, beat) {
   loop_.timers_.push_back(this);
 }
 

@@ -21,12 +21,14 @@ class SocketLoop {
   using Clock = TickSchedule::Clock;
 
   // A retransmission timer that ticks on this loop: ticks fall on start + k
-  // * period, and ticks missed altogether are skipped, not fired in a burst.
-  // A timer may be made, started, stopped and destroyed from inside any
-  // handler the loop runs.
+  // * period, or each a period after the one taken (TickSchedule's beats),
+  // and ticks missed altogether are skipped, not fired in a burst. A timer
+  // may be made, started, stopped and destroyed from inside any handler the
+  // loop runs.
   class Timer : public RetransmitTimer {
    public:
-    Timer(SocketLoop& loop, Clock::duration period);
+    Timer(SocketLoop& loop, Clock::duration period,
+          TickSchedule::Beat beat = TickSchedule::Beat::Grid);
     ~Timer() override;
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;

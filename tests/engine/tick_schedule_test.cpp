@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vorlanth {
@@ -46,6 +47,27 @@ TEST(TickScheduleTest, TicksKeepTheirBeatUnlessTheLoopFellAWholePeriodBehind) {
   }
 }
 
+TEST(TickScheduleTest, CountedFromTheTickTakenNoTickComesLessThanAPeriodAfterTheLast) {
+  const struct {
+    const char* name;
+    std::vector<int> looks;
+    std::vector<int> due;
+  } cases[] = {
+      {"on time", {199, 200, 201, 399, 400, 600}, {200, 400, 600}},
+      {"late by a millisecond: the next as late, not on the grid",
+       {201, 400, 401, 601},
+       {201, 401, 601}},
+      {"late by less than a period: the next a period after it", {350, 400, 549, 550}, {350, 550}},
+      {"late by several periods: one tick, not a burst", {950, 951, 1000, 1149, 1150}, {950, 1150}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TickSchedule schedule(kPeriod, TickSchedule::Beat::FromTickTaken);
+    schedule.Start(kStart);
+    EXPECT_THAT(DueAt(schedule, c.looks), ElementsAreArray(c.due));
+  }
+}
+
 TEST(TickScheduleTest, StartingARunningScheduleKeepsItsPhaseAndAStoppedOneStartsAfresh) {
   TickSchedule schedule(kPeriod);
   EXPECT_TRUE(schedule.Start(kStart));
@@ -57,6 +79,29 @@ TEST(TickScheduleTest, StartingARunningScheduleKeepsItsPhaseAndAStoppedOneStarts
   EXPECT_THAT(DueAt(schedule, {600, 800}), ::testing::IsEmpty());
   EXPECT_TRUE(schedule.Start(kStart + 850ms));
   EXPECT_THAT(DueAt(schedule, {1000, 1049, 1050}), ElementsAreArray({1050}));
+}
+
+TEST(TickScheduleTest, ALoopThatWaitsAsToldTakesTicksAtLeastAPeriodApartCountedFromTheTickTaken) {
+  // Each wake late by the next of these, as a busy loop is.
+  const std::vector<Clock::duration> late = {1400us, 0us, 600us, 0us, 1900us, 200us};
+  const auto gaps = [&late](TickSchedule::Beat beat) {
+    TickSchedule schedule(kPeriod, beat);
+    Clock::time_point now = kStart;
+    schedule.Start(now);
+    Clock::time_point last = now;
+    std::vector<Clock::duration> gaps;
+    for (std::size_t turn = 0; gaps.size() < 12; ++turn) {
+      now += schedule.WaitUntilNext(now + 1s, now) + late[turn % late.size()];
+      if (!schedule.TakeDueTick(now)) continue;
+      gaps.push_back(now - last);
+      last = now;
+    }
+    return gaps;
+  };
+  for (const Clock::duration gap : gaps(TickSchedule::Beat::FromTickTaken)) EXPECT_GE(gap, kPeriod);
+  const auto grid = gaps(TickSchedule::Beat::Grid);
+  EXPECT_LT(*std::min_element(grid.begin(), grid.end()), kPeriod)
+      << "on the grid a late tick is followed by an early one";
 }
 
 TEST(TickScheduleTest, WaitEndsAtTheNextTickOrTheLimitRoundedUp) {
