@@ -41,6 +41,10 @@ class RunningExchange {
     exchange_.Start((job_.settings ? BuildConfigureRequest(answer, *job_.settings)
                                    : BuildFactoryResetRequest(answer))
                         .Bytes());
+    // The exchange starts its timer just before the first send: started
+    // afresh, the first repeat too comes a whole period after a send.
+    timer_->Stop();
+    timer_->Start();
   }
   void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
     if (!exchange_.Running()) return;

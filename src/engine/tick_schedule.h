@@ -6,11 +6,12 @@
 // requests never leave closer together than a slow loop makes them, as with
 // the windows' own timers.
 //
-// Counted from the tick taken (the command line's timers), the next tick is
-// due a period after the one the loop actually took: no two ticks come less
-// than a period apart, at the price of the lateness adding up. The command
-// line runs many exchanges side by side, and so each of them repeats its
-// request at most once in any period.
+// Counted from the last tick (the command line's timers), the next tick is
+// due a period after the loop actually took the last one, or after that
+// tick's handler ended when the loop says so (TickHandled): no two ticks,
+// nor what their handlers send, come less than a period apart, at the price
+// of the lateness adding up. The command line runs many exchanges side by
+// side, and so each of them repeats its request at most once in any period.
 //
 // Starting a running schedule leaves its period and phase unchanged: a
 // start operation during a running exchange keeps the timer running on the
@@ -27,7 +28,7 @@ class TickSchedule {
   // steady_clock is CLOCK_MONOTONIC on Linux.
   using Clock = std::chrono::steady_clock;
 
-  enum class Beat { Grid, FromTickTaken };
+  enum class Beat { Grid, FromLastTick };
 
   explicit TickSchedule(Clock::duration period, Beat beat = Beat::Grid)
       : period_(period), beat_(beat) {}
@@ -46,14 +47,17 @@ class TickSchedule {
 
   // How long a loop may wait for events before it must look again: until
   // `limit`, or the next tick when that comes first. Rounded up to whole
-  // milliseconds, so the loop never wakes before a deadline and spins.
-  std::chrono::milliseconds WaitUntilNext(Clock::time_point limit, Clock::time_point now) const {
+  // `Unit`s (milliseconds unless the loop's wait takes finer ones), so the
+  // loop never wakes before a deadline and spins.
+  template <typename Unit = std::chrono::milliseconds>
+  Unit WaitUntilNext(Clock::time_point limit, Clock::time_point now) const {
     const Clock::time_point wake = running_ ? std::min(limit, next_tick_) : limit;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
-    return std::max(wait, std::chrono::milliseconds(0));
+    const auto wait = std::chrono::ceil<Unit>(wake - now);
+    return std::max(wait, Unit(0));
   }
-  std::chrono::milliseconds WaitUntilNext(Clock::time_point limit) const {
-    return WaitUntilNext(limit, Clock::now());
+  template <typename Unit = std::chrono::milliseconds>
+  Unit WaitUntilNext(Clock::time_point limit) const {
+    return WaitUntilNext<Unit>(limit, Clock::now());
   }
 
   // True when a tick is due at `now`; the next one is then scheduled as the
@@ -65,6 +69,13 @@ class TickSchedule {
     return true;
   }
   bool TakeDueTick() { return TakeDueTick(Clock::now()); }
+
+  // The handler of the tick just taken ended at `now`: counted from the
+  // last tick, the next one is put off to a period after that. Nothing on
+  // the grid or when the handler stopped the schedule.
+  void TickHandled(Clock::time_point now) {
+    if (running_ && beat_ == Beat::FromLastTick) next_tick_ = std::max(next_tick_, now + period_);
+  }
 
  private:
   Clock::duration period_;

@@ -14,16 +14,19 @@ SocketLoop::Timer::~Timer() {
   std::replace(loop_.timers_.begin(), loop_.timers_.end(), this, static_cast<Timer*>(nullptr));
 }
 
-std::chrono::milliseconds SocketLoop::WaitBeforeNextTick(Clock::time_point limit) const {
+std::chrono::microseconds SocketLoop::WaitBeforeNextTick(Clock::time_point limit) const {
+  using std::chrono::microseconds;
   // A stop asked for from another thread (Windows runs its console handler
   // on one) interrupts no wait; it is seen within this long.
-  constexpr std::chrono::milliseconds kLongestWait(100);
-  auto wait =
-      std::min(kLongestWait, std::chrono::ceil<std::chrono::milliseconds>(limit - Clock::now()));
+  constexpr microseconds kLongestWait(100'000);
+  const Clock::time_point now = Clock::now();
+  auto wait = std::min(kLongestWait, std::chrono::ceil<microseconds>(limit - now));
   for (const Timer* timer : timers_) {
-    if (timer != nullptr) wait = std::min(wait, timer->schedule_.WaitUntilNext(limit));
+    if (timer != nullptr) {
+      wait = std::min(wait, timer->schedule_.WaitUntilNext<microseconds>(limit, now));
+    }
   }
-  return std::max(wait, std::chrono::milliseconds(0));
+  return std::max(wait, microseconds(0));
 }
 
 void SocketLoop::RunDueTicks() {
@@ -32,7 +35,9 @@ void SocketLoop::RunDueTicks() {
   const std::size_t count = timers_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Timer* timer = timers_[i];
-    if (timer != nullptr && timer->schedule_.TakeDueTick() && timer->handler_) timer->handler_();
+    if (timer == nullptr || !timer->schedule_.TakeDueTick() || !timer->handler_) continue;
+    timer->handler_();
+    if (timers_[i] == timer) timer->schedule_.TickHandled(Clock::now());
   }
   std::erase(timers_, nullptr);
 }

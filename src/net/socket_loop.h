@@ -21,7 +21,8 @@ class SocketLoop {
   using Clock = TickSchedule::Clock;
 
   // A retransmission timer that ticks on this loop: ticks fall on start + k
-  // * period, or each a period after the one taken (TickSchedule's beats),
+  // * period, or each a period after the last one's handler ended
+  // (TickSchedule's beats),
   // and ticks missed altogether are skipped, not fired in a burst. A timer
   // may be made, started, stopped and destroyed from inside any handler the
   // loop runs.
@@ -61,7 +62,7 @@ class SocketLoop {
   bool StopRequested() const { return stop_flag_ != nullptr && stop_flag_->load() != 0; }
 
  private:
-  std::chrono::milliseconds WaitBeforeNextTick(Clock::time_point limit) const;
+  std::chrono::microseconds WaitBeforeNextTick(Clock::time_point limit) const;
   void RunDueTicks();
 
   UdpServer& server_;
@@ -73,7 +74,8 @@ class SocketLoop {
 
 // Waits up to `timeout` for `socket` to become readable. True when it is
 // (or reports an error a read will show); false on a timeout and when a
-// signal cut the wait short.
-bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::milliseconds timeout);
+// signal cut the wait short. Linux waits to the microsecond, so that a
+// timer's lateness stays small; Windows to the millisecond, rounded up.
+bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::microseconds timeout);
 
 }  // namespace vorlanth

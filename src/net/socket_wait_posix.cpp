@@ -4,9 +4,12 @@
 
 namespace vorlanth {
 
-bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::milliseconds timeout) {
+bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::microseconds timeout) {
   pollfd watched{static_cast<int>(socket), POLLIN, 0};
-  return poll(&watched, 1, static_cast<int>(timeout.count())) > 0;
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(timeout);
+  const timespec wait{static_cast<time_t>(seconds.count()),
+                      static_cast<long>(std::chrono::nanoseconds(timeout - seconds).count())};
+  return ppoll(&watched, 1, &wait, nullptr) > 0;
 }
 
 }  // namespace vorlanth

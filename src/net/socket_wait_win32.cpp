@@ -4,7 +4,8 @@
 
 namespace vorlanth {
 
-bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::milliseconds timeout) {
+bool WaitReadable(UdpServer::NativeSocket socket, std::chrono::microseconds wait_for) {
+  const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(wait_for);
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(static_cast<SOCKET>(socket), &readable);

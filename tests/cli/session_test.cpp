@@ -23,8 +23,7 @@ TEST(SessionTest, ATickTakenLateIsFollowedByOneAWholePeriodLaterNotByAnEarlyOne)
   std::this_thread::sleep_for(160ms);
   session.RunUntil([&ticks] { return ticks.size() == 2; }, 5s);
   ASSERT_EQ(ticks.size(), 2u);
-  // A period less the few microseconds between a tick taken and its handler.
-  EXPECT_GE(ticks[1] - ticks[0], 95ms) << "on a grid the second would come at 200 ms";
+  EXPECT_GE(ticks[1] - ticks[0], 100ms) << "on a grid the second would come at 200 ms";
 }
 
 }  // namespace

@@ -35,14 +35,17 @@ struct Send {
 };
 
 // The command line's host with a clock of its own: its timers tick a period
-// after the tick taken, and its loop wakes for each tick late by the next
-// of `lateness`, in turn. A module answers the configure request it gets
-// the `answers_on`-th time (never when absent), and the loop reads the
-// answer when it next wakes.
+// after the last tick was handled, its loop wakes for each tick late by the
+// next of `lateness` in turn, and each send takes the next of `send_costs`.
+// A module answers the configure request it gets the `answers_on`-th time
+// (never when absent), and the loop reads the answer when it next wakes.
 class ClockedHost : public ExchangeHost {
  public:
-  ClockedHost(std::vector<Clock::duration> lateness, std::map<int, int> answers_on)
-      : lateness_(std::move(lateness)), answers_on_(std::move(answers_on)) {}
+  ClockedHost(std::vector<Clock::duration> lateness, std::vector<Clock::duration> send_costs,
+              std::map<int, int> answers_on)
+      : lateness_(std::move(lateness)),
+        send_costs_(std::move(send_costs)),
+        answers_on_(std::move(answers_on)) {}
 
   UdpLink& Link() override { return link_; }
   std::unique_ptr<TickingTimer> MakeTimer(std::chrono::milliseconds period) override {
@@ -53,9 +56,12 @@ class ClockedHost : public ExchangeHost {
   void RunUntil(const std::function<bool()>& done, std::chrono::seconds guard) override {
     const Clock::time_point end = now_ + guard;
     while (!done() && now_ < end) {
-      auto wait = std::chrono::ceil<std::chrono::milliseconds>(end - now_);
+      auto wait = std::chrono::ceil<std::chrono::microseconds>(end - now_);
       for (const Timer* timer : timers_) {
-        if (timer != nullptr) wait = std::min(wait, timer->schedule.WaitUntilNext(end, now_));
+        if (timer != nullptr) {
+          wait =
+              std::min(wait, timer->schedule.WaitUntilNext<std::chrono::microseconds>(end, now_));
+        }
       }
       now_ += wait + lateness_[turn_++ % lateness_.size()];
       HandOverAnswers();
@@ -63,7 +69,9 @@ class ClockedHost : public ExchangeHost {
       const std::size_t count = timers_.size();
       for (std::size_t i = 0; i < count; ++i) {
         Timer* timer = timers_[i];
-        if (timer != nullptr && timer->schedule.TakeDueTick(now_)) timer->handler();
+        if (timer == nullptr || !timer->schedule.TakeDueTick(now_)) continue;
+        timer->handler();
+        if (timers_[i] == timer) timer->schedule.TickHandled(now_);
       }
       std::erase(timers_, nullptr);
     }
@@ -77,7 +85,7 @@ class ClockedHost : public ExchangeHost {
   class Timer : public TickingTimer {
    public:
     Timer(ClockedHost& host, std::chrono::milliseconds period)
-        : host(host), schedule(period, TickSchedule::Beat::FromTickTaken) {
+        : host(host), schedule(period, TickSchedule::Beat::FromLastTick) {
       host.timers_.push_back(this);
     }
     ~Timer() override {
@@ -99,6 +107,7 @@ class ClockedHost : public ExchangeHost {
     explicit StampingLink(ClockedHost& host) : host_(host) {}
     void Open() override {}
     void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t /*port*/) override {
+      host_.now_ += host_.send_costs_[host_.sends_made_++ % host_.send_costs_.size()];
       sends.push_back({host_.now_, Bytes(bytes.begin(), bytes.end())});
       const int module = TargetMac(ModuleFrame::FromDatagram(bytes))[5];
       const auto answers_on = host_.answers_on_.find(module);
@@ -124,6 +133,8 @@ class ClockedHost : public ExchangeHost {
   Clock::time_point now_ = kStart;
   std::vector<Clock::duration> lateness_;
   std::size_t turn_ = 0;
+  std::vector<Clock::duration> send_costs_;
+  std::size_t sends_made_ = 0;
   std::map<int, int> answers_on_;
   std::deque<Bytes> answers_;
   std::vector<Timer*> timers_;
@@ -169,6 +180,7 @@ struct Site {
 
 TEST(ExchangePoolTest, LateTicksNeverBringMoreRepeatsThanExchangesIntoAnyPeriod) {
   const std::vector<Clock::duration> late = {1400us, 0us, 600us, 0us, 1900us, 200us, 50us};
+  const std::vector<Clock::duration> send_costs = {40us, 5us, 12us, 3us, 25us, 8us, 1us};
   std::map<int, int> thirty_deaf;
   for (int n = 31; n <= 100; ++n) thirty_deaf[n] = 1 + n % 5;
   const struct {
@@ -181,10 +193,11 @@ TEST(ExchangePoolTest, LateTicksNeverBringMoreRepeatsThanExchangesIntoAnyPeriod)
   };
   constexpr std::size_t kParallel = 32;
   const Clock::duration latest = *std::max_element(late.begin(), late.end());
+  const Clock::duration dearest_send = *std::max_element(send_costs.begin(), send_costs.end());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Site site(c.modules);
-    ClockedHost host(late, c.answers_on);
+    ClockedHost host(late, send_costs, c.answers_on);
     std::vector<JobResult> results;
     RunTargetedExchanges(host, site.jobs, kParallel, results);
 
@@ -204,7 +217,7 @@ TEST(ExchangePoolTest, LateTicksNeverBringMoreRepeatsThanExchangesIntoAnyPeriod)
       EXPECT_EQ(results[module - 1].end, JobEnd::TimedOut);
       ASSERT_EQ(times.size(), 12u);
       for (std::size_t k = 1; k < times.size(); ++k) EXPECT_GE(times[k] - times[k - 1], kPeriod);
-      EXPECT_LE(times.back() - times.front(), 11 * (kPeriod + latest))
+      EXPECT_LE(times.back() - times.front(), 11 * (kPeriod + latest + dearest_send))
           << "gives up after eleven periods and what the loop was late";
     }
   }

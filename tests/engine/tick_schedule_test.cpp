@@ -62,10 +62,26 @@ TEST(TickScheduleTest, CountedFromTheTickTakenNoTickComesLessThanAPeriodAfterThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TickSchedule schedule(kPeriod, TickSchedule::Beat::FromTickTaken);
+    TickSchedule schedule(kPeriod, TickSchedule::Beat::FromLastTick);
     schedule.Start(kStart);
     EXPECT_THAT(DueAt(schedule, c.looks), ElementsAreArray(c.due));
   }
+}
+
+TEST(TickScheduleTest, CountedFromTheLastTickTheNextComesAPeriodAfterItsHandlerEnded) {
+  TickSchedule last_tick(kPeriod, TickSchedule::Beat::FromLastTick);
+  TickSchedule grid(kPeriod);
+  for (TickSchedule* schedule : {&last_tick, &grid}) {
+    schedule->Start(kStart);
+    ASSERT_TRUE(schedule->TakeDueTick(kStart + 200ms));
+    schedule->TickHandled(kStart + 230ms);
+  }
+  EXPECT_THAT(DueAt(last_tick, {400, 429, 430}), ElementsAreArray({430}));
+  EXPECT_THAT(DueAt(grid, {400}), ElementsAreArray({400})) << "the grid minds no handler";
+
+  last_tick.Stop();
+  last_tick.TickHandled(kStart + 700ms);
+  EXPECT_FALSE(last_tick.Running()) << "a handler that stopped it";
 }
 
 TEST(TickScheduleTest, StartingARunningScheduleKeepsItsPhaseAndAStoppedOneStartsAfresh) {
@@ -98,7 +114,7 @@ TEST(TickScheduleTest, ALoopThatWaitsAsToldTakesTicksAtLeastAPeriodApartCountedF
     }
     return gaps;
   };
-  for (const Clock::duration gap : gaps(TickSchedule::Beat::FromTickTaken)) EXPECT_GE(gap, kPeriod);
+  for (const Clock::duration gap : gaps(TickSchedule::Beat::FromLastTick)) EXPECT_GE(gap, kPeriod);
   const auto grid = gaps(TickSchedule::Beat::Grid);
   EXPECT_LT(*std::min_element(grid.begin(), grid.end()), kPeriod)
       << "on the grid a late tick is followed by an early one";

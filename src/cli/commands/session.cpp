@@ -6,13 +6,13 @@
 namespace vorlanth::cli {
 namespace {
 
-// Each tick a period after the one taken: the exchanges that run side by
-// side then repeat at most one request each in any period, however late the
-// loop takes their ticks.
+// Each tick a period after the last one was handled: the exchanges that run
+// side by side then repeat at most one request each in any period, however
+// late the loop takes their ticks.
 class LoopTimer : public TickingTimer {
  public:
   LoopTimer(SocketLoop& loop, std::chrono::milliseconds period)
-      : timer_(loop, period, TickSchedule::Beat::FromTickTaken) {}
+      : timer_(loop, period, TickSchedule::Beat::FromLastTick) {}
   void SetTickHandler(std::function<void()> handler) override {
     timer_.SetTickHandler(std::move(handler));
   }

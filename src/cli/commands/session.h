@@ -35,7 +35,7 @@ class Session : public ExchangeHost {
   // The UDP component as an exchange sends through it: a diagnostic line
   // for every datagram.
   UdpLink& Link() override { return link_; }
-  // A timer on the loop, each tick a period after the one taken.
+  // A timer on the loop, each tick a period after the last one was handled.
   std::unique_ptr<TickingTimer> MakeTimer(std::chrono::milliseconds period) override;
 
   void SetReceiver(Receiver receiver) override { receiver_ = std::move(receiver); }
