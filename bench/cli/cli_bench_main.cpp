@@ -1,7 +1,7 @@
 // vorlanth_cli_bench: vorlanth-cli against large simulated sites, for the
 // figures in docs/performance.md.
 //
-//   vorlanth_cli_bench [--modules N] [--searches N] [--runs N]
+//   vorlanth_cli_bench [--modules N] [--searches N] [--runs N] [--cli PATH]
 //
 // 1. modsim plays N modules (default 1,000) that all answer every broadcast
 //    at once; `search` runs --searches times (default 20) and each run's
@@ -11,10 +11,18 @@
 //    wall time of each whole run, from start to exit, beside the CPU time
 //    the program itself used (user + system, from wait4) and the CPU time
 //    modsim used meanwhile, the outcomes from its report, and the most
-//    repeated configure requests modsim received in any 200 ms and any 1 s.
-//    Two sites: 100 modules of which 30 never answer a configure, and 1,000
-//    modules that all do. Repeated --runs times (default 5), each on a fresh
-//    modsim.
+//    repeated configure requests in any 200 ms and any 1 s. Those are
+//    counted by when the kernel queued them for modsim, which on loopback is
+//    inside the program's send: modsim's own stamps, when it read them, add
+//    however long it was busy before (they are counted too, for
+//    comparison). The spacing of each exchange's repeats and the span of the
+//    twelve sends of an exchange that got no answer, likewise. Two sites: 100
+//    modules of which 30 never answer a configure, and 1,000 modules that all
+//    do. Repeated --runs times (default 5), each on a fresh modsim.
+//
+// --cli applies with another build of the program (default: this build's),
+// so that two builds are measured with one bench and one modsim; the
+// searches of part 1 always run this build's code, in the bench's process.
 //
 // It enters a private loopback-only network namespace itself. Exit status 1
 // when a search missed a module or an apply did not end as planned; it never
@@ -52,6 +60,7 @@ struct Options {
   int modules = 1000;
   int searches = 20;
   int runs = 5;
+  std::string cli = VORLANTH_CLI_PATH;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -59,7 +68,9 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const int value = std::atoi(argv[i + 1]);
-    if (option == "--modules")
+    if (option == "--cli")
+      options.cli = argv[i + 1];
+    else if (option == "--modules")
       options.modules = value;
     else if (option == "--searches")
       options.searches = value;
@@ -108,14 +119,21 @@ double ProcessCpuMilliseconds(pid_t pid) {
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// When a request was sent: when the kernel queued it for modsim, or when
+// modsim read it.
+using RequestTime = double testing::ModsimRequest::*;
+constexpr RequestTime kQueued = &testing::ModsimRequest::queued;
+constexpr RequestTime kRead = &testing::ModsimRequest::time;
+
 // The most repeated configure requests (a configure modsim has had before,
-// byte for byte) that arrived within any `span` seconds.
-std::size_t MostRepeatsWithin(const std::vector<testing::ModsimRequest>& requests, double span) {
+// byte for byte) less than `span` seconds apart by `stamp`.
+std::size_t MostRepeatsWithin(const std::vector<testing::ModsimRequest>& requests, double span,
+                              RequestTime stamp) {
   std::set<std::vector<std::uint8_t>> seen;
   std::vector<double> repeats;
   for (const auto& request : requests) {
     if (request.command != CMD_CONFIGURE) continue;
-    if (!seen.insert(request.bytes).second) repeats.push_back(request.time);
+    if (!seen.insert(request.bytes).second) repeats.push_back(request.*stamp);
   }
   std::sort(repeats.begin(), repeats.end());
   std::size_t most = 0;
@@ -125,6 +143,40 @@ std::size_t MostRepeatsWithin(const std::vector<testing::ModsimRequest>& request
     most = std::max(most, last - first + 1);
   }
   return most;
+}
+
+// Each configure request's send times, by when the kernel queued them.
+std::map<std::vector<std::uint8_t>, std::vector<double>> SendsOfEachRequest(
+    const std::vector<testing::ModsimRequest>& requests) {
+  std::map<std::vector<std::uint8_t>, std::vector<double>> sends;
+  for (const auto& request : requests) {
+    if (request.command == CMD_CONFIGURE) sends[request.bytes].push_back(request.queued);
+  }
+  return sends;
+}
+
+// "min-max ms (median M)" of `values`, in milliseconds.
+std::string RangeText(std::vector<double> values) {
+  if (values.empty()) return "none";
+  std::sort(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f-%.2f ms (median %.2f)", values.front() * 1000,
+                values.back() * 1000, values[values.size() / 2] * 1000);
+  return text;
+}
+
+// The spacing of each exchange's repeats, and the span from the first to
+// the last of the twelve sends of each exchange that got no answer.
+void PrintExchangeTiming(const char* site, int run,
+                         const std::vector<testing::ModsimRequest>& requests) {
+  std::vector<double> spacing;
+  std::vector<double> unanswered_spans;
+  for (const auto& [request, times] : SendsOfEachRequest(requests)) {
+    for (std::size_t k = 1; k < times.size(); ++k) spacing.push_back(times[k] - times[k - 1]);
+    if (times.size() == 12) unanswered_spans.push_back(times.back() - times.front());
+  }
+  std::printf("%s, run %d: repeats of one exchange %s apart; twelve sends over %s\n", site, run,
+              RangeText(spacing).c_str(), RangeText(unanswered_spans).c_str());
 }
 
 // What one run of the program cost.
@@ -204,15 +256,15 @@ constexpr const char* kPlanHeader = "id,mac,name,ip,mask,gateway,ntp,interval\r\
 // Runs the program's `apply` of `plan` against the modsim `modsim` and
 // returns what it cost; `outcomes` counts the report's outcome column,
 // `changed` collects the lines of the modules it changed.
-RunCost ApplyOnce(const std::string& directory, const std::string& plan, pid_t modsim,
-                  std::map<std::string, int>& outcomes, std::set<std::string>& changed,
-                  int& status) {
+RunCost ApplyOnce(const std::string& cli, const std::string& directory, const std::string& plan,
+                  pid_t modsim, std::map<std::string, int>& outcomes,
+                  std::set<std::string>& changed, int& status) {
   const std::string report = directory + "/report.csv";
   RunCost cost;
   const double modsim_before = ProcessCpuMilliseconds(modsim);
   const auto start = Clock::now();
-  const pid_t child = testing::Spawn({VORLANTH_CLI_PATH, "apply", plan, "--report", report},
-                                     directory + "/apply.err");
+  const pid_t child =
+      testing::Spawn({cli, "apply", plan, "--report", report}, directory + "/apply.err");
   status = WaitForExitCounting(child, cost.cpu_ms);
   cost.wall_ms = MillisecondsSince(start);
   cost.modsim_cpu_ms = ProcessCpuMilliseconds(modsim) - modsim_before;
@@ -258,15 +310,15 @@ bool Applies(const Site& site, const Options& options) {
     std::set<std::string> changed_again;
     int first_status = 0;
     int again_status = 0;
-    const RunCost first_run =
-        ApplyOnce(directory, directory + "/plan.csv", modsim.Pid(), first, changed, first_status);
+    const RunCost first_run = ApplyOnce(options.cli, directory, directory + "/plan.csv",
+                                        modsim.Pid(), first, changed, first_status);
     std::string applied = kPlanHeader;
     for (int n = 1; n <= site.modules; ++n) {
       if (changed.contains(IdText(n))) applied += PlanLine(n);
     }
     std::ofstream(directory + "/applied.csv", std::ios::binary) << applied;
-    const RunCost again_run = ApplyOnce(directory, directory + "/applied.csv", modsim.Pid(), again,
-                                        changed_again, again_status);
+    const RunCost again_run = ApplyOnce(options.cli, directory, directory + "/applied.csv",
+                                        modsim.Pid(), again, changed_again, again_status);
     worst_first = std::max(worst_first, first_run.wall_ms);
     worst_again = std::max(worst_again, again_run.wall_ms);
     std::printf(
@@ -276,8 +328,13 @@ bool Applies(const Site& site, const Options& options) {
         first["changed"], first["timeout"], again_run.wall_ms, again_run.cpu_ms,
         again_run.modsim_cpu_ms, again_status, again["unchanged"]);
     const auto requests = modsim.Requests();
-    std::printf("%s, run %d: most repeated configure requests in any 200 ms %zu, in any 1 s %zu\n",
-                site.name, run, MostRepeatsWithin(requests, 0.2), MostRepeatsWithin(requests, 1.0));
+    std::printf(
+        "%s, run %d: most repeated configure requests in any 200 ms %zu, in any 1 s %zu (by "
+        "modsim's reading: %zu, %zu)\n",
+        site.name, run, MostRepeatsWithin(requests, 0.2, kQueued),
+        MostRepeatsWithin(requests, 1.0, kQueued), MostRepeatsWithin(requests, 0.2, kRead),
+        MostRepeatsWithin(requests, 1.0, kRead));
+    if (site.deaf > 0) PrintExchangeTiming(site.name, run, requests);
     const int answering = site.modules - site.deaf;
     as_planned = as_planned && first_status == (site.deaf > 0 ? 1 : 0) &&
                  first["changed"] == answering && first["timeout"] == site.deaf &&

@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -103,11 +105,14 @@ Output:
   --log FILE         event log (default: standard output), one line per event,
                      written as it happens:
                        ready port=P modules=N
-                       request t=SECONDS from=ADDR:PORT cmd=0xCC len=N fnv1a=XXXXXXXX hex=...
+                       request t=SECONDS queued=SECONDS from=ADDR:PORT cmd=0xCC len=N
+                         fnv1a=XXXXXXXX hex=...
                        reply t=SECONDS module=N to=ADDR:PORT code=0xCC len=N
                          [from=ADDR:PORT]
                      t is CLOCK_MONOTONIC in seconds with microseconds, when the
-                     datagram arrived or left; cmd is byte 140 (0x00 for a
+                     datagram was read or left; queued is when the kernel
+                     queued the request for the socket, on the same clock (on
+                     loopback, inside the sender's send); cmd is byte 140 (0x00 for a
                      datagram of 140 bytes or fewer); hex holds the first 368
                      bytes, fnv1a (32-bit FNV-1a) covers all of them; from is
                      given for a module with source= and names its socket.
@@ -329,7 +334,51 @@ int OpenSocket(const Options& options) {
   }
   const int fd = BoundSocket(local);
   if (fd < 0) Fail("cannot bind " + Endpoint(local) + ": " + std::strerror(errno), 1);
+  const int on = 1;
+  if (setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
+    Fail(std::string("SO_TIMESTAMPNS: ") + std::strerror(errno), 1);
+  }
   return fd;
+}
+
+// One datagram read from the listening socket, with when it was read and
+// when the kernel queued it. The kernel's stamp is of CLOCK_REALTIME; it
+// goes onto the log's clock by its age when read, so that a clock set
+// meanwhile moves it by no more than it moved during that age.
+struct Received {
+  ssize_t length = -1;
+  sockaddr_in sender{};
+  Time read{};
+  Time queued{};
+};
+
+Received ReceiveStamped(int fd, std::vector<std::uint8_t>& buffer) {
+  Received received;
+  iovec data{buffer.data(), buffer.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+  msghdr message{};
+  message.msg_name = &received.sender;
+  message.msg_namelen = sizeof received.sender;
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  received.length = recvmsg(fd, &message, MSG_TRUNC | MSG_DONTWAIT);
+  received.read = Now();
+  received.queued = received.read;
+  if (received.length < 0) return received;
+  for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
+       item = CMSG_NXTHDR(&message, item)) {
+    if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_TIMESTAMPNS) continue;
+    timespec stamp{};
+    std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    const Time age = (std::chrono::seconds(real.tv_sec) + Time(real.tv_nsec)) -
+                     (std::chrono::seconds(stamp.tv_sec) + Time(stamp.tv_nsec));
+    received.queued = received.read - std::max(age, Time(0));
+  }
+  return received;
 }
 
 // The socket a module's answers leave from.
@@ -467,11 +516,10 @@ constexpr int kMostRequestsTogether = 64;
       if (!WaitForRequest(fd, due_answers.NextDue())) continue;
     }
 
-    sockaddr_in sender{};
-    socklen_t sender_length = sizeof sender;
-    const ssize_t received = recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
-                                      reinterpret_cast<sockaddr*>(&sender), &sender_length);
-    const Time arrived = Now();
+    const Received datagram_read = ReceiveStamped(fd, buffer);
+    const sockaddr_in& sender = datagram_read.sender;
+    const ssize_t received = datagram_read.length;
+    const Time arrived = datagram_read.read;
     if (received < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       Fail(std::string("recvfrom: ") + std::strerror(errno), 1);
@@ -480,7 +528,8 @@ constexpr int kMostRequestsTogether = 64;
     const auto datagram = std::span<const std::uint8_t>(buffer).first(
         std::min(static_cast<std::size_t>(received), buffer.size()));
     const auto shown = datagram.first(std::min(datagram.size(), kFrameLength));
-    log.Line("request t=" + SecondsText(arrived) + " from=" + Endpoint(sender) +
+    log.Line("request t=" + SecondsText(arrived) + " queued=" + SecondsText(datagram_read.queued) +
+             " from=" + Endpoint(sender) +
              " cmd=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(shown))) + " len=" +
              std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) + " hex=" + HexText(shown));
 

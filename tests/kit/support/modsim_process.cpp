@@ -100,6 +100,7 @@ std::vector<ModsimRequest> ModsimProcess::Requests() const {
     if (!StartsWith(line, "request ")) continue;
     ModsimRequest request;
     request.time = std::stod(Field(line, "t"));
+    request.queued = std::stod(Field(line, "queued"));
     request.from = Field(line, "from");
     request.command = std::stoi(Field(line, "cmd"), nullptr, 16);
     request.length = std::stoul(Field(line, "len"));

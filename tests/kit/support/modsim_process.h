@@ -14,9 +14,10 @@ namespace vorlanth::testing {
 
 // One datagram modsim received, from its event log.
 struct ModsimRequest {
-  double time = 0;   // CLOCK_MONOTONIC seconds
-  std::string from;  // "address:port"
-  int command = 0;   // byte 140
+  double time = 0;    // CLOCK_MONOTONIC seconds, when modsim read it
+  double queued = 0;  // when the kernel queued it for modsim, on the same clock
+  std::string from;   // "address:port"
+  int command = 0;    // byte 140
   std::size_t length = 0;
   std::vector<std::uint8_t> bytes;  // the first 368
 };
