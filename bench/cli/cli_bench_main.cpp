@@ -50,6 +50,7 @@
 #include "support/child_process.h"
 #include "support/modsim_process.h"
 #include "support/private_network.h"
+#include "support/sliding_window.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -136,13 +137,7 @@ std::size_t MostRepeatsWithin(const std::vector<testing::ModsimRequest>& request
     if (!seen.insert(request.bytes).second) repeats.push_back(request.*stamp);
   }
   std::sort(repeats.begin(), repeats.end());
-  std::size_t most = 0;
-  std::size_t first = 0;
-  for (std::size_t last = 0; last < repeats.size(); ++last) {
-    while (repeats[last] - repeats[first] >= span) ++first;
-    most = std::max(most, last - first + 1);
-  }
-  return most;
+  return testing::MostWithin(repeats, span);
 }
 
 // Each configure request's send times, by when the kernel queued them.

@@ -17,6 +17,7 @@
 #include "engine/exchange.h"
 #include "engine/tick_schedule.h"
 #include "support/frame_builders.h"
+#include "support/sliding_window.h"
 
 namespace vorlanth {
 namespace {
@@ -150,13 +151,7 @@ std::size_t MostRepeatsWithin(const std::vector<Send>& sends, Clock::duration sp
   for (const Send& send : sends) {
     if (!seen.insert(send.bytes).second) repeats.push_back(send.at);
   }
-  std::size_t most = 0;
-  std::size_t first = 0;
-  for (std::size_t last = 0; last < repeats.size(); ++last) {
-    while (repeats[last] - repeats[first] >= span) ++first;
-    most = std::max(most, last - first + 1);
-  }
-  return most;
+  return testing::MostWithin(repeats, span);
 }
 
 // Modules 1..count as the search found them, and a configure job for each.

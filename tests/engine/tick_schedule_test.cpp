@@ -26,43 +26,48 @@ std::vector<int> DueAt(TickSchedule& schedule, const std::vector<int>& looks) {
   return due;
 }
 
-TEST(TickScheduleTest, TicksKeepTheirBeatUnlessTheLoopFellAWholePeriodBehind) {
+TEST(TickScheduleTest, ALateTickMovesTheNextOnlyWhenCountedFromItOrAWholePeriodBehind) {
+  constexpr auto kGrid = TickSchedule::Beat::Grid;
+  constexpr auto kFromLast = TickSchedule::Beat::FromLastTick;
   const struct {
     const char* name;
+    TickSchedule::Beat beat;
     std::vector<int> looks;
     std::vector<int> due;
   } cases[] = {
-      {"on time", {199, 200, 201, 399, 400, 600}, {200, 400, 600}},
-      {"late by less than a period: the next keeps its deadline", {350, 399, 400}, {350, 400}},
+      {"on time", kGrid, {199, 200, 201, 399, 400, 600}, {200, 400, 600}},
+      {"late by less than a period: the next keeps its deadline",
+       kGrid,
+       {350, 399, 400},
+       {350, 400}},
       {"late by a period and a half: one tick, the next a period after it",
+       kGrid,
        {500, 600, 699, 700},
        {500, 700}},
-      {"late by several periods: one tick, not a burst", {950, 951, 1000, 1149, 1150}, {950, 1150}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TickSchedule schedule(kPeriod);
-    schedule.Start(kStart);
-    EXPECT_THAT(DueAt(schedule, c.looks), ElementsAreArray(c.due));
-  }
-}
-
-TEST(TickScheduleTest, CountedFromTheTickTakenNoTickComesLessThanAPeriodAfterTheLast) {
-  const struct {
-    const char* name;
-    std::vector<int> looks;
-    std::vector<int> due;
-  } cases[] = {
-      {"on time", {199, 200, 201, 399, 400, 600}, {200, 400, 600}},
-      {"late by a millisecond: the next as late, not on the grid",
+      {"late by several periods: one tick, not a burst",
+       kGrid,
+       {950, 951, 1000, 1149, 1150},
+       {950, 1150}},
+      {"counted from the last, on time",
+       kFromLast,
+       {199, 200, 201, 399, 400, 600},
+       {200, 400, 600}},
+      {"counted from the last, late by a millisecond: the next as late, not on the grid",
+       kFromLast,
        {201, 400, 401, 601},
        {201, 401, 601}},
-      {"late by less than a period: the next a period after it", {350, 400, 549, 550}, {350, 550}},
-      {"late by several periods: one tick, not a burst", {950, 951, 1000, 1149, 1150}, {950, 1150}},
+      {"counted from the last, late by less than a period: the next a period after it",
+       kFromLast,
+       {350, 400, 549, 550},
+       {350, 550}},
+      {"counted from the last, late by several periods: one tick, not a burst",
+       kFromLast,
+       {950, 951, 1000, 1149, 1150},
+       {950, 1150}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TickSchedule schedule(kPeriod, TickSchedule::Beat::FromLastTick);
+    TickSchedule schedule(kPeriod, c.beat);
     schedule.Start(kStart);
     EXPECT_THAT(DueAt(schedule, c.looks), ElementsAreArray(c.due));
   }
