@@ -22,10 +22,9 @@ class SocketLoop {
 
   // A retransmission timer that ticks on this loop: ticks fall on start + k
   // * period, or each a period after the last one's handler ended
-  // (TickSchedule's beats),
-  // and ticks missed altogether are skipped, not fired in a burst. A timer
-  // may be made, started, stopped and destroyed from inside any handler the
-  // loop runs.
+  // (TickSchedule's beats), and ticks missed altogether are skipped, not
+  // fired in a burst. A timer may be made, started, stopped and destroyed
+  // from inside any handler the loop runs.
   class Timer : public RetransmitTimer {
    public:
     Timer(SocketLoop& loop, Clock::duration period,
