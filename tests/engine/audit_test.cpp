@@ -26,7 +26,7 @@ FoundSite ThreeModules(std::size_t third_length = kFrameLength) {
     ModuleReply reply = NumberedModule(n);
     reply.mask = {255, 255, 0, 0};
     reply.gateway = {10, 0, 0, 254};
-    reply.ntp_server = {10, 0, 0, 69};
+    reply.ntp = {10, 0, 0, 69};
     Bytes datagram = reply.Datagram();
     if (n == 3) datagram.resize(third_length);
     site.Take(datagram, {0x0A000000u + static_cast<std::uint32_t>(n), 50000});
@@ -39,7 +39,7 @@ ModuleSettings SettingsOf(const FoundModule& module) {
   settings.ip = AddressAt(module.answer, kIpOffset);
   settings.mask = AddressAt(module.answer, kMaskOffset);
   settings.gateway = AddressAt(module.answer, kGatewayOffset);
-  settings.ntpServer = AddressAt(module.answer, kNtpServerOffset);
+  settings.ntp = AddressAt(module.answer, kNtpServerOffset);
   settings.interval = Interval(module.answer);
   return settings;
 }
@@ -230,7 +230,7 @@ TEST(SiteAuditTest, TheLiveSiteShowsSharedIdsAndAddressesShortAnswersAndThePcsAd
   twin.module_mac[0] = 0x42;
   twin.mask = {255, 255, 0, 0};
   twin.gateway = {10, 0, 0, 254};
-  twin.ntp_server = {10, 0, 0, 69};
+  twin.ntp = {10, 0, 0, 69};
   site.Take(twin.Datagram(), {0x0A000009, 50000});
   ModuleReply on_pc = NumberedModule(4);
   on_pc.ip = {10, 0, 0, 100};
@@ -264,16 +264,14 @@ TEST(SiteAuditTest, ALiveModuleHoldingWhatNoPlanCouldSetIsFound) {
          m.ip = {192, 168, 0, 0};
        },
        {Finding::IpIsSubnetAddress}},
-      {"an NTP server 0.0.0.0",
-       [](ModuleReply& m) { m.ntp_server = {}; },
-       {Finding::NtpNotAServer}},
+      {"an NTP server 0.0.0.0", [](ModuleReply& m) { m.ntp = {}; }, {Finding::NtpNotAServer}},
       {"an NTP server on the subnet's broadcast address",
        [](ModuleReply& m) {
-         m.ntp_server = {192, 168, 0, 255};
+         m.ntp = {192, 168, 0, 255};
        },
        {Finding::NtpNotAServer}},
       {"its own address for NTP server",
-       [](ModuleReply& m) { m.ntp_server = m.ip; },
+       [](ModuleReply& m) { m.ntp = m.ip; },
        {Finding::NtpNotAServer}},
       {"its own address for gateway",
        [](ModuleReply& m) { m.gateway = m.ip; },

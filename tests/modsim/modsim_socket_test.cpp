@@ -113,7 +113,7 @@ Bytes ConfigureGenerated(int n) {
                           .ip = {10, 9, 8, 7},
                           .mask = {255, 0, 0, 0},
                           .gateway = {10, 0, 0, 1},
-                          .ntpServer = {10, 0, 0, 2},
+                          .ntp = {10, 0, 0, 2},
                           .interval = 100};
   return FrameBytes(BuildConfigureRequest(reply, settings));
 }

@@ -36,7 +36,7 @@ ModuleState KnownState() {
   state.ip = {192, 168, 0, 200};
   state.mask = {255, 255, 255, 0};
   state.gateway = {192, 168, 0, 1};
-  state.ntp_server = {192, 168, 0, 69};
+  state.ntp = {192, 168, 0, 69};
   state.interval = 60000;
   return state;
 }
@@ -67,7 +67,7 @@ ModuleSettings NewSettings() {
           .ip = {10, 9, 8, 7},
           .mask = {255, 0, 0, 0},
           .gateway = {10, 0, 0, 1},
-          .ntpServer = {10, 0, 0, 2},
+          .ntp = {10, 0, 0, 2},
           .interval = 1234};
 }
 
@@ -144,7 +144,7 @@ TEST(SimulatedModuleTest, ConfigureTakesSettingsAndAnswersWithNewState) {
   expected.ip = {10, 9, 8, 7};
   expected.mask = {255, 0, 0, 0};
   expected.gateway = {10, 0, 0, 1};
-  expected.ntp_server = {10, 0, 0, 2};
+  expected.ntp = {10, 0, 0, 2};
   expected.interval = 1234;
   EXPECT_EQ(module.State(), expected);
 

@@ -125,7 +125,7 @@ ModuleSettings NewSettings() {
           .ip = {10, 9, 8, 7},
           .mask = {255, 0, 0, 0},
           .gateway = {10, 9, 0, 1},
-          .ntpServer = {10, 9, 0, 2},
+          .ntp = {10, 9, 0, 2},
           .interval = 1234};
 }
 

@@ -22,7 +22,7 @@ ModuleSettings NewSettings() {
   settings.ip = {10, 0, 0, 50};
   settings.mask = {255, 0, 0, 0};
   settings.gateway = {10, 0, 0, 1};
-  settings.ntpServer = {10, 0, 0, 2};
+  settings.ntp = {10, 0, 0, 2};
   settings.interval = 1000;
   return settings;
 }

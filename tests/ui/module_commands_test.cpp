@@ -113,7 +113,7 @@ TEST_F(ModuleCommandsTest, EachRejectedBoxIsToldAloneAndNothingIsSent) {
       {"IP", &SettingsTexts::ip, "192.168.0.1.", "IP地址输入错误！"},
       {"mask", &SettingsTexts::mask, "255.255.255", "子网掩码输入错误！"},
       {"gateway", &SettingsTexts::gateway, "-1.0.0.1", "默认网关输入错误！"},
-      {"NTP server", &SettingsTexts::ntp_server, "", "NTP服务器地址输入错误！"},
+      {"NTP server", &SettingsTexts::ntp, "", "NTP服务器地址输入错误！"},
       {"interval", &SettingsTexts::interval, "600 ", "轮训间隔输入错误！"},
       {"name GBK cannot hold", &SettingsTexts::name, "Straße 5 ☺", "模块名含有GBK无法表示的字符"},
       {"name of 80 GBK bytes", &SettingsTexts::name,

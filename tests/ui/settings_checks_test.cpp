@@ -32,7 +32,7 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
       {"IP", [](SettingsTexts& b) { b.ip = "192.168.0.256"; }, "IP地址输入错误！"},
       {"mask", [](SettingsTexts& b) { b.mask = "255.255.255"; }, "子网掩码输入错误！"},
       {"gateway", [](SettingsTexts& b) { b.gateway = ""; }, "默认网关输入错误！"},
-      {"NTP server", [](SettingsTexts& b) { b.ntp_server = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
+      {"NTP server", [](SettingsTexts& b) { b.ntp = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
       {"interval", [](SettingsTexts& b) { b.interval = "65536"; }, "轮训间隔输入错误！"},
       {"all bad: the IP is told", [](SettingsTexts& b) { b = {"", "x", "x", "x", "x", "x"}; },
        "IP地址输入错误！"},
@@ -53,7 +53,7 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
 
 TEST(CheckSettings, GoodBoxesGiveTheSettingsToSend) {
   SettingsTexts boxes = GoodBoxes();
-  boxes.ntp_server = "$0A.0.0.1";
+  boxes.ntp = "$0A.0.0.1";
   const SettingsCheck check = CheckSettings(boxes);
   ASSERT_TRUE(check.settings.has_value());
   EXPECT_EQ(check.rejection, nullptr);
@@ -61,7 +61,7 @@ TEST(CheckSettings, GoodBoxesGiveTheSettingsToSend) {
   EXPECT_EQ(check.settings->ip, (Ipv4Address{192, 168, 0, 200}));
   EXPECT_EQ(check.settings->mask, (Ipv4Address{255, 255, 255, 0}));
   EXPECT_EQ(check.settings->gateway, (Ipv4Address{192, 168, 0, 1}));
-  EXPECT_EQ(check.settings->ntpServer, (Ipv4Address{10, 0, 0, 1}));
+  EXPECT_EQ(check.settings->ntp, (Ipv4Address{10, 0, 0, 1}));
   EXPECT_EQ(check.settings->interval, 600);
 }
 

@@ -418,7 +418,7 @@ void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   SetWindowTextW(Edit2, Widen(texts.ip).c_str());
   SetWindowTextW(Edit3, Widen(texts.mask).c_str());
   SetWindowTextW(Edit4, Widen(texts.gateway).c_str());
-  SetWindowTextW(Edit5, Widen(texts.ntp_server).c_str());
+  SetWindowTextW(Edit5, Widen(texts.ntp).c_str());
   SetWindowTextW(Edit6, Widen(texts.interval).c_str());
 }
 
