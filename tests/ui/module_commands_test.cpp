@@ -9,6 +9,7 @@
 
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/settings_builders.h"
 #include "support/ui_fakes.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
@@ -37,8 +38,7 @@ class BoxFillingView : public testing::RecordingView {
   testing::FakeBoxes& boxes_;
 };
 
-const SettingsTexts kTypedBoxes{"NEW NAME  ", "10.0.0.5", "255.0.0.0",
-                                "10.0.0.1",   "10.0.0.2", "1200"};
+const SettingsTexts kTypedBoxes = testing::TypedBoxes();
 
 class ModuleCommandsTest : public ::testing::Test {
  public:
