@@ -87,7 +87,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   }
 
   std::vector<JobResult> results;
-  RunTargetedExchanges(*session, {{module, line.settings}}, 1, results);
+  RunTargetedExchanges(*session, {{.module = module, .settings = line.settings}}, 1, results);
   const JobResult& result = results.front();
   std::optional<FoundSite> verification;
   if (options.verify && result.end != JobEnd::Interrupted) {
@@ -161,7 +161,7 @@ int RunFactoryReset(Console& console, const std::string& text) {
   const std::string id = ModuleIdText(module->Id());
 
   std::vector<JobResult> results;
-  RunTargetedExchanges(*session, {{module, std::nullopt}}, 1, results);
+  RunTargetedExchanges(*session, {{.module = module, .settings = std::nullopt}}, 1, results);
   const JobResult& result = results.front();
   switch (result.end) {
     case JobEnd::Answered:
