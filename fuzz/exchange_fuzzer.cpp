@@ -113,7 +113,7 @@ std::vector<std::uint8_t> PlausibleReply(fuzzing::FuzzInput& in) {
 ModuleSettings Settings(fuzzing::FuzzInput& in) {
   ModuleSettings settings;
   settings.name = in.Bytes(in.Byte() % 100);
-  for (auto* address : {&settings.ip, &settings.mask, &settings.gateway, &settings.ntpServer}) {
+  for (auto* address : {&settings.ip, &settings.mask, &settings.gateway, &settings.ntp}) {
     for (auto& b : *address) b = in.Byte();
   }
   settings.interval = static_cast<std::int32_t>(in.U32());

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "either settings or a rejection");
   if (check.settings) {
     Require(ReadAddress(boxes[1]) == check.settings->ip, "IP differs from its box");
-    Require(ReadAddress(boxes[4]) == check.settings->ntpServer, "NTP server differs");
+    Require(ReadAddress(boxes[4]) == check.settings->ntp, "NTP server differs");
     Require(check.settings->interval >= 0 && check.settings->interval <= 65535,
             "interval out of range");
     const auto& name = check.settings->name;

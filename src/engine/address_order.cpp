@@ -129,7 +129,7 @@ std::vector<std::uint32_t> TakenAddresses(const FoundSite& site,
   for (const ModuleSettings& settings : planned) {
     take(settings.ip);
     take(settings.gateway);
-    take(settings.ntpServer);
+    take(settings.ntp);
   }
   for (const LocalAddress& address : pc) taken.push_back(address.address);
   return taken;

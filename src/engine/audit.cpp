@@ -21,7 +21,7 @@ struct Addresses {
 
 Addresses AddressesOf(const ModuleSettings& settings) {
   return {AddressNumber(settings.ip), AddressNumber(settings.mask), AddressNumber(settings.gateway),
-          AddressNumber(settings.ntpServer)};
+          AddressNumber(settings.ntp)};
 }
 
 // The module's own addresses, when its answer carried them all.

@@ -2,15 +2,15 @@
 
 namespace vorlanth {
 
-void Exchange::Start(std::span<const std::uint8_t> request) {
-  request_.assign(request.begin(), request.end());
-  target_ = TargetMac(ModuleFrame::FromDatagram(request));
+void Exchange::Start(const ModuleFrame& request) {
+  request_ = &request;
+  target_ = TargetMac(request);
   tick_count_ = 0;
   failure_told_ = false;
   running_ = true;
   timer_.Start();
   try {
-    link_.Broadcast(request_, kModulePort);
+    link_.Broadcast(request_->Bytes(), kModulePort);
   } catch (const SocketError&) {
     failure_told_ = true;
     throw;
@@ -20,7 +20,7 @@ void Exchange::Start(std::span<const std::uint8_t> request) {
 Exchange::Tick Exchange::OnTick() {
   Tick tick;
   try {
-    link_.Broadcast(request_, kModulePort);
+    link_.Broadcast(request_->Bytes(), kModulePort);
   } catch (const SocketError& error) {
     tick.failure = error;
     tick.first_failure = !failure_told_;

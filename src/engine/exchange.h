@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <vector>
 
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
@@ -32,17 +30,22 @@ class Exchange {
 
   Exchange(UdpLink& link, RetransmitTimer& timer) : link_(link), timer_(timer) {}
 
-  // Takes `request`, starts the timer and sends the request once. The link
-  // must be open. Throws SocketError when that send fails: the exchange stays
-  // running and the next tick sends again.
-  void Start(std::span<const std::uint8_t> request);
+  // Starts the timer and sends `request` once. The link must be open.
+  // The exchange keeps a reference to `request`, not a copy: its owner keeps
+  // that frame alive and unchanged until the exchange is stopped or started
+  // again, since every tick sends it anew. Throws SocketError when that send
+  // fails: the exchange stays running and the next tick sends again.
+  void Start(const ModuleFrame& request);
+  void Start(ModuleFrame&& request) = delete;
   // One repeat of the request, counted.
   Tick OnTick();
   void Stop();
 
   bool Running() const { return running_; }
   std::int32_t TickCount() const { return tick_count_; }
-  const std::vector<std::uint8_t>& Request() const { return request_; }
+  // The request of the latest start (null before the first), valid while
+  // its owner keeps it.
+  const ModuleFrame* Request() const { return request_; }
   // True for a reply with `reply_code` from the module the request
   // addresses: the ID at 141..146 is the request's.
   bool IsReplyOfItsModule(const ModuleFrame& reply, std::uint8_t reply_code) const;
@@ -50,7 +53,7 @@ class Exchange {
  private:
   UdpLink& link_;
   RetransmitTimer& timer_;
-  std::vector<std::uint8_t> request_;
+  const ModuleFrame* request_ = nullptr;
   MacAddress target_{};
   std::int32_t tick_count_ = 0;
   bool running_ = false;

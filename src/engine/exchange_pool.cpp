@@ -18,6 +18,11 @@ constexpr auto kRoundGuard = std::chrono::seconds(30);
 // "[02:4D:53:00:00:01] ".
 std::string LinePrefix(const MacAddress& id) { return Concatenated({"[", ModuleIdText(id), "] "}); }
 
+ModuleFrame RequestOf(const TargetedJob& job) {
+  return job.settings ? BuildConfigureRequest(job.module->answer, *job.settings)
+                      : BuildFactoryResetRequest(job.module->answer);
+}
+
 // One module's exchange: its request built from the module's search answer,
 // run as the window runs it, with the window's status and log lines as
 // diagnostic lines marked with the module they are about.
@@ -29,18 +34,16 @@ class RunningExchange {
         result_(result),
         texts_(job.settings ? kConfigureTexts : kFactoryResetTexts),
         prefix_(LinePrefix(job.module->Id())),
+        request_(RequestOf(job)),
         timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
         exchange_(host.Link(), *timer_) {
     timer_->SetTickHandler([this] { OnTick(); });
   }
 
   void Start() {
-    const ModuleFrame& answer = job_.module->answer;
     host_.Link().Open();
     Log(texts_.running_status);
-    exchange_.Start((job_.settings ? BuildConfigureRequest(answer, *job_.settings)
-                                   : BuildFactoryResetRequest(answer))
-                        .Bytes());
+    exchange_.Start(request_);
     // The exchange starts its timer just before the first send: started
     // afresh, the first repeat too comes a whole period after a send.
     timer_->Stop();
@@ -92,6 +95,9 @@ class RunningExchange {
   JobResult& result_;
   const TargetedExchangeTexts& texts_;
   std::string prefix_;
+  // Built once, in place, from the module's answer; the exchange sends it
+  // from here.
+  const ModuleFrame request_;
   std::unique_ptr<TickingTimer> timer_;
   Exchange exchange_;
 };

@@ -102,7 +102,7 @@ std::vector<Mismatch> Mismatches(const ModuleFrame& before, const PlannedSetting
                                  const ModuleFrame& after, std::size_t length) {
   const ModuleSettings wanted_settings = SettingsFor(before, planned);
   const ShownSettings wanted{{wanted_settings.name, wanted_settings.ip, wanted_settings.mask,
-                              wanted_settings.gateway, wanted_settings.ntpServer,
+                              wanted_settings.gateway, wanted_settings.ntp,
                               wanted_settings.interval & 0xFFFF}};
   const ShownSettings shown = SettingsShown(after, length);
   std::vector<Mismatch> mismatches;
@@ -119,7 +119,7 @@ ModuleSettings SettingsFor(const ModuleFrame& record, const PlannedSettings& pla
   settings.ip = planned.ip.value_or(AddressAt(record, kIpOffset));
   settings.mask = planned.mask.value_or(AddressAt(record, kMaskOffset));
   settings.gateway = planned.gateway.value_or(AddressAt(record, kGatewayOffset));
-  settings.ntpServer = planned.ntp.value_or(AddressAt(record, kNtpServerOffset));
+  settings.ntp = planned.ntp.value_or(AddressAt(record, kNtpServerOffset));
   settings.interval = planned.interval.value_or(Interval(record));
   return settings;
 }

@@ -79,21 +79,32 @@ bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> d
 
 void FoundSite::Take(std::span<const std::uint8_t> answer, const DatagramOrigin& origin) {
   answer = answer.first(std::min(answer.size(), kFrameLength));
-  const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
-  std::vector<std::size_t>& same_id = by_id_[TargetMac(frame)];
+  Take(ModuleFrame::FromDatagram(answer), answer.size(), origin);
+}
+
+void FoundSite::Take(const ModuleFrame& answer, std::size_t length, const DatagramOrigin& origin) {
+  length = std::min(length, kFrameLength);
+  const auto sent = std::span(answer.Bytes()).first(length);
+  std::vector<std::size_t>& same_id = by_id_[TargetMac(answer)];
+  // The frame is copied once, into the module it is the answer of.
+  const auto keep = [&](FoundModule& module) {
+    module.answer = answer;
+    module.length = length;
+    module.origin = origin;
+  };
   for (const std::size_t index : same_id) {
     FoundModule& known = modules_[index];
-    if (!SameModule(known, answer, frame, origin)) continue;
+    if (!SameModule(known, sent, answer, origin)) continue;
     // A module that once answered short and then whole is known by its
     // whole answer, and by the latest of those.
-    if (answer.size() < known.length) return;
-    const bool changed =
-        known.settings_changed || (known.Complete() && !SameSettings(known.answer, frame));
-    known = {frame, answer.size(), origin, changed};
+    if (length < known.length) return;
+    known.settings_changed =
+        known.settings_changed || (known.Complete() && !SameSettings(known.answer, answer));
+    keep(known);
     return;
   }
   same_id.push_back(modules_.size());
-  modules_.push_back({frame, answer.size(), origin});
+  keep(modules_.emplace_back());
 }
 
 std::vector<const FoundModule*> FoundSite::WithId(const MacAddress& id) const {
@@ -147,7 +158,7 @@ class SiteSearch {
   void Start() {
     host_.Link().Open();
     host_.Log(kSearchingStatus);
-    exchange_.Start(BuildSearchRequest().Bytes());
+    exchange_.Start(request_);
   }
   void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
     if (!exchange_.Running()) return;
@@ -155,7 +166,7 @@ class SiteSearch {
     const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
     if (ReplyCode(frame) != REPLY_SEARCH) return;
     const std::size_t before = site_.Modules().size();
-    site_.Take(answer, origin);
+    site_.Take(frame, answer.size(), origin);
     if (site_.Modules().size() > before && enough_ && enough_(site_)) ended_ = true;
   }
   bool Ended() const { return ended_; }
@@ -181,6 +192,8 @@ class SiteSearch {
   ExchangeHost& host_;
   FoundSite& site_;
   const EnoughTest& enough_;
+  // What the exchange sends, kept for its run.
+  const ModuleFrame request_ = BuildSearchRequest();
   std::unique_ptr<TickingTimer> timer_;
   Exchange exchange_;
   bool ended_ = false;

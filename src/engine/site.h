@@ -41,6 +41,8 @@ class FoundSite {
  public:
   // Takes one search answer (a frame's length at most).
   void Take(std::span<const std::uint8_t> answer, const DatagramOrigin& origin);
+  // The same for an answer already read as a frame, zero past `length`.
+  void Take(const ModuleFrame& answer, std::size_t length, const DatagramOrigin& origin);
 
   // In the order they first answered.
   const std::vector<FoundModule>& Modules() const { return modules_; }

@@ -1,5 +1,7 @@
 #include "engine/verdict.h"
 
+#include <algorithm>
+
 namespace vorlanth {
 namespace {
 
@@ -66,6 +68,32 @@ Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned
   }
   verdict.mismatches = Mismatches(before.answer, planned, seen_after->answer, seen_after->length);
   verdict.outcome = verdict.mismatches.empty() ? Outcome::Changed : Outcome::NotConfirmed;
+  return verdict;
+}
+
+ResetVerdict JudgeReset(const FoundModule& module, const TargetedReply& reply,
+                        const FoundSite& after) {
+  ResetVerdict verdict;
+  const FoundModule* now = nullptr;
+  for (const FoundModule* found : after.WithId(module.Id())) {
+    if (found->Complete() && MatchesModuleMac(module, found->answer.Bytes())) now = found;
+  }
+  if (now == nullptr) return verdict;
+  const ModuleValues replied = ValuesOf(reply.frame, reply.length);
+  const ModuleValues shown = ValuesOf(now->answer);
+  if (!std::all_of(kSettingFields.begin(), kSettingFields.end(),
+                   [&](SettingField field) { return shown.Of(field) == replied.Of(field); })) {
+    verdict.state = ResetVerdict::State::AnswerDiffers;
+    return verdict;
+  }
+  verdict.state = ResetVerdict::State::Confirmed;
+  verdict.now = now;
+  const Ipv4Address address = AddressAt(now->answer, kIpOffset);
+  for (const FoundModule& other : after.Modules()) {
+    if (&other != now && other.Complete() && AddressAt(other.answer, kIpOffset) == address) {
+      verdict.sharing_address.push_back(&other);
+    }
+  }
   return verdict;
 }
 

@@ -1,5 +1,6 @@
 // How a configured module came out: its reply and its answer to the search
-// after the configure held against what was planned.
+// after the configure held against what was planned; and whether a factory
+// reset is confirmed by the search after it.
 #pragma once
 
 #include <optional>
@@ -34,5 +35,28 @@ struct Verdict {
 // that differs from `before`, the mismatches say what it shows.
 Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
                        const JobResult& result, const FoundSite* verification);
+
+struct ResetVerdict {
+  enum class State {
+    // No whole answer under its ID and module MAC.
+    NotSeenAgain,
+    // Its answer shows other settings than its reply did.
+    AnswerDiffers,
+    Confirmed,
+  };
+  State state = State::NotSeenAgain;
+  // Confirmed: the module's answer to the search after the reset.
+  const FoundModule* now = nullptr;
+  // Confirmed: the other modules whose whole answers show its IP address, in
+  // the order they first answered.
+  std::vector<const FoundModule*> sharing_address;
+};
+
+// A factory reset's reply is the module's word; `after`, a whole search
+// after it, shows what it holds. Confirmed only when the module answered
+// that search again, whole, under its ID and module MAC, with every setting
+// field as the reply showed it. The pointers point into `after`.
+ResetVerdict JudgeReset(const FoundModule& module, const TargetedReply& reply,
+                        const FoundSite& after);
 
 }  // namespace vorlanth

@@ -91,7 +91,7 @@ ModuleFrame BuildConfigureRequest(const ModuleFrame& record, const ModuleSetting
   frame.Set(kConfigureByteAOffset, kConfigureByteAValue);
   frame.Set(kConfigureByteBOffset, kConfigureByteBValue);
   frame.Set(kConfigureByteCOffset, kConfigureByteCValue);
-  frame.WriteBytes(kNtpServerOffset, settings.ntpServer);
+  frame.WriteBytes(kNtpServerOffset, settings.ntp);
   // Only 16 bits fit; larger values keep their low 16 bits.
   const auto interval = static_cast<std::uint32_t>(settings.interval);
   frame.Set(kIntervalOffset, static_cast<std::uint8_t>(interval % 256));

@@ -137,7 +137,7 @@ struct ModuleSettings {
   Ipv4Address ip{};
   Ipv4Address mask{};
   Ipv4Address gateway{};
-  Ipv4Address ntpServer{};
+  Ipv4Address ntp{};          // the NTP server
   std::int32_t interval = 0;  // unit 10 ms; only the low 16 bits reach the frame
 };
 

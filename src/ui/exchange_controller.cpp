@@ -21,7 +21,9 @@ void ExchangeController::BeginExchange(ExchangeMode mode, const std::string& sta
   mode_ = mode;
   view_.SetStatusText(status);
   table_full_reported_ = false;
-  exchange_.Start(table_.Outgoing().Bytes());
+  // Row 0 holds the request for the exchange's run: nothing writes it until
+  // the next start.
+  exchange_.Start(table_.Outgoing());
 }
 
 void ExchangeController::EndExchange() {
@@ -38,8 +40,10 @@ void ExchangeController::StartSearch() {
 
 void ExchangeController::StartConfigure(const ModuleSettings& settings) {
   const std::int32_t target = table_.SelectedRow();
-  table_.CopyToOutgoing(target);
+  // Opened before row 0 is written: when it fails, the running exchange
+  // keeps sending its own request.
   link_.Open();
+  table_.CopyToOutgoing(target);
   table_.SetOutgoing(BuildConfigureRequest(table_.Outgoing(), settings));
   target_row_ = target;
   BeginExchange(ExchangeMode::Configure, kConfigureTexts.running_status);
@@ -51,6 +55,12 @@ void ExchangeController::StartFactoryReset() {
   table_.SetOutgoing(BuildFactoryResetRequest(table_.Row(target)));
   target_row_ = target;
   BeginExchange(ExchangeMode::FactoryReset, kFactoryResetTexts.running_status);
+}
+
+std::vector<std::uint8_t> ExchangeController::OutgoingText() const {
+  const ModuleFrame* request = exchange_.Request();
+  if (request == nullptr) return {};
+  return {request->Bytes().begin(), request->Bytes().end()};
 }
 
 void ExchangeController::HandleSendFailure(const SocketError& error) {

@@ -63,7 +63,8 @@ class ExchangeController {
 
   ExchangeMode Mode() const { return mode_; }
   std::int32_t TickCount() const { return exchange_.TickCount(); }
-  const std::vector<std::uint8_t>& OutgoingText() const { return exchange_.Request(); }
+  // The latest exchange's request, as it goes out; empty before the first.
+  std::vector<std::uint8_t> OutgoingText() const;
   // The row a configure or factory reset addresses, fixed when it starts.
   std::int32_t TargetRow() const { return target_row_; }
 

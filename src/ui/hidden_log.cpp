@@ -17,7 +17,7 @@ HiddenLog::Slot& HiddenLog::ReuseOldest() {
 void HiddenLog::Append(std::string_view line) {
   ++total_appended_;
   if (lines_.size() < capacity_) {
-    lines_.push_back(Slot{std::string(line), nullptr});
+    lines_.push_back(Slot{.owned = std::string(line), .shared = nullptr});
     return;
   }
   // Copied before the shared line goes: `line` may be that very text.

@@ -12,7 +12,7 @@ SettingsCheck CheckSettings(const SettingsTexts& boxes) {
       {boxes.ip, settings.ip, kIpRejected},
       {boxes.mask, settings.mask, kMaskRejected},
       {boxes.gateway, settings.gateway, kGatewayRejected},
-      {boxes.ntp_server, settings.ntpServer, kNtpServerRejected},
+      {boxes.ntp, settings.ntp, kNtpServerRejected},
   };
   for (const auto& box : addresses) {
     const auto address = ReadAddress(box.text);

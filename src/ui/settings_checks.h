@@ -18,7 +18,7 @@ struct SettingsTexts {
   std::string ip;
   std::string mask;
   std::string gateway;
-  std::string ntp_server;
+  std::string ntp;
   std::string interval;
 
   friend bool operator==(const SettingsTexts&, const SettingsTexts&) = default;

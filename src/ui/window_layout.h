@@ -23,10 +23,11 @@ struct LayoutFont {
   bool bold;
 };
 
-inline constexpr LayoutFont kWindowFont{"MS Sans Serif", 11, false};
-inline constexpr LayoutFont kSearchButtonFont{"楷体", 56, true};
-inline constexpr LayoutFont kCommandButtonFont{"楷体", 16, true};
-inline constexpr LayoutFont kListFont{"宋体", 11, false};
+inline constexpr LayoutFont kWindowFont{
+    .family = "MS Sans Serif", .pixel_height = 11, .bold = false};
+inline constexpr LayoutFont kSearchButtonFont{.family = "楷体", .pixel_height = 56, .bold = true};
+inline constexpr LayoutFont kCommandButtonFont{.family = "楷体", .pixel_height = 16, .bold = true};
+inline constexpr LayoutFont kListFont{.family = "宋体", .pixel_height = 11, .bold = false};
 
 struct ControlEntry {
   std::string_view name;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/frame_builders.h"
+#include "support/settings_builders.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -18,6 +19,7 @@ using vorlanth::testing::Ascii;
 using vorlanth::testing::Bytes;
 using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
+using vorlanth::testing::SettingsShownBy;
 
 // Three modules on 10.0.0.0/16 (10.0.0.1 to .3), gateway 10.0.0.254.
 FoundSite ThreeModules(std::size_t third_length = kFrameLength) {
@@ -26,22 +28,12 @@ FoundSite ThreeModules(std::size_t third_length = kFrameLength) {
     ModuleReply reply = NumberedModule(n);
     reply.mask = {255, 255, 0, 0};
     reply.gateway = {10, 0, 0, 254};
-    reply.ntp_server = {10, 0, 0, 69};
+    reply.ntp = {10, 0, 0, 69};
     Bytes datagram = reply.Datagram();
     if (n == 3) datagram.resize(third_length);
     site.Take(datagram, {0x0A000000u + static_cast<std::uint32_t>(n), 50000});
   }
   return site;
-}
-
-ModuleSettings SettingsOf(const FoundModule& module) {
-  ModuleSettings settings;
-  settings.ip = AddressAt(module.answer, kIpOffset);
-  settings.mask = AddressAt(module.answer, kMaskOffset);
-  settings.gateway = AddressAt(module.answer, kGatewayOffset);
-  settings.ntpServer = AddressAt(module.answer, kNtpServerOffset);
-  settings.interval = Interval(module.answer);
-  return settings;
 }
 
 std::vector<Finding> Kinds(const std::vector<AuditFinding>& findings) {
@@ -204,8 +196,8 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
 TEST(SiteAuditTest, AnAddressCountsAsTakenByWhatEachModuleHoldsOnceThePlanIsDone) {
   const FoundSite site = ThreeModules();
   const auto& modules = site.Modules();
-  ModuleSettings first = SettingsOf(modules[0]);
-  ModuleSettings third = SettingsOf(modules[2]);
+  ModuleSettings first = SettingsShownBy(modules[0].answer);
+  ModuleSettings third = SettingsShownBy(modules[2].answer);
   first.ip = {10, 0, 0, 3};
   third.ip = {10, 0, 0, 30};
   EXPECT_THAT(
@@ -214,7 +206,7 @@ TEST(SiteAuditTest, AnAddressCountsAsTakenByWhatEachModuleHoldsOnceThePlanIsDone
       IsEmpty())
       << "module 3 moves away from the address module 1 takes";
 
-  ModuleSettings second = SettingsOf(modules[1]);
+  ModuleSettings second = SettingsShownBy(modules[1].answer);
   second.ip = {10, 0, 0, 3};
   const auto findings = AuditPlan(
       {{2, &modules[0], first, true, false}, {3, &modules[1], second, true, false}}, site, {});
@@ -230,7 +222,7 @@ TEST(SiteAuditTest, TheLiveSiteShowsSharedIdsAndAddressesShortAnswersAndThePcsAd
   twin.module_mac[0] = 0x42;
   twin.mask = {255, 255, 0, 0};
   twin.gateway = {10, 0, 0, 254};
-  twin.ntp_server = {10, 0, 0, 69};
+  twin.ntp = {10, 0, 0, 69};
   site.Take(twin.Datagram(), {0x0A000009, 50000});
   ModuleReply on_pc = NumberedModule(4);
   on_pc.ip = {10, 0, 0, 100};
@@ -264,16 +256,14 @@ TEST(SiteAuditTest, ALiveModuleHoldingWhatNoPlanCouldSetIsFound) {
          m.ip = {192, 168, 0, 0};
        },
        {Finding::IpIsSubnetAddress}},
-      {"an NTP server 0.0.0.0",
-       [](ModuleReply& m) { m.ntp_server = {}; },
-       {Finding::NtpNotAServer}},
+      {"an NTP server 0.0.0.0", [](ModuleReply& m) { m.ntp = {}; }, {Finding::NtpNotAServer}},
       {"an NTP server on the subnet's broadcast address",
        [](ModuleReply& m) {
-         m.ntp_server = {192, 168, 0, 255};
+         m.ntp = {192, 168, 0, 255};
        },
        {Finding::NtpNotAServer}},
       {"its own address for NTP server",
-       [](ModuleReply& m) { m.ntp_server = m.ip; },
+       [](ModuleReply& m) { m.ntp = m.ip; },
        {Finding::NtpNotAServer}},
       {"its own address for gateway",
        [](ModuleReply& m) { m.gateway = m.ip; },

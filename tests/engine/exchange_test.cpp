@@ -29,7 +29,7 @@ class ExchangeTest : public ::testing::Test {
 
 TEST_F(ExchangeTest, SendsTwelveTimesAndExpiresOnTheEleventhTick) {
   const ModuleFrame request = RequestTo({2, 0x4D, 0x53, 0, 0, 1});
-  exchange.Start(request.Bytes());
+  exchange.Start(request);
   EXPECT_TRUE(timer.running);
   EXPECT_TRUE(exchange.Running());
   for (int tick = 1; tick <= Exchange::kTickLimit; ++tick) {
@@ -50,7 +50,8 @@ TEST_F(ExchangeTest, SendsTwelveTimesAndExpiresOnTheEleventhTick) {
 TEST_F(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
   link.send_error = "no route";
   // A failed first send is thrown at once, and the exchange goes on.
-  EXPECT_THROW(exchange.Start(RequestTo({}).Bytes()), SocketError);
+  const ModuleFrame request = RequestTo({});
+  EXPECT_THROW(exchange.Start(request), SocketError);
   EXPECT_TRUE(exchange.Running());
   const Exchange::Tick later = exchange.OnTick();
   ASSERT_TRUE(later.failure);
@@ -58,7 +59,7 @@ TEST_F(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
   EXPECT_STREQ(later.failure->what(), "no route");
   // A new exchange's first failure is its own again, from its first tick.
   link.send_error.reset();
-  exchange.Start(RequestTo({}).Bytes());
+  exchange.Start(request);
   link.send_error = "down";
   const Exchange::Tick first = exchange.OnTick();
   EXPECT_TRUE(first.failure && first.first_failure);
@@ -68,7 +69,8 @@ TEST_F(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
 
 TEST_F(ExchangeTest, AReplyIsItsModulesByCodeAndId) {
   const MacAddress id = {2, 0x4D, 0x53, 0, 0, 7};
-  exchange.Start(RequestTo(id).Bytes());
+  const ModuleFrame request = RequestTo(id);
+  exchange.Start(request);
   ModuleFrame reply = RequestTo(id);
   reply.Set(kCommandOffset, REPLY_CONFIGURE);
   EXPECT_TRUE(exchange.IsReplyOfItsModule(reply, REPLY_CONFIGURE));

@@ -1,5 +1,6 @@
 // Whether a configured module counts as changed: its reply and its answer to
-// the search after the configure, held against the plan.
+// the search after the configure, held against the plan; and whether the
+// search after a factory reset confirms it.
 #include "engine/verdict.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Field;
 using ::testing::IsEmpty;
+using vorlanth::testing::Ascii;
 using vorlanth::testing::Bytes;
 using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
@@ -29,6 +31,18 @@ JobResult Answered(const ModuleReply& reply, std::size_t length = kFrameLength) 
   return {JobEnd::Answered, TargetedReply{found.answer, length, kSender}};
 }
 
+// A search's site from its answers, each of the given length.
+FoundSite SiteOf(const std::vector<std::pair<ModuleReply, std::size_t>>& answers) {
+  FoundSite site;
+  for (const auto& [answer, length] : answers) {
+    ModuleReply reply = answer;
+    reply.code = REPLY_SEARCH;
+    const Bytes datagram = reply.Datagram();
+    site.Take(std::span(datagram).first(length), kSender);
+  }
+  return site;
+}
+
 TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
   const ModuleReply before = NumberedModule(1);
   PlannedSettings planned;
@@ -43,26 +57,16 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
   ModuleReply twin = before;
   twin.module_mac[0] = 0x42;
 
-  const auto site_of = [](const std::vector<std::pair<ModuleReply, std::size_t>>& answers) {
-    FoundSite site;
-    for (const auto& [answer, length] : answers) {
-      ModuleReply reply = answer;
-      reply.code = REPLY_SEARCH;
-      const Bytes datagram = reply.Datagram();
-      site.Take(std::span(datagram).first(length), kSender);
-    }
-    return site;
-  };
   // Took the change but not the IP address, as its answer after shows.
   ModuleReply other_ip_kept = planned_state;
   other_ip_kept.ip = before.ip;
   other_ip_kept.interval = 700;
-  const FoundSite confirms = site_of({{planned_state, kFrameLength}});
-  const FoundSite shows_other = site_of({{other_ip_kept, kFrameLength}});
-  const FoundSite shows_old = site_of({{before, kFrameLength}});
+  const FoundSite confirms = SiteOf({{planned_state, kFrameLength}});
+  const FoundSite shows_other = SiteOf({{other_ip_kept, kFrameLength}});
+  const FoundSite shows_old = SiteOf({{before, kFrameLength}});
   const FoundSite empty;
   const JobResult kNoReply{JobEnd::TimedOut, std::nullopt};
-  const FoundSite shared = site_of({{planned_state, kFrameLength}, {twin, kFrameLength}});
+  const FoundSite shared = SiteOf({{planned_state, kFrameLength}, {twin, kFrameLength}});
 
   const struct {
     const char* name;
@@ -141,6 +145,69 @@ TEST(VerdictTest, TheMismatchesNameBothSidesAndWhetherTheValueWasPlanned) {
   EXPECT_THAT(
       JudgeConfigure(Found(before), {}, {JobEnd::TimedOut, std::nullopt}, nullptr).mismatches,
       IsEmpty());
+}
+
+TEST(VerdictTest, AResetIsConfirmedOnlyByTheModulesWholeAnswerAsItsReplyShowed) {
+  const ModuleReply before = NumberedModule(1);
+  // The module as its factory reset left it, by its reply.
+  ModuleReply reset = before;
+  reset.name = Ascii("DEFAULT");
+  reset.ip = {192, 168, 1, 200};
+  reset.interval = 6000;
+  ModuleReply reply = reset;
+  reply.code = REPLY_FACTORY_RESET;
+  ModuleReply other_interval = reset;
+  other_interval.interval = 600;
+  ModuleReply other_module_mac = reset;
+  other_module_mac.module_mac[0] = 0x42;
+  ModuleReply same_address = NumberedModule(2);
+  same_address.ip = reset.ip;
+  ModuleReply other_address = NumberedModule(3);
+
+  using State = ResetVerdict::State;
+  const struct {
+    const char* name;
+    FoundSite after;
+    State state;
+    std::vector<MacAddress> sharing;
+  } cases[] = {
+      {"not in the search", SiteOf({}), State::NotSeenAgain, {}},
+      {"only another module MAC under its ID",
+       SiteOf({{other_module_mac, kFrameLength}}),
+       State::NotSeenAgain,
+       {}},
+      {"only a short answer", SiteOf({{reset, kIntervalOffset}}), State::NotSeenAgain, {}},
+      {"its answer shows another interval",
+       SiteOf({{other_interval, kFrameLength}}),
+       State::AnswerDiffers,
+       {}},
+      {"its answer shows what it replied", SiteOf({{reset, kFrameLength}}), State::Confirmed, {}},
+      {"confirmed, another module on its address",
+       SiteOf({{other_address, kFrameLength}, {reset, kFrameLength}, {same_address, kFrameLength}}),
+       State::Confirmed,
+       {same_address.id}},
+      {"a short answer on its address is not counted",
+       SiteOf({{reset, kFrameLength}, {same_address, kIpOffset + kAddressLength}}),
+       State::Confirmed,
+       {}},
+  };
+  const FoundModule module = Found(before);
+  const TargetedReply reset_reply = *Answered(reply).reply;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ResetVerdict verdict = JudgeReset(module, reset_reply, c.after);
+    EXPECT_EQ(verdict.state, c.state);
+    std::vector<MacAddress> sharing;
+    for (const FoundModule* other : verdict.sharing_address) sharing.push_back(other->Id());
+    EXPECT_EQ(sharing, c.sharing);
+    if (c.state != State::Confirmed) {
+      EXPECT_EQ(verdict.now, nullptr);
+      continue;
+    }
+    ASSERT_NE(verdict.now, nullptr);
+    EXPECT_EQ(verdict.now->Id(), before.id);
+    EXPECT_EQ(AddressAt(verdict.now->answer, kIpOffset), reset.ip);
+  }
 }
 
 }  // namespace

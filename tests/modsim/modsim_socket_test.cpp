@@ -17,6 +17,7 @@
 #include "modsim/simulated_module.h"
 #include "support/frame_builders.h"
 #include "support/modsim_process.h"
+#include "support/settings_builders.h"
 
 namespace vorlanth::modsim {
 namespace {
@@ -109,13 +110,7 @@ Bytes Search() { return FrameBytes(BuildSearchRequest()); }
 Bytes ConfigureGenerated(int n) {
   const ModuleFrame reply =
       SimulatedModule(GeneratedModule(n)).ReplyFrame(REPLY_SEARCH, BuildSearchRequest());
-  ModuleSettings settings{.name = {'x'},
-                          .ip = {10, 9, 8, 7},
-                          .mask = {255, 0, 0, 0},
-                          .gateway = {10, 0, 0, 1},
-                          .ntpServer = {10, 0, 0, 2},
-                          .interval = 100};
-  return FrameBytes(BuildConfigureRequest(reply, settings));
+  return FrameBytes(BuildConfigureRequest(reply, vorlanth::testing::NewSettings()));
 }
 
 // The log's reply lines once there are `count` (each is written just after

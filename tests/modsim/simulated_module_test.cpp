@@ -8,6 +8,7 @@
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 #include "support/frame_builders.h"
+#include "support/settings_builders.h"
 
 namespace vorlanth::modsim {
 namespace {
@@ -17,6 +18,7 @@ using ::testing::IsEmpty;
 using ::testing::SizeIs;
 using vorlanth::testing::Bytes;
 using vorlanth::testing::FrameBytes;
+using vorlanth::testing::NewSettings;
 
 const MacAddress kOtherId = {0x02, 0x4D, 0x53, 0x00, 0x99, 0x99};
 
@@ -36,7 +38,7 @@ ModuleState KnownState() {
   state.ip = {192, 168, 0, 200};
   state.mask = {255, 255, 255, 0};
   state.gateway = {192, 168, 0, 1};
-  state.ntp_server = {192, 168, 0, 69};
+  state.ntp = {192, 168, 0, 69};
   state.interval = 60000;
   return state;
 }
@@ -60,15 +62,6 @@ Bytes Reset(const MacAddress& id) {
 Bytes Configure(const SimulatedModule& module, const ModuleSettings& settings) {
   return FrameBytes(
       BuildConfigureRequest(module.ReplyFrame(REPLY_SEARCH, BuildSearchRequest()), settings));
-}
-
-ModuleSettings NewSettings() {
-  return {.name = Utf8ToGbk("机房二号"),
-          .ip = {10, 9, 8, 7},
-          .mask = {255, 0, 0, 0},
-          .gateway = {10, 0, 0, 1},
-          .ntpServer = {10, 0, 0, 2},
-          .interval = 1234};
 }
 
 TEST(SimulatedModuleTest, SearchReplyCarriesStateAtTheFrameOffsets) {
@@ -143,8 +136,8 @@ TEST(SimulatedModuleTest, ConfigureTakesSettingsAndAnswersWithNewState) {
   std::copy(name.begin(), name.end(), expected.name.begin());
   expected.ip = {10, 9, 8, 7};
   expected.mask = {255, 0, 0, 0};
-  expected.gateway = {10, 0, 0, 1};
-  expected.ntp_server = {10, 0, 0, 2};
+  expected.gateway = {10, 9, 0, 1};
+  expected.ntp = {10, 9, 0, 2};
   expected.interval = 1234;
   EXPECT_EQ(module.State(), expected);
 

@@ -17,6 +17,7 @@
 #include "support/frame_builders.h"
 #include "support/modsim_process.h"
 #include "support/network_namespaces.h"
+#include "support/settings_builders.h"
 
 namespace vorlanth {
 namespace {
@@ -30,6 +31,7 @@ using ::testing::IsEmpty;
 using testing::LiveExchange;
 using testing::ModsimProcess;
 using testing::ModsimRequest;
+using testing::NewSettings;
 
 // What generated module `n` of modsim, in its starting state, answers to a
 // request of the tool.
@@ -118,15 +120,6 @@ TEST_F(EndToEndTest, SearchSendsTheSameRequestTwelveTimesTwoHundredMsApart) {
     const double offset_ms = (requests[k].time - requests[0].time) * 1000;
     EXPECT_NEAR(offset_ms, 200.0 * static_cast<double>(k), 100);
   }
-}
-
-ModuleSettings NewSettings() {
-  return {.name = Utf8ToGbk("机房二号"),
-          .ip = {10, 9, 8, 7},
-          .mask = {255, 0, 0, 0},
-          .gateway = {10, 9, 0, 1},
-          .ntpServer = {10, 9, 0, 2},
-          .interval = 1234};
 }
 
 class TargetedEndToEndTest : public EndToEndTest {

@@ -185,7 +185,7 @@ TEST_F(TwoLanTest, ConfigureAndFactoryResetReachAModuleOffTheDefaultRoute) {
                           .ip = {10, 2, 0, 99},
                           .mask = {255, 255, 255, 0},
                           .gateway = {10, 2, 0, 2},
-                          .ntpServer = {10, 2, 0, 3},
+                          .ntp = {10, 2, 0, 3},
                           .interval = 500};
   tool.StartConfigure(settings);
   ASSERT_TRUE(tool.RunUntilIdle());

@@ -59,7 +59,7 @@ ModuleSettings SampleSettings() {
   settings.ip = {192, 168, 1, 20};
   settings.mask = {255, 255, 0, 0};
   settings.gateway = {192, 168, 1, 1};
-  settings.ntpServer = {10, 1, 2, 3};
+  settings.ntp = {10, 1, 2, 3};
   settings.interval = 60000;
   return settings;
 }
@@ -174,7 +174,7 @@ TEST(ModuleFrame, FieldReadersGiveBackWhatAConfigureRequestWrote) {
     EXPECT_EQ(AddressAt(frame, kIpOffset), settings.ip);
     EXPECT_EQ(AddressAt(frame, kMaskOffset), settings.mask);
     EXPECT_EQ(AddressAt(frame, kGatewayOffset), settings.gateway);
-    EXPECT_EQ(AddressAt(frame, kNtpServerOffset), settings.ntpServer);
+    EXPECT_EQ(AddressAt(frame, kNtpServerOffset), settings.ntp);
   }
 }
 

@@ -2,6 +2,7 @@
 // until it answers or eleven ticks pass.
 #include "protocol/text_forms.h"
 #include "support/controller_fixture.h"
+#include "support/settings_builders.h"
 #include "ui/exchange_controller.h"
 
 namespace vorlanth {
@@ -14,18 +15,8 @@ using ::testing::ElementsAreArray;
 using testing::FrameBytes;
 using ::testing::IsEmpty;
 using testing::ModuleReply;
+using testing::NewSettings;
 using testing::NumberedModule;
-
-ModuleSettings NewSettings() {
-  ModuleSettings settings;
-  settings.name = Ascii("HALL CLOCK");
-  settings.ip = {10, 0, 0, 50};
-  settings.mask = {255, 0, 0, 0};
-  settings.gateway = {10, 0, 0, 1};
-  settings.ntpServer = {10, 0, 0, 2};
-  settings.interval = 1000;
-  return settings;
-}
 
 // What differs between the two exchanges.
 struct Exchange {
@@ -255,7 +246,7 @@ TEST_F(ConfigureTest, SendsTheSelectedRecordWithTheNewSettingsWrittenOverIt) {
   ASSERT_EQ(link.sent.size(), 1u);
   EXPECT_EQ(link.sent[0].bytes, FrameBytes(expected));
   EXPECT_EQ(link.sent[0].bytes[140], 0x01);
-  EXPECT_EQ(NameText(expected), "HALL CLOCK");
+  EXPECT_EQ(NameText(expected), "机房二号");
   EXPECT_EQ(controller.TargetRow(), 2);
 }
 

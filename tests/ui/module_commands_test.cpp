@@ -9,6 +9,7 @@
 
 #include "support/engine_fakes.h"
 #include "support/frame_builders.h"
+#include "support/settings_builders.h"
 #include "support/ui_fakes.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
@@ -37,8 +38,7 @@ class BoxFillingView : public testing::RecordingView {
   testing::FakeBoxes& boxes_;
 };
 
-const SettingsTexts kTypedBoxes{"NEW NAME  ", "10.0.0.5", "255.0.0.0",
-                                "10.0.0.1",   "10.0.0.2", "1200"};
+const SettingsTexts kTypedBoxes = testing::TypedBoxes();
 
 class ModuleCommandsTest : public ::testing::Test {
  public:
@@ -113,7 +113,7 @@ TEST_F(ModuleCommandsTest, EachRejectedBoxIsToldAloneAndNothingIsSent) {
       {"IP", &SettingsTexts::ip, "192.168.0.1.", "IP地址输入错误！"},
       {"mask", &SettingsTexts::mask, "255.255.255", "子网掩码输入错误！"},
       {"gateway", &SettingsTexts::gateway, "-1.0.0.1", "默认网关输入错误！"},
-      {"NTP server", &SettingsTexts::ntp_server, "", "NTP服务器地址输入错误！"},
+      {"NTP server", &SettingsTexts::ntp, "", "NTP服务器地址输入错误！"},
       {"interval", &SettingsTexts::interval, "600 ", "轮训间隔输入错误！"},
       {"name GBK cannot hold", &SettingsTexts::name, "Straße 5 ☺", "模块名含有GBK无法表示的字符"},
       {"name of 80 GBK bytes", &SettingsTexts::name,

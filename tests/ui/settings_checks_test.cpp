@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "protocol/gbk.h"
+#include "support/settings_builders.h"
 
 namespace vorlanth::ui {
 namespace {
 
-SettingsTexts GoodBoxes() {
-  return {"CLOCK 1 ", "192.168.0.200", "255.255.255.0", "192.168.0.1", "192.168.0.69", "600"};
-}
+using testing::TypedBoxes;
 
 // The boxes pass (rejection nullptr) or are refused with `rejection`.
 void ExpectOutcome(const SettingsCheck& check, const char* rejection) {
@@ -32,7 +31,7 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
       {"IP", [](SettingsTexts& b) { b.ip = "192.168.0.256"; }, "IP地址输入错误！"},
       {"mask", [](SettingsTexts& b) { b.mask = "255.255.255"; }, "子网掩码输入错误！"},
       {"gateway", [](SettingsTexts& b) { b.gateway = ""; }, "默认网关输入错误！"},
-      {"NTP server", [](SettingsTexts& b) { b.ntp_server = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
+      {"NTP server", [](SettingsTexts& b) { b.ntp = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
       {"interval", [](SettingsTexts& b) { b.interval = "65536"; }, "轮训间隔输入错误！"},
       {"all bad: the IP is told", [](SettingsTexts& b) { b = {"", "x", "x", "x", "x", "x"}; },
        "IP地址输入错误！"},
@@ -45,24 +44,24 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsTexts boxes = GoodBoxes();
+    SettingsTexts boxes = TypedBoxes();
     c.spoil(boxes);
     ExpectOutcome(CheckSettings(boxes), c.rejection);
   }
 }
 
 TEST(CheckSettings, GoodBoxesGiveTheSettingsToSend) {
-  SettingsTexts boxes = GoodBoxes();
-  boxes.ntp_server = "$0A.0.0.1";
+  SettingsTexts boxes = TypedBoxes();
+  boxes.ntp = "$0A.0.0.1";
   const SettingsCheck check = CheckSettings(boxes);
   ASSERT_TRUE(check.settings.has_value());
   EXPECT_EQ(check.rejection, nullptr);
-  EXPECT_EQ(check.settings->name, Utf8ToGbk("CLOCK 1"));
-  EXPECT_EQ(check.settings->ip, (Ipv4Address{192, 168, 0, 200}));
-  EXPECT_EQ(check.settings->mask, (Ipv4Address{255, 255, 255, 0}));
-  EXPECT_EQ(check.settings->gateway, (Ipv4Address{192, 168, 0, 1}));
-  EXPECT_EQ(check.settings->ntpServer, (Ipv4Address{10, 0, 0, 1}));
-  EXPECT_EQ(check.settings->interval, 600);
+  EXPECT_EQ(check.settings->name, Utf8ToGbk("NEW NAME"));
+  EXPECT_EQ(check.settings->ip, (Ipv4Address{10, 0, 0, 5}));
+  EXPECT_EQ(check.settings->mask, (Ipv4Address{255, 0, 0, 0}));
+  EXPECT_EQ(check.settings->gateway, (Ipv4Address{10, 0, 0, 1}));
+  EXPECT_EQ(check.settings->ntp, (Ipv4Address{10, 0, 0, 1}));
+  EXPECT_EQ(check.settings->interval, 1200);
 }
 
 std::string Repeated(const std::string& text, int times) {
@@ -98,14 +97,14 @@ TEST(CheckSettings, NameIsRefusedOnlyWhenItWouldBeChanged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsTexts boxes = GoodBoxes();
+    SettingsTexts boxes = TypedBoxes();
     boxes.name = c.text;
     ExpectOutcome(CheckSettings(boxes), c.rejection);
   }
 }
 
 TEST(CheckSettings, TheOtherBoxesAreCheckedBeforeTheName) {
-  SettingsTexts boxes = GoodBoxes();
+  SettingsTexts boxes = TypedBoxes();
   boxes.name = "Straße";
   boxes.interval = "x";
   ExpectOutcome(CheckSettings(boxes), "轮训间隔输入错误！");

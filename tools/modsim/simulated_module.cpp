@@ -172,7 +172,7 @@ std::optional<std::string> ParseModuleItem(std::string_view item, ModuleState& s
   } else if (key == "gateway") {
     ok = ParseIpv4(value, state.gateway);
   } else if (key == "ntp") {
-    ok = ParseIpv4(value, state.ntp_server);
+    ok = ParseIpv4(value, state.ntp);
   } else if (key == "interval") {
     ok = ParseNumber<std::uint16_t>(value, 0, 65535, state.interval);
   } else if (key == "from") {
@@ -235,7 +235,7 @@ std::vector<Datagram> SimulatedModule::Receive(std::span<const std::uint8_t> dat
   int& seen = requests_seen_[CommandIndex(*command)];
   ++seen;
   if (*command == Command::Search && behaviour_.drift_from && seen == *behaviour_.drift_from) {
-    state_.ntp_server = kDriftedNtpServer;
+    state_.ntp = kDriftedNtpServer;
   }
   if (seen < behaviour_.answer_from) return {};
 
@@ -264,7 +264,7 @@ void SimulatedModule::Configure(const ModuleFrame& request) {
   if (!behaviour_.keep_ip) state_.ip = AddressAt(request, kIpOffset);
   state_.mask = AddressAt(request, kMaskOffset);
   state_.gateway = AddressAt(request, kGatewayOffset);
-  state_.ntp_server = AddressAt(request, kNtpServerOffset);
+  state_.ntp = AddressAt(request, kNtpServerOffset);
   state_.interval = static_cast<std::uint16_t>(Interval(request));
 }
 
@@ -280,7 +280,7 @@ ModuleFrame SimulatedModule::ReplyFrame(std::uint8_t code, const ModuleFrame& re
   reply.WriteBytes(kIpOffset, state_.ip);
   reply.WriteBytes(kMaskOffset, state_.mask);
   reply.WriteBytes(kGatewayOffset, state_.gateway);
-  reply.WriteBytes(kNtpServerOffset, state_.ntp_server);
+  reply.WriteBytes(kNtpServerOffset, state_.ntp);
   reply.Set(kIntervalOffset, static_cast<std::uint8_t>(state_.interval & 0xFF));
   reply.Set(kIntervalOffset + 1, static_cast<std::uint8_t>(state_.interval >> 8));
   return reply;
@@ -310,7 +310,7 @@ ModuleState GeneratedModule(int n) {
   state.ip = {10, 0, high, low};
   state.mask = {255, 255, 0, 0};
   state.gateway = {10, 0, 0, 254};
-  state.ntp_server = {10, 0, 0, 69};
+  state.ntp = {10, 0, 0, 69};
   state.interval = 6000;
   return state;
 }

@@ -33,7 +33,7 @@ struct ModuleState {
   Ipv4Address ip{};
   Ipv4Address mask{};
   Ipv4Address gateway{};
-  Ipv4Address ntp_server{};
+  Ipv4Address ntp{};           // the NTP server
   std::uint16_t interval = 0;  // unit 10 ms
 
   friend bool operator==(const ModuleState&, const ModuleState&) = default;

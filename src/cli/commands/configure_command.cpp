@@ -5,6 +5,7 @@
 #include "engine/exchange_pool.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
+#include "engine/verdict.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
@@ -86,7 +87,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   }
 
   std::vector<JobResult> results;
-  RunTargetedExchanges(*session, {{module, line.settings}}, 1, results);
+  RunTargetedExchanges(*session, {{.module = module, .settings = line.settings}}, 1, results);
   const JobResult& result = results.front();
   std::optional<FoundSite> verification;
   if (options.verify && result.end != JobEnd::Interrupted) {
@@ -119,40 +120,31 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   return StopSignal(console) != 0 ? SignalStatus(StopSignal(console)) : kExitSomeFailed;
 }
 
-// A factory reset's reply is the module's word; its answer to a whole
-// search after it is what it holds. Says the outcome and, when the module
-// now shares its address with another, that too.
+// Shows the reply, makes the whole search after the reset and says what it
+// confirms and, when the module now shares its address with another, that too.
 int ConfirmReset(Console& console, Session& session, const FoundModule& module,
                  const TargetedReply& reply) {
   const Language language = console.language;
   const std::string id = ModuleIdText(module.Id());
-  const ModuleValues replied = ValuesOf(reply.frame, reply.length);
-  console.out << SettingsList(replied, language);
+  console.out << SettingsList(ValuesOf(reply.frame, reply.length), language);
   const FoundSite after = SearchWithProgress(session, console, nullptr);
   if (const int signal = StopSignal(console); signal != 0) {
     SayError(console, id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " +
                           Text(language, Msg::StoppedBeforeConfirming));
     return SignalStatus(signal);
   }
-  const FoundModule* now = nullptr;
-  for (const FoundModule* found : after.WithId(module.Id())) {
-    if (found->Complete() && MatchesModuleMac(module, found->answer.Bytes())) now = found;
-  }
-  const ModuleValues shown = now != nullptr ? ValuesOf(now->answer) : ModuleValues{};
-  const bool as_replied = std::all_of(kSettingFields.begin(), kSettingFields.end(),
-                                      [&](SettingField f) { return shown.Of(f) == replied.Of(f); });
-  if (now == nullptr || !as_replied) {
+  const ResetVerdict verdict = JudgeReset(module, reply, after);
+  if (verdict.state != ResetVerdict::State::Confirmed) {
+    const Msg why = verdict.state == ResetVerdict::State::NotSeenAgain ? Msg::NotSeenAfterReset
+                                                                       : Msg::ResetAnswerDiffers;
     SayError(console,
-             id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " +
-                 Text(language, now == nullptr ? Msg::NotSeenAfterReset : Msg::ResetAnswerDiffers));
+             id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " + Text(language, why));
     return kExitSomeFailed;
   }
-  for (const FoundModule& other : after.Modules()) {
-    if (&other == now || !other.Complete()) continue;
-    if (AddressAt(other.answer, kIpOffset) == AddressAt(now->answer, kIpOffset)) {
-      SayError(console, Text(language, Msg::SharesAddressAfterReset, id,
-                             DottedAddressText(now->answer, kIpOffset), ModuleIdText(other.Id())));
-    }
+  for (const FoundModule* other : verdict.sharing_address) {
+    SayError(console,
+             Text(language, Msg::SharesAddressAfterReset, id,
+                  DottedAddressText(verdict.now->answer, kIpOffset), ModuleIdText(other->Id())));
   }
   console.Say(id + ": " + Text(language, Msg::ResetDone));
   return kExitDone;
@@ -169,7 +161,7 @@ int RunFactoryReset(Console& console, const std::string& text) {
   const std::string id = ModuleIdText(module->Id());
 
   std::vector<JobResult> results;
-  RunTargetedExchanges(*session, {{module, std::nullopt}}, 1, results);
+  RunTargetedExchanges(*session, {{.module = module, .settings = std::nullopt}}, 1, results);
   const JobResult& result = results.front();
   switch (result.end) {
     case JobEnd::Answered:

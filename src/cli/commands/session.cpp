@@ -63,10 +63,12 @@ void Session::TakeWaiting() { server_.DrainPendingDatagrams(); }
 void Session::LoggingLink::Open() { session_.server_.Open(); }
 
 void Session::LoggingLink::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
-  const ModuleFrame frame = ModuleFrame::FromDatagram(bytes);
-  session_.Log("send 255.255.255.255:" + std::to_string(port) +
-               " len=" + std::to_string(bytes.size()) + " cmd=" + CodeText(ReplyCode(frame)) +
-               " target=" + ModuleIdText(TargetMac(frame)));
+  if (session_.log_) {
+    const ModuleFrame frame = ModuleFrame::FromDatagram(bytes);
+    session_.Log("send 255.255.255.255:" + std::to_string(port) +
+                 " len=" + std::to_string(bytes.size()) + " cmd=" + CodeText(ReplyCode(frame)) +
+                 " target=" + ModuleIdText(TargetMac(frame)));
+  }
   session_.server_.Broadcast(bytes, port);
 }
 

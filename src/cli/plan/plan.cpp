@@ -328,7 +328,8 @@ class PlanReader {
     const auto message = [&](SettingProblem problem) {
       return PlanMessage{line, column, header_.NameOf(column), Text(language_, MessageOf(problem))};
     };
-    NameCell& cell = entry.name_cell.emplace(NameCell{text, std::nullopt, {}});
+    NameCell& cell =
+        entry.name_cell.emplace(NameCell{.text = text, .rejection = std::nullopt, .notes = {}});
     const SettingsCheckResult check = CheckSettingTexts({.name = text});
     if (check.rejection) {
       cell.rejection = message(check.rejection->problem);

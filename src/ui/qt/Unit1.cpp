@@ -231,7 +231,7 @@ void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   Edit2->setText(ToQString(texts.ip));
   Edit3->setText(ToQString(texts.mask));
   Edit4->setText(ToQString(texts.gateway));
-  Edit5->setText(ToQString(texts.ntp_server));
+  Edit5->setText(ToQString(texts.ntp));
   Edit6->setText(ToQString(texts.interval));
 }
 

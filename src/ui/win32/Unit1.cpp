@@ -98,7 +98,7 @@ SIZE TextSize(HWND control, HFONT font, const std::wstring& text) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance)
-    : loop_(Form1, Timer1, IdUDPServer1,
+    : loop_(Timer1, IdUDPServer1,
             {.tick = [this] { Timer1Timer(); },
              .read = [this] { IdUDPServer1Readable(); },
              .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); },
@@ -145,6 +145,12 @@ TForm1::~TForm1() {
   Timer1.Stop();
   if (Form1 != nullptr) DestroyWindow(Form1);
   for (const auto& [entry, font] : fonts_) DeleteObject(font);
+}
+
+void TForm1::SetFormHandle(HWND window) {
+  Form1 = window;
+  Timer1.SetWindow(window);
+  loop_.SetDialogWindow(window);
 }
 
 void TForm1::CreateForm(HINSTANCE instance) {
@@ -305,7 +311,7 @@ void TForm1::HandOverDeviceList(bool reading_goes_on) {
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    form->Form1 = window;
+    form->SetFormHandle(window);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
   auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -361,7 +367,7 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       break;
     case WM_DESTROY:
       Timer1.Stop();
-      Form1 = nullptr;
+      SetFormHandle(nullptr);
       PostQuitMessage(0);
       return 0;
   }
@@ -418,7 +424,7 @@ void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   SetWindowTextW(Edit2, Widen(texts.ip).c_str());
   SetWindowTextW(Edit3, Widen(texts.mask).c_str());
   SetWindowTextW(Edit4, Widen(texts.gateway).c_str());
-  SetWindowTextW(Edit5, Widen(texts.ntp_server).c_str());
+  SetWindowTextW(Edit5, Widen(texts.ntp).c_str());
   SetWindowTextW(Edit6, Widen(texts.interval).c_str());
 }
 

@@ -93,7 +93,7 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   HWND Label9 = nullptr;
   HWND Label10 = nullptr;
 
-  Win32Timer Timer1{Form1};
+  Win32Timer Timer1;
   UdpServer IdUDPServer1;
 
  private:
@@ -111,6 +111,9 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   void SetStatusLine(const std::string& text) override;
   void CloseForm() override;
 
+  // Form1 as the window procedure learns it (null once the window is gone),
+  // and Timer1 and the message loop told of it.
+  void SetFormHandle(HWND window);
   void CreateForm(HINSTANCE instance);
   void CreateControls(HINSTANCE instance);
   void SetTabOrder();

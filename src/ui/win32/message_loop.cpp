@@ -12,7 +12,7 @@ constexpr auto kTimerPeriod = std::chrono::milliseconds(ExchangeController::kTim
 
 }  // namespace
 
-Win32Timer::Win32Timer(const HWND& window) : window_(window), schedule_(kTimerPeriod) {}
+Win32Timer::Win32Timer() : schedule_(kTimerPeriod) {}
 
 void Win32Timer::Start() {
   if (!schedule_.Start()) return;
@@ -30,12 +30,8 @@ DWORD Win32Timer::MsToNextTick(Clock::time_point now) const {
   return static_cast<DWORD>(schedule_.WaitUntilNext(Clock::time_point::max(), now).count());
 }
 
-MessageLoop::MessageLoop(const HWND& dialog_window, Win32Timer& timer, const UdpServer& socket,
-                         Handlers handlers)
-    : dialog_window_(dialog_window),
-      timer_(timer),
-      socket_(socket),
-      handlers_(std::move(handlers)) {}
+MessageLoop::MessageLoop(Win32Timer& timer, const UdpServer& socket, Handlers handlers)
+    : timer_(timer), socket_(socket), handlers_(std::move(handlers)) {}
 
 MessageLoop::~MessageLoop() {
   if (socket_event_ != WSA_INVALID_EVENT) WSACloseEvent(socket_event_);

@@ -21,16 +21,20 @@ namespace vorlanth {
 
 // Timer1, for a loop that runs its ticks itself: they are due as a
 // TickSchedule of the exchange's period says, and starting it while it runs
-// changes nothing. While it runs, `window` also gets a WM_TIMER of the same
-// period (kTimerId), for the loops of message boxes, which know nothing of
-// the due times.
+// changes nothing. While it runs, its window (SetWindow) also gets a
+// WM_TIMER of the same period (kTimerId), for the loops of message boxes,
+// which know nothing of the due times.
 class Win32Timer : public RetransmitTimer {
  public:
   using Clock = TickSchedule::Clock;
   static constexpr UINT_PTR kTimerId = 1;
 
-  // `window` is read at each Start and Stop, so it may be made later.
-  explicit Win32Timer(const HWND& window);
+  Win32Timer();
+
+  // The window that gets the WM_TIMER: its handle once it exists, null
+  // again once it is gone. Start and Stop use the one given last, so the
+  // timer may be made before its window.
+  void SetWindow(HWND window) { window_ = window; }
 
   void Start() override;
   void Stop() override;
@@ -42,7 +46,7 @@ class Win32Timer : public RetransmitTimer {
   DWORD MsToNextTick(Clock::time_point now) const;
 
  private:
-  const HWND& window_;
+  HWND window_ = nullptr;
   TickSchedule schedule_;
 };
 
@@ -64,14 +68,16 @@ class MessageLoop {
     std::function<bool(const MSG& message)> shortcut = nullptr;
   };
 
-  // Each message goes through IsDialogMessage for `dialog_window` first,
-  // for its keyboard (read at each message; null once the window is gone).
   // `socket` is read from once WatchSocket has been told its handle.
-  MessageLoop(const HWND& dialog_window, Win32Timer& timer, const UdpServer& socket,
-              Handlers handlers);
+  MessageLoop(Win32Timer& timer, const UdpServer& socket, Handlers handlers);
   ~MessageLoop();
   MessageLoop(const MessageLoop&) = delete;
   MessageLoop& operator=(const MessageLoop&) = delete;
+
+  // Each message goes through IsDialogMessage for `window` first, for its
+  // keyboard: given once the window exists, null again once it is gone
+  // (then messages go straight to their windows).
+  void SetDialogWindow(HWND window) { dialog_window_ = window; }
 
   // `socket` has just been opened: from now on its datagrams wake the loop.
   void WatchSocket(UdpServer::NativeSocket socket);
@@ -96,7 +102,7 @@ class MessageLoop {
   // was.
   bool ReadTurn();
 
-  const HWND& dialog_window_;
+  HWND dialog_window_ = nullptr;
   Win32Timer& timer_;
   const UdpServer& socket_;
   Handlers handlers_;

@@ -35,7 +35,7 @@ struct ModuleReply {
   Ipv4Address ip{192, 168, 0, 200};
   Ipv4Address mask{255, 255, 255, 0};
   Ipv4Address gateway{192, 168, 0, 1};
-  Ipv4Address ntp_server{192, 168, 0, 69};
+  Ipv4Address ntp{192, 168, 0, 69};
   std::uint16_t interval = 60000;
 
   ModuleFrame Frame() const {
@@ -48,7 +48,7 @@ struct ModuleReply {
     frame.WriteBytes(kIpOffset, ip);
     frame.WriteBytes(kMaskOffset, mask);
     frame.WriteBytes(kGatewayOffset, gateway);
-    frame.WriteBytes(kNtpServerOffset, ntp_server);
+    frame.WriteBytes(kNtpServerOffset, ntp);
     frame.Set(kIntervalOffset, static_cast<std::uint8_t>(interval & 0xFF));
     frame.Set(kIntervalOffset + 1, static_cast<std::uint8_t>(interval >> 8));
     return frame;
