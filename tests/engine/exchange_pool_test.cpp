@@ -165,7 +165,7 @@ struct Site {
                                               .ip = {10, 1, 0, 1},
                                               .mask = {},
                                               .gateway = {},
-                                              .ntpServer = {},
+                                              .ntp = {},
                                               .interval = 3000}});
     }
   }
