@@ -223,4 +223,16 @@ FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
   return site;
 }
 
+EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
+                            std::function<void(std::size_t seen, std::size_t all)> progress) {
+  const std::size_t all = ids.size();
+  return [awaited = std::move(ids), all,
+          progress = std::move(progress)](const FoundSite& found) mutable {
+    const FoundModule& newest = found.Modules().back();
+    if (newest.Complete()) awaited.erase(newest.Id());
+    if (progress) progress(all - awaited.size(), all);
+    return awaited.empty();
+  };
+}
+
 }  // namespace vorlanth

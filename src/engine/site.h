@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -83,6 +84,12 @@ Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
 
 // Called after each answer that added a module; true ends the search early.
 using EnoughTest = std::function<bool(const FoundSite& site)>;
+
+// The test that ends the search after configure exchanges: every one of
+// `ids` has answered it whole (a module that shares its ID was known
+// before anything was sent). `progress` hears how many have, of how many.
+EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
+                            std::function<void(std::size_t seen, std::size_t all)> progress = {});
 
 // Runs one search: the window's request, sent when it starts and on every
 // tick, ending on the eleventh tick, when `enough` says so, or when the

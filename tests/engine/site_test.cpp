@@ -136,5 +136,40 @@ TEST(FoundSiteTest, ModulesAreFoundByIdOrModuleMacWithNoLimitOfModules) {
   EXPECT_THAT(site.WithId(NumberedModule(1001).id), SizeIs(0));
 }
 
+// The search after configuring hears each answer that adds a module.
+TEST(AllAnsweredWholeTest, TheSearchAfterConfiguringEndsOnceEveryAwaitedModuleAnsweredWhole) {
+  using Heard = std::vector<std::pair<std::size_t, std::size_t>>;
+  const struct {
+    const char* name;
+    std::vector<Bytes> answers;
+    std::vector<bool> ends;
+    Heard heard;
+  } cases[] = {
+      {"both awaited answer, between them one that is not awaited",
+       {NumberedModule(1).Datagram(), NumberedModule(3).Datagram(), NumberedModule(2).Datagram()},
+       {false, false, true},
+       {{1, 2}, {1, 2}, {2, 2}}},
+      {"a short answer is not one",
+       {Cut(NumberedModule(1).Datagram(), kIpOffset), NumberedModule(2).Datagram()},
+       {false, false},
+       {{0, 2}, {1, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Heard heard;
+    EnoughTest enough = AllAnsweredWhole(
+        {NumberedModule(1).id, NumberedModule(2).id},
+        [&heard](std::size_t seen, std::size_t all) { heard.emplace_back(seen, all); });
+    FoundSite site;
+    std::vector<bool> ends;
+    for (const Bytes& answer : c.answers) {
+      site.Take(answer, kFirstSender);
+      ends.push_back(enough(site));
+    }
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(heard, c.heard);
+  }
+}
+
 }  // namespace
 }  // namespace vorlanth::cli

@@ -9,6 +9,7 @@
 #include "engine/address_order.h"
 #include "engine/module_id.h"
 #include "engine/ordered_exchanges.h"
+#include "engine/plan_lines.h"
 #include "engine/settings.h"
 #include "protocol/text_forms.h"
 
@@ -17,53 +18,11 @@ namespace {
 
 // One plan line on its way through the run.
 struct PlannedLine {
+  const PlanEntry* entry = nullptr;
   const ResolvedLine* resolved = nullptr;
   ReportRow row;
   std::string detail;
   std::optional<std::size_t> job;  // its exchange, when it is configured
-};
-
-// Ends the search early once every line's module has answered whole and
-// already shows what the line plans: then nothing is sent, nothing is to be
-// checked or confirmed, and no second module with the same ID can matter.
-class NothingToChangeTest {
- public:
-  explicit NothingToChangeTest(const Plan& plan) {
-    for (const PlanEntry& entry : plan.entries) {
-      pending_.insert(&entry);
-      if (entry.id) by_id_.emplace(*entry.id, &entry);
-      if (!entry.id && entry.mac) by_mac_.emplace(*entry.mac, &entry);
-    }
-  }
-
-  bool operator()(const FoundSite& site) {
-    const FoundModule& newest = site.Modules().back();
-    Settle(by_id_.equal_range(newest.Id()), newest);
-    if (newest.HasModuleMac()) Settle(by_mac_.equal_range(newest.ModuleMac()), newest);
-    return !must_search_on_ && pending_.empty();
-  }
-
- private:
-  using Index = std::multimap<MacAddress, const PlanEntry*>;
-  void Settle(std::pair<Index::iterator, Index::iterator> entries, const FoundModule& module) {
-    for (auto it = entries.first; it != entries.second; ++it) {
-      if (!pending_.contains(it->second)) {
-        // A second module for a line: which is meant must be sorted out.
-        must_search_on_ = true;
-        continue;
-      }
-      pending_.erase(it->second);
-      if (!module.Complete() ||
-          !Differences(module.answer, PlannedFor(*it->second, module)).empty()) {
-        must_search_on_ = true;
-      }
-    }
-  }
-
-  std::set<const PlanEntry*> pending_;
-  Index by_id_;
-  Index by_mac_;
-  bool must_search_on_ = false;
 };
 
 class ApplyRun {
@@ -82,7 +41,7 @@ class ApplyRun {
   // line's id and mac two.
   bool ResolveLines();
   // False, said, when `entry` gives a mac that is not `module`'s.
-  bool IdAndMacAgree(const PlanEntry& entry, const FoundModule& module);
+  bool IdAndMacAgree(const PlanLine& entry, const FoundModule& module);
   // The checks of what the plan would cause; false when they refuse it.
   bool AuditChanges();
   // The order in which modules take their new addresses; false when modules
@@ -156,17 +115,18 @@ bool ApplyRun::OpenReport() {
 }
 
 bool ApplyRun::ResolveLines() {
-  resolved_ = ResolvePlan(plan_, site_);
+  resolved_ = ResolvePlan(LinesOf(plan_), site_);
   lines_.reserve(resolved_.size());
   bool unique = true;
-  for (const ResolvedLine& resolved : resolved_) {
+  for (std::size_t i = 0; i < resolved_.size(); ++i) {
+    const ResolvedLine& resolved = resolved_[i];
+    const PlanEntry& entry = plan_.entries[i];
     PlannedLine& line = lines_.emplace_back();
+    line.entry = &entry;
     line.resolved = &resolved;
-    line.row.id = EntryName(*resolved.entry);
-    line.row.planned = TextsOf(resolved.entry->planned);
-    if (resolved.entry->name_kept_as_planned) {
-      line.row.planned.name = *resolved.entry->name_kept_as_planned;
-    }
+    line.row.id = EntryName(entry);
+    line.row.planned = TextsOf(entry.planned);
+    if (entry.name_kept_as_planned) line.row.planned.name = *entry.name_kept_as_planned;
     const Resolution& resolution = resolved.resolution;
     const FoundModule* module = resolution.module;
     switch (resolution.state) {
@@ -189,11 +149,10 @@ bool ApplyRun::ResolveLines() {
       continue;
     }
     SayIfChangedDuringSearch(console_, *module);
-    if (!IdAndMacAgree(*resolved.entry, *module)) unique = false;
+    if (!IdAndMacAgree(entry, *module)) unique = false;
     if (resolved.same_module_as != 0) {
-      console_.Say(Located(resolved.entry->line) + Text(language_, Msg::SameModuleTwice,
-                                                        line.row.id,
-                                                        std::to_string(resolved.same_module_as)));
+      console_.Say(Located(entry.line) + Text(language_, Msg::SameModuleTwice, line.row.id,
+                                              std::to_string(resolved.same_module_as)));
       unique = false;
     }
     if (resolution.state == Resolution::State::Incomplete) {
@@ -216,18 +175,17 @@ bool ApplyRun::ResolveLines() {
   return unique;
 }
 
-bool ApplyRun::IdAndMacAgree(const PlanEntry& entry, const FoundModule& module) {
-  if (!entry.id || !entry.mac || !module.HasModuleMac() || module.ModuleMac() == *entry.mac) {
-    return true;
-  }
-  const auto named_by_mac = site_.WithModuleMac(*entry.mac);
-  const std::string mac = ModuleIdText(*entry.mac);
-  const std::string other = named_by_mac.empty() ? std::string()
-                                                 : Text(language_, Msg::MacIsModule, mac,
-                                                        ModuleIdText(named_by_mac.front()->Id()));
+bool ApplyRun::IdAndMacAgree(const PlanLine& entry, const FoundModule& module) {
+  const auto disagreement = IdAndMacDisagreement(entry, module, site_);
+  if (!disagreement) return true;
+  const std::string mac = ModuleIdText(disagreement->planned_mac);
+  const std::string other =
+      disagreement->mac_is_of == nullptr
+          ? std::string()
+          : Text(language_, Msg::MacIsModule, mac, ModuleIdText(disagreement->mac_is_of->Id()));
   console_.Say(Located(entry.line) +
-               Text(language_, Msg::IdAndMacDisagree, ModuleIdText(*entry.id), mac,
-                    ModuleMacText(module.answer)) +
+               Text(language_, Msg::IdAndMacDisagree, ModuleIdText(disagreement->id), mac,
+                    ModuleIdText(disagreement->module_mac)) +
                other);
   return false;
 }
@@ -321,7 +279,7 @@ void ApplyRun::JudgeExchanges() {
     const FoundSite* confirming = nullptr;
     if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
     const Verdict verdict =
-        JudgeConfigure(*jobs_[i].module, line.resolved->entry->planned, result, confirming);
+        JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
     line.row.outcome = verdict.outcome;
     line.row.after = verdict.after;
     line.detail = VerdictDetail(verdict, language_);
@@ -382,7 +340,10 @@ int ApplyRun::Run() {
   if (const auto status = ReadAndCheckPlan()) return *status;
   if (!OpenReport()) return kExitRejected;
   session_ = OpenSession(console_);
-  NothingToChangeTest nothing_to_change(plan_);
+  NothingToChangeTest nothing_to_change(LinesOf(plan_),
+                                        [this](std::size_t line, const FoundModule& module) {
+                                          return PlannedFor(plan_.entries[line], module);
+                                        });
   site_ = SearchWithProgress(*session_, console_, std::ref(nothing_to_change));
   if (const int signal = StopSignal(console_); signal != 0) {
     // Nothing was sent but the search: the old report stays.

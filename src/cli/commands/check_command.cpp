@@ -39,7 +39,7 @@ Problem ProblemOf(const AuditFinding& finding, Language language) {
 // lines for one module, and what configuring the rest would cause.
 void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<LocalAddress>& pc,
                      Language language, std::vector<Problem>& problems) {
-  const std::vector<ResolvedLine> lines = ResolvePlan(plan, site);
+  const std::vector<ResolvedLine> lines = ResolvePlan(LinesOf(plan), site);
   for (const ResolvedLine& line : lines) {
     const int number = line.entry->line;
     const Resolution& resolution = line.resolution;

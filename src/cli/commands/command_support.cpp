@@ -47,20 +47,6 @@ FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTes
   return site;
 }
 
-EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
-                            std::function<void(std::size_t seen, std::size_t all)> progress) {
-  const std::size_t all = ids.size();
-  return [awaited = std::move(ids), all,
-          progress = std::move(progress)](const FoundSite& found) mutable {
-    const FoundModule& newest = found.Modules().back();
-    if (newest.Complete()) awaited.erase(newest.Id());
-    if (progress) progress(all - awaited.size(), all);
-    return awaited.empty();
-  };
-}
-
-namespace {}  // namespace
-
 bool ReportResolution(Console& console, const std::string& named, const Resolution& resolution) {
   const Language language = console.language;
   switch (resolution.state) {
@@ -95,45 +81,7 @@ std::string VerdictDetail(const Verdict& verdict, Language language) {
   return Text(language, Msg::SeveralAfter, std::to_string(verdict.answers_after));
 }
 
-std::vector<ResolvedLine> ResolvePlan(const Plan& plan, const FoundSite& site) {
-  std::vector<ResolvedLine> lines;
-  lines.reserve(plan.entries.size());
-  std::map<const FoundModule*, int> line_of;
-  for (const PlanEntry& entry : plan.entries) {
-    ResolvedLine& line = lines.emplace_back(
-        ResolveEntry(entry, Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac)));
-    const FoundModule* module = line.resolution.module;
-    if (module == nullptr) continue;
-    if (const auto [first, added] = line_of.emplace(module, entry.line); !added) {
-      line.same_module_as = first->second;
-    }
-  }
-  return lines;
-}
-
-ResolvedLine ResolveEntry(const PlanEntry& entry, Resolution resolution) {
-  ResolvedLine line;
-  line.entry = &entry;
-  line.resolution = std::move(resolution);
-  const FoundModule* module = line.resolution.module;
-  if (line.resolution.state != Resolution::State::Found) return line;
-  line.differences = Differences(module->answer, entry.planned);
-  if (!line.differences.empty()) line.settings = SettingsFor(module->answer, entry.planned);
-  return line;
-}
-
-std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines) {
-  std::vector<PlannedModule> changes;
-  for (const ResolvedLine& line : lines) {
-    if (!line.settings || line.same_module_as != 0) continue;
-    const PlannedSettings& planned = line.entry->planned;
-    changes.push_back({line.entry->line, line.resolution.module, *line.settings,
-                       planned.ip.has_value(), planned.mask.has_value()});
-  }
-  return changes;
-}
-
-std::string EntryName(const PlanEntry& entry) {
+std::string EntryName(const PlanLine& entry) {
   return ModuleIdText(entry.id ? *entry.id : entry.mac.value_or(MacAddress{}));
 }
 

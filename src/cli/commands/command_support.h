@@ -15,6 +15,7 @@
 #include "cli/output/output.h"
 #include "cli/plan/file_io.h"
 #include "engine/audit.h"
+#include "engine/plan_lines.h"
 #include "engine/site.h"
 #include "engine/verdict.h"
 
@@ -25,29 +26,8 @@ std::unique_ptr<Session> OpenSession(Console& console);
 // A search, with "searching... N found" on the status line.
 FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough);
 
-// The test that ends the search after configure exchanges: every one of
-// `ids` has answered it whole (a module that shares its ID was known
-// before anything was sent). `progress` hears how many have, of how many.
-EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
-                            std::function<void(std::size_t seen, std::size_t all)> progress = {});
-
-// A plan line held against a search's result: its module, and what a
-// configure of it would write when the module does not show the plan yet.
-struct ResolvedLine {
-  const PlanEntry* entry = nullptr;
-  Resolution resolution;
-  int same_module_as = 0;  // an earlier line that names the same module, or 0
-  std::vector<SettingField> differences;
-  std::optional<ModuleSettings> settings;  // set when it is to be configured
-};
-std::vector<ResolvedLine> ResolvePlan(const Plan& plan, const FoundSite& site);
-// One line held against the module `resolution` found for it: what differs
-// and what a configure would write, when the module was found whole.
-ResolvedLine ResolveEntry(const PlanEntry& entry, Resolution resolution);
-// The lines to be configured, as the address checks take them.
-std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines);
 // The name a line gives its module: its ID, or else its module MAC.
-std::string EntryName(const PlanEntry& entry);
+std::string EntryName(const PlanLine& entry);
 
 // The modules of a search within `scope` as the outputs list them: by IP
 // address, then ID.

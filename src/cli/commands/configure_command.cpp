@@ -70,7 +70,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const std::string id = ModuleIdText(module->Id());
   const ModuleValues before = ValuesOf(module->answer, module->length);
   // The same path as a plan's line: what differs, the audit, the exchange.
-  const PlanEntry entry{.line = 0, .id = module->Id(), .mac = std::nullopt, .planned = planned};
+  const PlanLine entry{.line = 0, .id = module->Id(), .mac = std::nullopt, .planned = planned};
   Resolution found;
   found.state = Resolution::State::Found;
   found.module = module;

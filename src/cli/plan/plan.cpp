@@ -272,7 +272,7 @@ class PlanReader {
       }
     }
 
-    PlanEntry entry{record.line, std::nullopt, std::nullopt, {}};
+    PlanEntry entry{{.line = record.line}};
     std::string module_text;
     if (const auto id_text = Cell(record, header_.id_column)) {
       entry.id = ParseModuleId(*id_text);
@@ -381,6 +381,13 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
 Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
                       const RunAgainTest& run_again) {
   return PlanReader(language, &run_again).Read(file_bytes);
+}
+
+std::vector<const PlanLine*> LinesOf(const Plan& plan) {
+  std::vector<const PlanLine*> lines;
+  lines.reserve(plan.entries.size());
+  for (const PlanEntry& entry : plan.entries) lines.push_back(&entry);
+  return lines;
 }
 
 bool ShowsModulesName(const PlanEntry& entry, const std::vector<std::string>& shown_names) {

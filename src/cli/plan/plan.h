@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/output/messages.h"
+#include "engine/plan_lines.h"
 #include "engine/settings.h"
 #include "engine/settings_check.h"
 #include "protocol/module_frame.h"
@@ -50,18 +51,9 @@ struct NameCell {
   std::vector<PlanMessage> notes;
 };
 
-// One planned module: by its ID or, where the row gives none, by the
-// module MAC the window shows. Exactly one of the two is set.
-struct PlanEntry {
-  int line = 0;
-  std::optional<MacAddress> id;
-  // Without an ID it must match exactly one module found; beside one, it is
-  // the module MAC of the module the ID names (set only when it reads as a
-  // MAC).
-  std::optional<MacAddress> mac;
-  // Its name only when the name cell passed its check, and until the cell
-  // is found to show the module's own name.
-  PlannedSettings planned;
+// One planned module as a plan file gives it (PlanLine), with its name
+// cell kept until the module it names is known.
+struct PlanEntry : PlanLine {
   std::optional<NameCell> name_cell{};  // a name cell that is not blank
   // A name cell found to show the module's own name: planned as it stood,
   // though nothing is sent for it.
@@ -83,6 +75,9 @@ struct Plan {
   // A report's rows whose outcome needs nothing run again.
   int rows_done = 0;
 };
+
+// The plan's entries as the engine takes them, in plan order.
+std::vector<const PlanLine*> LinesOf(const Plan& plan);
 
 // Reads and checks a whole plan file's bytes as spreadsheet programs write
 // them.
