@@ -164,4 +164,8 @@ void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
   });
 }
 
+void FormLogic::IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit) {
+  ShowingErrors([&socket, limit] { socket.DrainPendingDatagrams(limit); });
+}
+
 }  // namespace vorlanth::ui

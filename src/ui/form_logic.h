@@ -100,6 +100,10 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // other handler's does; a receive error of one datagram is the socket's
   // to log, and reading goes on.
   void IdUDPServer1Readable(DatagramSource& socket);
+  // Every datagram waiting, up to `limit`, in one drain, with the same
+  // handling of failures (BurstReading's bursts and its reading before a
+  // tick).
+  void IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit);
 
   // The error box with `text`. While one is already open the text goes to
   // the hidden log instead: a fault met on every tick or datagram must not

@@ -18,6 +18,7 @@
 #include "support/frame_builders.h"
 #include "support/name_log_cases.h"
 #include "support/ui_fakes.h"
+#include "ui/burst_reading.h"
 
 namespace vorlanth {
 namespace {
@@ -228,6 +229,114 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
     EXPECT_THAT(socket.limits, ElementsAreArray(c.drains));
     EXPECT_EQ(w.socket.pending.size(), c.left);
   }
+}
+
+// The burst reading over the window logic. A script's steps: "click"
+// (the search button), "arrive N" (module N's answer comes in, and the
+// socket is reported readable if it is watched), "queue N" (it comes in
+// unreported), "due" (the burst delay runs out, if it runs), "tick"
+// (Timer1). Recorded: the watch and delay calls and each answer handed
+// over, with the number of requests sent by then.
+struct BurstScript {
+  const char* name;
+  std::vector<std::string> steps;
+  std::vector<std::string> expected;
+  int receive_buffer = ui::BurstReading::kLeastBufferForBursts;
+};
+
+class BurstReadingRun {
+ public:
+  explicit BurstReadingRun(int receive_buffer) {
+    w.logic.FormCreate();
+    w.socket.handler = [this](std::span<const std::uint8_t> datagram) {
+      const std::vector<std::uint8_t> bytes(datagram.begin(), datagram.end());
+      wake_ups.events.push_back("answer " + std::to_string(module_of[bytes]) + " after " +
+                                std::to_string(w.link.sent.size()) + " sends");
+      w.logic.IdUDPServer1UDPRead(datagram);
+    };
+    reading.SocketOpened(receive_buffer);
+  }
+
+  void Run(const std::string& step) {
+    const auto space = step.find(' ');
+    const std::string verb = step.substr(0, space);
+    if (verb == "click") {
+      w.logic.Button1Click();
+    } else if (verb == "arrive" || verb == "queue") {
+      const int module = std::stoi(step.substr(space + 1));
+      const std::vector<std::uint8_t> bytes = NumberedModule(module).Datagram();
+      module_of[bytes] = module;
+      w.socket.pending.push_back(bytes);
+      if (verb == "arrive" && wake_ups.watching) reading.Readable();
+    } else if (verb == "due") {
+      if (!wake_ups.delay_running) return;
+      wake_ups.delay_running = false;
+      reading.BurstDue();
+    } else if (verb == "tick") {
+      reading.Timer1Tick();
+    } else {
+      FAIL() << "no such step: " << step;
+    }
+  }
+
+  Window w;
+  testing::FakeWakeUps wake_ups;
+  ui::BurstReading reading{w.logic, w.socket, wake_ups};
+  std::map<std::vector<std::uint8_t>, int> module_of;
+};
+
+TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNextTick) {
+  const BurstScript scripts[] = {
+      {"outside a search each readable socket is read at once",
+       {"arrive 1", "arrive 2"},
+       {"answer 1 after 0 sends", "answer 2 after 0 sends"}},
+      {"during a search the first datagram starts the delay, the burst is read when it ends",
+       {"click", "arrive 1", "arrive 2", "arrive 3", "due"},
+       {"watch:off", "delay", "answer 1 after 1 sends", "answer 2 after 1 sends",
+        "answer 3 after 1 sends", "watch:on"}},
+      {"each burst is one delay",
+       {"click", "arrive 1", "due", "tick", "arrive 2", "arrive 3", "due"},
+       {"watch:off", "delay", "answer 1 after 1 sends", "watch:on", "watch:off", "delay",
+        "answer 2 after 2 sends", "answer 3 after 2 sends", "watch:on"}},
+      {"a tick within the delay hands the burst over before it sends",
+       {"click", "arrive 1", "arrive 2", "tick", "due"},
+       {"watch:off", "delay", "cancel", "answer 1 after 1 sends", "answer 2 after 1 sends",
+        "watch:on"}},
+      {"datagrams not yet reported are handed over before the tick too",
+       {"click", "queue 1", "queue 2", "tick", "arrive 3", "due"},
+       {"answer 1 after 1 sends", "answer 2 after 1 sends", "watch:off", "delay",
+        "answer 3 after 2 sends", "watch:on"}},
+      {"a receive buffer too small for a burst is read at once during a search",
+       {"click", "arrive 1", "arrive 2"},
+       {"answer 1 after 1 sends", "answer 2 after 1 sends"},
+       ui::BurstReading::kLeastBufferForBursts - 1},
+      {"answers waiting when the eleventh tick ends the search are counted, later ones at once",
+       {"click", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick",
+        "arrive 1", "arrive 2", "tick", "arrive 3"},
+       {"watch:off", "delay", "cancel", "answer 1 after 11 sends", "answer 2 after 11 sends",
+        "watch:on", "answer 3 after 12 sends"}},
+  };
+  for (const BurstScript& script : scripts) {
+    SCOPED_TRACE(script.name);
+    BurstReadingRun run(script.receive_buffer);
+    for (const std::string& step : script.steps) run.Run(step);
+    EXPECT_THAT(run.wake_ups.events, ElementsAreArray(script.expected));
+    EXPECT_TRUE(run.wake_ups.watching) << "the socket is always watched again";
+    EXPECT_TRUE(run.w.socket.pending.empty());
+  }
+}
+
+TEST(BurstReadingTest, TheEleventhTickCountsTheAnswersItsDelayHeldBack) {
+  BurstReadingRun run(ui::BurstReading::kLeastBufferForBursts);
+  run.Run("click");
+  for (int tick = 1; tick <= 10; ++tick) run.Run("tick");
+  run.Run("arrive 1");
+  run.Run("arrive 2");
+  run.Run("tick");
+  EXPECT_EQ(run.w.logic.Controller().Mode(), ExchangeMode::Idle);
+  EXPECT_EQ(run.w.logic.Table().DeviceCount(), 2);
+  run.Run("arrive 3");
+  EXPECT_EQ(run.w.logic.Table().DeviceCount(), 2) << "an answer after the search is no answer";
 }
 
 TEST_F(FormLogicTest, AFailedDrainShowsTheErrorBoxAndTheNextWakeUpReadsOn) {

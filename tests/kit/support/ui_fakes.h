@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/burst_reading.h"
 #include "ui/exchange_view.h"
 #include "ui/module_commands.h"
 
@@ -29,6 +30,29 @@ class RecordingView : public ExchangeView {
     return taken;
   }
 
+  std::vector<std::string> events;
+};
+
+// The socket's watch and the burst delay, recorded as "watch:on",
+// "watch:off", "delay" and "cancel"; `watching` and `delay_running` tell
+// their state.
+class FakeWakeUps : public ui::ReadingWakeUps {
+ public:
+  void WatchSocket(bool on) override {
+    watching = on;
+    events.push_back(on ? "watch:on" : "watch:off");
+  }
+  void StartBurstDelay() override {
+    delay_running = true;
+    events.push_back("delay");
+  }
+  void CancelBurstDelay() override {
+    delay_running = false;
+    events.push_back("cancel");
+  }
+
+  bool watching = true;
+  bool delay_running = false;
   std::vector<std::string> events;
 };
 
