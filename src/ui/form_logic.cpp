@@ -74,14 +74,18 @@ void FormLogic::ShowCell(int row, int column, const std::string& text) {
 
 void FormLogic::ShowDeviceRow(int row) {
   if (row < 1 || row >= DeviceListRows() || row >= DeviceTable::kRowCount) return;
+  ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
+  const std::uint64_t version = table_.RowVersion(row);
+  if (shown.record_version == version) return;
   const DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
   const std::uint64_t made = row_texts_.MadeStamp(row);
-  ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
-  if (shown.drawn_from == made) return;
-  for (int column = 0; column < kDeviceListColumns; ++column) {
-    ShowCell(row, column, texts.Cell(column));
+  if (shown.drawn_from != made) {
+    for (int column = 0; column < kDeviceListColumns; ++column) {
+      ShowCell(row, column, texts.Cell(column));
+    }
+    shown.drawn_from = made;
   }
-  shown.drawn_from = made;
+  shown.record_version = version;
 }
 
 void FormLogic::FillSettings(int row) {

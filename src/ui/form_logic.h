@@ -136,12 +136,13 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   HiddenLog hidden_log_;
   DeviceRowTextCache row_texts_;
   // What each row of the list shows, header row first: the text of each
-  // cell, and the making of the row texts all its cells were last drawn
-  // from (0: none), so that a row whose record did not change since costs
-  // no cell comparisons.
+  // cell, the making of the row texts all its cells were last drawn from
+  // and the version of the record they were made from (0: none), so that a
+  // row whose record did not change since costs one comparison.
   struct ShownRow {
     std::array<std::string, kDeviceListColumns> cells;
     std::uint64_t drawn_from = 0;
+    std::uint64_t record_version = 0;
   };
   std::vector<ShownRow> shown_cells_;
   ExchangeController controller_;
