@@ -40,15 +40,15 @@ class FakeWakeUps : public ui::ReadingWakeUps {
  public:
   void WatchSocket(bool on) override {
     watching = on;
-    events.push_back(on ? "watch:on" : "watch:off");
+    events.emplace_back(on ? "watch:on" : "watch:off");
   }
   void StartBurstDelay() override {
     delay_running = true;
-    events.push_back("delay");
+    events.emplace_back("delay");
   }
   void CancelBurstDelay() override {
     delay_running = false;
-    events.push_back("cancel");
+    events.emplace_back("cancel");
   }
 
   bool watching = true;
