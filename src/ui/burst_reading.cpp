@@ -17,11 +17,24 @@ void BurstReading::Readable() {
   }
   delaying_ = true;
   wake_ups_.WatchSocket(false);
-  wake_ups_.StartBurstDelay();
+  wake_ups_.StartBurstDelay(kBurstDelay);
 }
 
 void BurstReading::BurstDue() {
-  if (delaying_) ReadWaiting();
+  if (delaying_) ReadBurstPart();
+}
+
+void BurstReading::ReadBurstPart() {
+  // Cleared first, as in ReadWaiting.
+  delaying_ = false;
+  const bool more = logic_.IdUDPServer1ReadWaiting(socket_, kMostPerBurst, kBurstPart);
+  if (delaying_) return;  // a reading inside this one's box has started its own delay
+  if (more) {
+    delaying_ = true;
+    wake_ups_.StartBurstDelay(std::chrono::milliseconds(0));
+    return;
+  }
+  wake_ups_.WatchSocket(true);
 }
 
 void BurstReading::Timer1Tick() {

@@ -25,8 +25,9 @@ class ReadingWakeUps {
   virtual ~ReadingWakeUps() = default;
   // Whether the socket's readability is reported (BurstReading::Readable).
   virtual void WatchSocket(bool watching) = 0;
-  // BurstReading::BurstDue once, kBurstDelay from now.
-  virtual void StartBurstDelay() = 0;
+  // BurstReading::BurstDue once, `delay` from now (0: as soon as the
+  // event loop has run what is waiting).
+  virtual void StartBurstDelay(std::chrono::milliseconds delay) = 0;
   virtual void CancelBurstDelay() = 0;
 };
 
@@ -37,6 +38,11 @@ class BurstReading {
   // The most datagrams one burst, or the reading before a tick, hands over;
   // more than a LAN's answers to a request, so only a flood reaches it.
   static constexpr std::size_t kMostPerBurst = 1024;
+  // A burst is read in parts of about this long, the rest right after, so
+  // that the event loop runs its timers and repaints between them: the
+  // first answers of a search, which each rewrite the whole list, cost
+  // milliseconds a burst.
+  static constexpr std::chrono::milliseconds kBurstPart{1};
   // Bursts are waited for only on a socket whose receive buffer holds far
   // more than a whole LAN's answers to one request (256 datagrams of a few
   // kilobytes each in the kernel's accounting), so none is lost in the
@@ -61,6 +67,8 @@ class BurstReading {
  private:
   // Reads what is waiting and watches the socket again.
   void ReadWaiting();
+  // One part of a burst; the next is due at once while more is waiting.
+  void ReadBurstPart();
 
   FormLogic& logic_;
   DatagramSource& socket_;

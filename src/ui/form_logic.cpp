@@ -1,5 +1,6 @@
 #include "ui/form_logic.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "ui/ui_language.h"
@@ -168,8 +169,21 @@ void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
   });
 }
 
-void FormLogic::IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit) {
-  ShowingErrors([&socket, limit] { socket.DrainPendingDatagrams(limit); });
+bool FormLogic::IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit,
+                                        std::optional<std::chrono::steady_clock::duration> within) {
+  bool more = false;
+  ShowingErrors([&socket, limit, within, &more] {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t taken = 0;
+    while (taken < limit) {
+      const std::size_t asked = std::min(kDatagramsPerBurstSlice, limit - taken);
+      const std::size_t slice = socket.DrainPendingDatagrams(asked);
+      taken += slice;
+      more = slice == asked;
+      if (!more || (within && std::chrono::steady_clock::now() - start >= *within)) break;
+    }
+  });
+  return more;
 }
 
 }  // namespace vorlanth::ui

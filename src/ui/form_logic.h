@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   static constexpr std::size_t kDatagramsPerWakeUp = 64;
   static constexpr std::size_t kDatagramsPerSlice = 8;
   static constexpr std::chrono::milliseconds kReadingTurn{8};
+  // As many as one receive call takes on Linux.
+  static constexpr std::size_t kDatagramsPerBurstSlice = 16;
 
   FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer);
   FormLogic(const FormLogic&) = delete;
@@ -100,10 +103,13 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // other handler's does; a receive error of one datagram is the socket's
   // to log, and reading goes on.
   void IdUDPServer1Readable(DatagramSource& socket);
-  // Every datagram waiting, up to `limit`, in one drain, with the same
-  // handling of failures (BurstReading's bursts and its reading before a
-  // tick).
-  void IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit);
+  // The datagrams waiting, in slices of kDatagramsPerBurstSlice, until a
+  // slice comes back short, `limit` have been taken or, when given,
+  // `within` has passed; failures are handled as in IdUDPServer1Readable
+  // (BurstReading's bursts and its reading before a tick). Returns whether
+  // more may be waiting: the last slice came back full.
+  bool IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit,
+                               std::optional<std::chrono::steady_clock::duration> within = {});
 
   // The error box with `text`. While one is already open the text goes to
   // the hidden log instead: a fault met on every tick or datagram must not

@@ -70,7 +70,9 @@ void TForm1::ReadingPort::WatchSocket(bool watching) {
   if (form_.socket_notifier_) form_.socket_notifier_->setEnabled(watching);
 }
 
-void TForm1::ReadingPort::StartBurstDelay() { form_.burst_delay_.start(); }
+void TForm1::ReadingPort::StartBurstDelay(std::chrono::milliseconds delay) {
+  form_.burst_delay_.start(delay);
+}
 
 void TForm1::ReadingPort::CancelBurstDelay() { form_.burst_delay_.stop(); }
 
@@ -195,7 +197,6 @@ void TForm1::WireEvents() {
   Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   burst_delay_.setSingleShot(true);
-  burst_delay_.setInterval(ui::BurstReading::kBurstDelay);
   burst_delay_.setTimerType(Qt::PreciseTimer);
   connect(&burst_delay_, &QTimer::timeout, this, [this] { burst_reading_.BurstDue(); });
 

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -100,7 +101,7 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
    public:
     ReadingPort(TForm1& form) : form_(form) {}
     void WatchSocket(bool watching) override;
-    void StartBurstDelay() override;
+    void StartBurstDelay(std::chrono::milliseconds delay) override;
     void CancelBurstDelay() override;
 
    private:

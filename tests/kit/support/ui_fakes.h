@@ -2,6 +2,7 @@
 // the controller, the module commands and the window without a window.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -34,7 +35,7 @@ class RecordingView : public ExchangeView {
 };
 
 // The socket's watch and the burst delay, recorded as "watch:on",
-// "watch:off", "delay" and "cancel"; `watching` and `delay_running` tell
+// "watch:off", "delay MS" and "cancel"; `watching` and `delay_running` tell
 // their state.
 class FakeWakeUps : public ui::ReadingWakeUps {
  public:
@@ -42,9 +43,9 @@ class FakeWakeUps : public ui::ReadingWakeUps {
     watching = on;
     events.emplace_back(on ? "watch:on" : "watch:off");
   }
-  void StartBurstDelay() override {
+  void StartBurstDelay(std::chrono::milliseconds delay) override {
     delay_running = true;
-    events.emplace_back("delay");
+    events.push_back("delay " + std::to_string(delay.count()));
   }
   void CancelBurstDelay() override {
     delay_running = false;
