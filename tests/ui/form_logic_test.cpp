@@ -198,6 +198,18 @@ class CountingSource : public DatagramSource {
   DatagramSource& inner_;
 };
 
+// A window whose socket holds `waiting` datagrams, each drain of which
+// takes `each_drain_takes`.
+struct WindowWithQueue {
+  WindowWithQueue(std::size_t waiting, std::chrono::milliseconds each_drain_takes) {
+    w.logic.FormCreate();
+    w.socket.pending.assign(waiting, NumberedModule(1).Datagram());
+    socket.each_drain_takes = each_drain_takes;
+  }
+  Window w;
+  CountingSource socket{w.socket};
+};
+
 TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTimeRunsOut) {
   static constexpr std::size_t kSlice = ui::FormLogic::kDatagramsPerSlice;
   static constexpr std::size_t kTurn = ui::FormLogic::kDatagramsPerWakeUp;
@@ -221,14 +233,10 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
     SCOPED_TRACE(c.name);
     // Idle, the window drops each datagram at once: however slow the
     // machine, only the queue, the count and the slow reads end a turn here.
-    Window w;
-    w.logic.FormCreate();
-    w.socket.pending.assign(c.waiting, NumberedModule(1).Datagram());
-    CountingSource socket(w.socket);
-    socket.each_drain_takes = c.each_drain_takes;
-    w.logic.IdUDPServer1Readable(socket);
-    EXPECT_THAT(socket.limits, ElementsAreArray(c.drains));
-    EXPECT_EQ(w.socket.pending.size(), c.left);
+    WindowWithQueue q(c.waiting, c.each_drain_takes);
+    q.w.logic.IdUDPServer1Readable(q.socket);
+    EXPECT_THAT(q.socket.limits, ElementsAreArray(c.drains));
+    EXPECT_EQ(q.w.socket.pending.size(), c.left);
   }
 }
 
@@ -343,13 +351,9 @@ TEST(FormLogicReadingTest, ReadingWhatIsWaitingTakesSlicesUntilTheQueueTheLimitO
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Window w;
-    w.logic.FormCreate();
-    w.socket.pending.assign(c.waiting, NumberedModule(1).Datagram());
-    CountingSource socket(w.socket);
-    socket.each_drain_takes = c.each_drain_takes;
-    EXPECT_EQ(w.logic.IdUDPServer1ReadWaiting(socket, c.limit, c.within), c.more);
-    EXPECT_THAT(socket.limits, ElementsAreArray(c.drains));
+    WindowWithQueue q(c.waiting, c.each_drain_takes);
+    EXPECT_EQ(q.w.logic.IdUDPServer1ReadWaiting(q.socket, c.limit, c.within), c.more);
+    EXPECT_THAT(q.socket.limits, ElementsAreArray(c.drains));
   }
 }
 
