@@ -48,6 +48,10 @@ int DeviceTable::MacIndex::Find(const MacAddress& mac) const {
   }
 }
 
+DeviceTable::DeviceTable() {
+  for (std::size_t row = 0; row < versions_.size(); ++row) Written(row);
+}
+
 void DeviceTable::RebuildIndex() {
   index_.Clear();
   for (int row = 1; row <= device_count_; ++row) {
@@ -56,7 +60,10 @@ void DeviceTable::RebuildIndex() {
 }
 
 void DeviceTable::ResetAll() {
-  for (auto& row : rows_) row.Clear();
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    rows_[row].Clear();
+    Written(row);
+  }
   index_.Clear();
   device_count_ = 0;
   selected_row_ = 0;
@@ -64,7 +71,10 @@ void DeviceTable::ResetAll() {
 
 void DeviceTable::ClearForSearch() {
   device_count_ = 0;
-  for (int row = 1; row < kRowCount; ++row) rows_[static_cast<std::size_t>(row)].Clear();
+  for (std::size_t row = 1; row < rows_.size(); ++row) {
+    rows_[row].Clear();
+    Written(row);
+  }
   index_.Clear();
 }
 
@@ -77,6 +87,7 @@ bool DeviceTable::Append(std::span<const std::uint8_t> datagram) {
   ++device_count_;
   ModuleFrame& record = rows_[static_cast<std::size_t>(device_count_)];
   record.OverwritePrefix(datagram);
+  Written(static_cast<std::size_t>(device_count_));
   // The record's own bytes: a short datagram leaves the row's tail.
   index_.Add(TargetMac(record), device_count_);
   return true;
@@ -86,12 +97,19 @@ void DeviceTable::Replace(int row, std::span<const std::uint8_t> datagram) {
   ModuleFrame& record = rows_[CheckedRow(row)];
   const MacAddress before = TargetMac(record);
   record.OverwritePrefix(datagram);
+  Written(CheckedRow(row));
   if (row >= 1 && row <= device_count_ && TargetMac(record) != before) RebuildIndex();
 }
 
-void DeviceTable::CopyToOutgoing(int row) { rows_[kOutgoingRow] = rows_[CheckedRow(row)]; }
+void DeviceTable::CopyToOutgoing(int row) {
+  rows_[kOutgoingRow] = rows_[CheckedRow(row)];
+  Written(kOutgoingRow);
+}
 
-void DeviceTable::SetOutgoing(const ModuleFrame& frame) { rows_[kOutgoingRow] = frame; }
+void DeviceTable::SetOutgoing(const ModuleFrame& frame) {
+  rows_[kOutgoingRow] = frame;
+  Written(kOutgoingRow);
+}
 
 void DeviceTable::Select(int row) { selected_row_ = static_cast<std::int32_t>(CheckedRow(row)); }
 

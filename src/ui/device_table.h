@@ -18,6 +18,8 @@ class DeviceTable {
   static constexpr int kOutgoingRow = 0;
   static constexpr int kMaxRecords = kRowCount - 1;
 
+  DeviceTable();
+
   // Every row zero, no records, nothing selected.
   void ResetAll();
   // Records dropped and zeroed; row 0 and the selection are kept.
@@ -42,6 +44,10 @@ class DeviceTable {
   const ModuleFrame& Outgoing() const { return rows_[kOutgoingRow]; }
   std::int32_t DeviceCount() const { return device_count_; }
   std::int32_t SelectedRow() const { return selected_row_; }
+  // Tells apart the states of a row: it changes with every write to the
+  // row and is never 0, so what is made from a row's bytes can be kept
+  // without reading them again while it stays the same.
+  std::uint64_t RowVersion(int row) const { return versions_[CheckedRow(row)]; }
 
  private:
   static std::size_t CheckedRow(int row);
@@ -67,8 +73,11 @@ class DeviceTable {
     std::array<Slot, kSlots> slots_{};
   };
   void RebuildIndex();
+  void Written(std::size_t row) { versions_[row] = ++writes_; }
 
   std::array<ModuleFrame, kRowCount> rows_{};
+  std::array<std::uint64_t, kRowCount> versions_{};
+  std::uint64_t writes_ = 0;
   MacIndex index_;
   std::int32_t device_count_ = 0;
   std::int32_t selected_row_ = 0;

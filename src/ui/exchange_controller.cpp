@@ -125,9 +125,11 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
 }
 
 const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
+  RowLogLines& lines = row_log_lines_[static_cast<std::size_t>(row)];
+  const std::uint64_t version = table_.RowVersion(row);
+  if (lines.built && lines.record_version == version) return lines;
   const ModuleFrame& record = table_.Row(row);
   const auto name_bytes = record.ReadBytes(kNameOffset, kNameShownLength);
-  RowLogLines& lines = row_log_lines_[static_cast<std::size_t>(row)];
   if (!lines.built || !std::equal(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin())) {
     std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
     auto hex = std::make_shared<const std::string>(HexText(name_bytes));
@@ -137,6 +139,7 @@ const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
     lines.hex = std::move(hex);
     lines.built = true;
   }
+  lines.record_version = version;
   return lines;
 }
 

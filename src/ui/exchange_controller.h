@@ -93,6 +93,7 @@ class ExchangeController {
   struct RowLogLines {
     std::array<std::uint8_t, kNameShownLength> name_bytes{};
     bool built = false;
+    std::uint64_t record_version = 0;  // the table's version of the row they were checked against
     std::shared_ptr<const std::string> hex;
     std::shared_ptr<const std::string> name;
     std::shared_ptr<const std::string> last_pair;

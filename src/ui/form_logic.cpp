@@ -1,5 +1,6 @@
 #include "ui/form_logic.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "ui/ui_language.h"
@@ -74,14 +75,18 @@ void FormLogic::ShowCell(int row, int column, const std::string& text) {
 
 void FormLogic::ShowDeviceRow(int row) {
   if (row < 1 || row >= DeviceListRows() || row >= DeviceTable::kRowCount) return;
+  ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
+  const std::uint64_t version = table_.RowVersion(row);
+  if (shown.record_version == version) return;
   const DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
   const std::uint64_t made = row_texts_.MadeStamp(row);
-  ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
-  if (shown.drawn_from == made) return;
-  for (int column = 0; column < kDeviceListColumns; ++column) {
-    ShowCell(row, column, texts.Cell(column));
+  if (shown.drawn_from != made) {
+    for (int column = 0; column < kDeviceListColumns; ++column) {
+      ShowCell(row, column, texts.Cell(column));
+    }
+    shown.drawn_from = made;
   }
-  shown.drawn_from = made;
+  shown.record_version = version;
 }
 
 void FormLogic::FillSettings(int row) {
@@ -162,6 +167,23 @@ void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
       if (slice < kDatagramsPerSlice || std::chrono::steady_clock::now() >= turn_end) break;
     }
   });
+}
+
+bool FormLogic::IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit,
+                                        std::optional<std::chrono::steady_clock::duration> within) {
+  bool more = false;
+  ShowingErrors([&socket, limit, within, &more] {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t taken = 0;
+    while (taken < limit) {
+      const std::size_t asked = std::min(kDatagramsPerBurstSlice, limit - taken);
+      const std::size_t slice = socket.DrainPendingDatagrams(asked);
+      taken += slice;
+      more = slice == asked;
+      if (!more || (within && std::chrono::steady_clock::now() - start >= *within)) break;
+    }
+  });
+  return more;
 }
 
 }  // namespace vorlanth::ui

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   static constexpr std::size_t kDatagramsPerWakeUp = 64;
   static constexpr std::size_t kDatagramsPerSlice = 8;
   static constexpr std::chrono::milliseconds kReadingTurn{8};
+  // As many as one receive call takes on Linux.
+  static constexpr std::size_t kDatagramsPerBurstSlice = 16;
 
   FormLogic(FormSurface& surface, Dialogs& dialogs, UdpLink& link, RetransmitTimer& timer);
   FormLogic(const FormLogic&) = delete;
@@ -100,6 +103,13 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // other handler's does; a receive error of one datagram is the socket's
   // to log, and reading goes on.
   void IdUDPServer1Readable(DatagramSource& socket);
+  // The datagrams waiting, in slices of kDatagramsPerBurstSlice, until a
+  // slice comes back short, `limit` have been taken or, when given,
+  // `within` has passed; failures are handled as in IdUDPServer1Readable
+  // (BurstReading's bursts and its reading before a tick). Returns whether
+  // more may be waiting: the last slice came back full.
+  bool IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit,
+                               std::optional<std::chrono::steady_clock::duration> within = {});
 
   // The error box with `text`. While one is already open the text goes to
   // the hidden log instead: a fault met on every tick or datagram must not
@@ -132,12 +142,13 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   HiddenLog hidden_log_;
   DeviceRowTextCache row_texts_;
   // What each row of the list shows, header row first: the text of each
-  // cell, and the making of the row texts all its cells were last drawn
-  // from (0: none), so that a row whose record did not change since costs
-  // no cell comparisons.
+  // cell, the making of the row texts all its cells were last drawn from
+  // and the version of the record they were made from (0: none), so that a
+  // row whose record did not change since costs one comparison.
   struct ShownRow {
     std::array<std::string, kDeviceListColumns> cells;
     std::uint64_t drawn_from = 0;
+    std::uint64_t record_version = 0;
   };
   std::vector<ShownRow> shown_cells_;
   ExchangeController controller_;

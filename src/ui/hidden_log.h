@@ -25,7 +25,7 @@ class HiddenLog {
   // of such lines, most of them pushed out again within the same search).
   void AppendShared(std::shared_ptr<const std::string> line);
 
-  std::size_t Size() const { return lines_.size(); }
+  std::size_t Size() const { return shared_.size(); }
   std::size_t Capacity() const { return capacity_; }
   // Lines appended since the log was made, including those dropped.
   std::size_t TotalAppended() const { return total_appended_; }
@@ -35,17 +35,17 @@ class HiddenLog {
   std::vector<std::string> Lines() const;
 
  private:
-  // A line the log owns, or one it shares.
-  struct Slot {
-    std::string owned;
-    std::shared_ptr<const std::string> shared;
-    const std::string& Text() const { return shared ? *shared : owned; }
-  };
-  // The oldest line's slot, for a new line once the log is full.
-  Slot& ReuseOldest();
+  // The slot a new line takes: the next one while the log fills, then the
+  // oldest line's.
+  std::size_t TakeSlot();
 
   std::size_t capacity_;
-  std::vector<Slot> lines_;
+  // Slot k holds shared_[k] when that is set, else owned_[k]. Kept apart so
+  // that appending a shared line touches only its pointer: a search appends
+  // tens of thousands of them in turn over every slot of the ring. An owned
+  // line's storage stays for the slot's next owned line.
+  std::vector<std::shared_ptr<const std::string>> shared_;
+  std::vector<std::string> owned_;
   std::size_t oldest_ = 0;  // where the oldest line sits once the ring is full
   std::size_t total_appended_ = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -179,6 +182,59 @@ TEST(DeviceTable, LookUpAgreesWithReadingEveryRecordOverAFullTable) {
           << "module " << n << ", round " << round;
     }
   }
+}
+
+// The list and the controller's log lines skip a row whose version did not
+// change, so every write must change the version of each row it writes, and
+// only of those.
+TEST(DeviceTable, EveryWriteGivesTheRowsItWritesANewVersionAndNoOthers) {
+  const struct {
+    const char* name;
+    std::function<void(DeviceTable&)> write;
+    std::vector<int> written;  // rows among 0, 1, 2, 3 and 255
+  } cases[] = {
+      {"append", [](DeviceTable& t) { t.Append(NumberedModule(7).Datagram()); }, {3}},
+      {"replace with the same bytes",
+       [](DeviceTable& t) { t.Replace(1, NumberedModule(1).Datagram()); },
+       {1}},
+      {"replace row 255",
+       [](DeviceTable& t) { t.Replace(255, NumberedModule(9).Datagram()); },
+       {255}},
+      {"copy to the outgoing row", [](DeviceTable& t) { t.CopyToOutgoing(2); }, {0}},
+      {"set the outgoing row", [](DeviceTable& t) { t.SetOutgoing(t.Row(1)); }, {0}},
+      {"clear for a search", [](DeviceTable& t) { t.ClearForSearch(); }, {1, 2, 3, 255}},
+      {"reset", [](DeviceTable& t) { t.ResetAll(); }, {0, 1, 2, 3, 255}},
+      {"select", [](DeviceTable& t) { t.Select(2); }, {}},
+  };
+  const std::vector<int> watched = {0, 1, 2, 3, 255};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceTable table;
+    ASSERT_TRUE(table.Append(NumberedModule(1).Datagram()));
+    ASSERT_TRUE(table.Append(NumberedModule(2).Datagram()));
+    std::vector<std::uint64_t> before;
+    before.reserve(watched.size());
+    for (const int row : watched) before.push_back(table.RowVersion(row));
+    c.write(table);
+    for (std::size_t k = 0; k < watched.size(); ++k) {
+      const bool written =
+          std::find(c.written.begin(), c.written.end(), watched[k]) != c.written.end();
+      EXPECT_EQ(table.RowVersion(watched[k]) != before[k], written) << "row " << watched[k];
+      EXPECT_NE(table.RowVersion(watched[k]), 0u);
+    }
+  }
+}
+
+TEST(DeviceTable, NoVersionIsGivenTwice) {
+  DeviceTable table;
+  std::vector<std::uint64_t> seen;
+  seen.reserve(DeviceTable::kRowCount + 1);
+  for (int row = 0; row < DeviceTable::kRowCount; ++row) seen.push_back(table.RowVersion(row));
+  ASSERT_TRUE(table.Append(NumberedModule(1).Datagram()));
+  seen.push_back(table.RowVersion(1));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end())
+      << "a version once given to a row state is never given again";
 }
 
 TEST(DeviceTable, RowNumbersOutsideTheTableAreRejected) {

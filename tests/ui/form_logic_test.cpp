@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "support/frame_builders.h"
 #include "support/name_log_cases.h"
 #include "support/ui_fakes.h"
+#include "ui/burst_reading.h"
 
 namespace vorlanth {
 namespace {
@@ -196,6 +198,18 @@ class CountingSource : public DatagramSource {
   DatagramSource& inner_;
 };
 
+// A window whose socket holds `waiting` datagrams, each drain of which
+// takes `each_drain_takes`.
+struct WindowWithQueue {
+  WindowWithQueue(std::size_t waiting, std::chrono::milliseconds each_drain_takes) {
+    w.logic.FormCreate();
+    w.socket.pending.assign(waiting, NumberedModule(1).Datagram());
+    socket.each_drain_takes = each_drain_takes;
+  }
+  Window w;
+  CountingSource socket{w.socket};
+};
+
 TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTimeRunsOut) {
   static constexpr std::size_t kSlice = ui::FormLogic::kDatagramsPerSlice;
   static constexpr std::size_t kTurn = ui::FormLogic::kDatagramsPerWakeUp;
@@ -219,15 +233,210 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
     SCOPED_TRACE(c.name);
     // Idle, the window drops each datagram at once: however slow the
     // machine, only the queue, the count and the slow reads end a turn here.
-    Window w;
-    w.logic.FormCreate();
-    w.socket.pending.assign(c.waiting, NumberedModule(1).Datagram());
-    CountingSource socket(w.socket);
-    socket.each_drain_takes = c.each_drain_takes;
-    w.logic.IdUDPServer1Readable(socket);
-    EXPECT_THAT(socket.limits, ElementsAreArray(c.drains));
-    EXPECT_EQ(w.socket.pending.size(), c.left);
+    WindowWithQueue q(c.waiting, c.each_drain_takes);
+    q.w.logic.IdUDPServer1Readable(q.socket);
+    EXPECT_THAT(q.socket.limits, ElementsAreArray(c.drains));
+    EXPECT_EQ(q.w.socket.pending.size(), c.left);
   }
+}
+
+// The burst reading over the window logic. A script's steps: "click"
+// (the search button), "arrive N" (module N's answer comes in, and the
+// socket is reported readable if it is watched), "queue N" (it comes in
+// unreported), "due" (the burst delay runs out, if it runs), "tick"
+// (Timer1). Recorded: the watch and delay calls and each answer handed
+// over, with the number of requests sent by then.
+struct BurstScript {
+  const char* name;
+  std::vector<std::string> steps;
+  std::vector<std::string> expected;
+  int receive_buffer = ui::BurstReading::kLeastBufferForBursts;
+  // How long each drain of the socket takes.
+  std::chrono::milliseconds each_drain_takes{0};
+};
+
+class BurstReadingRun {
+ public:
+  explicit BurstReadingRun(int receive_buffer, std::chrono::milliseconds each_drain_takes =
+                                                   std::chrono::milliseconds(0)) {
+    socket.each_drain_takes = each_drain_takes;
+    w.logic.FormCreate();
+    w.socket.handler = [this](std::span<const std::uint8_t> datagram) {
+      const std::vector<std::uint8_t> bytes(datagram.begin(), datagram.end());
+      wake_ups.events.push_back("answer " + std::to_string(module_of[bytes]) + " after " +
+                                std::to_string(w.link.sent.size()) + " sends");
+      w.logic.IdUDPServer1UDPRead(datagram);
+    };
+    reading.SocketOpened(receive_buffer);
+  }
+
+  void Run(const std::string& step) {
+    const auto space = step.find(' ');
+    const std::string verb = step.substr(0, space);
+    if (verb == "click") {
+      w.logic.Button1Click();
+    } else if (verb == "arrive" || verb == "queue") {
+      const int module = std::stoi(step.substr(space + 1));
+      const std::vector<std::uint8_t> bytes = NumberedModule(module).Datagram();
+      module_of[bytes] = module;
+      w.socket.pending.push_back(bytes);
+      if (verb == "arrive" && wake_ups.watching) reading.Readable();
+    } else if (verb == "due") {
+      if (!wake_ups.delay_running) return;
+      wake_ups.delay_running = false;
+      reading.BurstDue();
+    } else if (verb == "tick") {
+      reading.Timer1Tick();
+    } else {
+      FAIL() << "no such step: " << step;
+    }
+  }
+
+  Window w;
+  CountingSource socket{w.socket};
+  testing::FakeWakeUps wake_ups;
+  ui::BurstReading reading{w.logic, socket, wake_ups};
+  std::map<std::vector<std::uint8_t>, int> module_of;
+};
+
+TEST(FormLogicReadingTest, ReadingWhatIsWaitingTakesSlicesUntilTheQueueTheLimitOrTheTimeRunsOut) {
+  static constexpr std::size_t kSlice = ui::FormLogic::kDatagramsPerBurstSlice;
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    std::size_t waiting;
+    std::size_t limit;
+    std::optional<milliseconds> within;
+    milliseconds each_drain_takes;
+    std::vector<std::size_t> drains;
+    bool more;
+  } cases[] = {
+      {"an empty socket", 0, 1024, {}, milliseconds(0), {kSlice}, false},
+      {"a short first slice ends it", 3, 1024, {}, milliseconds(0), {kSlice}, false},
+      {"full slices read on until one comes back short",
+       2 * kSlice + 1,
+       1024,
+       {},
+       milliseconds(0),
+       {kSlice, kSlice, kSlice},
+       false},
+      {"a queue of whole slices ends on an empty one",
+       2 * kSlice,
+       1024,
+       {},
+       milliseconds(0),
+       {kSlice, kSlice, kSlice},
+       false},
+      {"the limit ends it, the last slice cut to it",
+       3 * kSlice,
+       kSlice + 4,
+       {},
+       milliseconds(0),
+       {kSlice, 4},
+       true},
+      {"the time ends it after a full slice",
+       3 * kSlice,
+       1024,
+       milliseconds(1),
+       milliseconds(2),
+       {kSlice},
+       true},
+      {"without a time bound slow drains read everything",
+       2 * kSlice,
+       1024,
+       {},
+       milliseconds(2),
+       {kSlice, kSlice, kSlice},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowWithQueue q(c.waiting, c.each_drain_takes);
+    EXPECT_EQ(q.w.logic.IdUDPServer1ReadWaiting(q.socket, c.limit, c.within), c.more);
+    EXPECT_THAT(q.socket.limits, ElementsAreArray(c.drains));
+  }
+}
+
+TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNextTick) {
+  static_assert(ui::FormLogic::kDatagramsPerBurstSlice == 16, "the part script reads 16 a slice");
+  const BurstScript scripts[] = {
+      {"outside a search each readable socket is read at once",
+       {"arrive 1", "arrive 2"},
+       {"answer 1 after 0 sends", "answer 2 after 0 sends"}},
+      {"during a search the first datagram starts the delay, the burst is read when it ends",
+       {"click", "arrive 1", "arrive 2", "arrive 3", "due"},
+       {"watch:off", "delay 2", "answer 1 after 1 sends", "answer 2 after 1 sends",
+        "answer 3 after 1 sends", "watch:on"}},
+      {"each burst is one delay",
+       {"click", "arrive 1", "due", "tick", "arrive 2", "arrive 3", "due"},
+       {"watch:off", "delay 2", "answer 1 after 1 sends", "watch:on", "watch:off", "delay 2",
+        "answer 2 after 2 sends", "answer 3 after 2 sends", "watch:on"}},
+      {"a tick within the delay hands the burst over before it sends",
+       {"click", "arrive 1", "arrive 2", "tick", "due"},
+       {"watch:off", "delay 2", "cancel", "answer 1 after 1 sends", "answer 2 after 1 sends",
+        "watch:on"}},
+      {"datagrams not yet reported are handed over before the tick too",
+       {"click", "queue 1", "queue 2", "tick", "arrive 3", "due"},
+       {"answer 1 after 1 sends", "answer 2 after 1 sends", "watch:off", "delay 2",
+        "answer 3 after 2 sends", "watch:on"}},
+      {"a receive buffer too small for a burst is read at once during a search",
+       {"click", "arrive 1", "arrive 2"},
+       {"answer 1 after 1 sends", "answer 2 after 1 sends"},
+       ui::BurstReading::kLeastBufferForBursts - 1},
+      {"a burst that takes longer than a part is read on right after, the watch still off",
+       {"click",    "arrive 1", "queue 2",  "queue 3",  "queue 4",  "queue 5",  "queue 6",
+        "queue 7",  "queue 8",  "queue 9",  "queue 10", "queue 11", "queue 12", "queue 13",
+        "queue 14", "queue 15", "queue 16", "queue 17", "due",      "due"},
+       {"watch:off",
+        "delay 2",
+        "answer 1 after 1 sends",
+        "answer 2 after 1 sends",
+        "answer 3 after 1 sends",
+        "answer 4 after 1 sends",
+        "answer 5 after 1 sends",
+        "answer 6 after 1 sends",
+        "answer 7 after 1 sends",
+        "answer 8 after 1 sends",
+        "answer 9 after 1 sends",
+        "answer 10 after 1 sends",
+        "answer 11 after 1 sends",
+        "answer 12 after 1 sends",
+        "answer 13 after 1 sends",
+        "answer 14 after 1 sends",
+        "answer 15 after 1 sends",
+        "answer 16 after 1 sends",
+        "delay 0",
+        "answer 17 after 1 sends",
+        "watch:on"},
+       ui::BurstReading::kLeastBufferForBursts,
+       ui::BurstReading::kBurstPart},
+      {"answers waiting when the eleventh tick ends the search are counted, later ones at once",
+       {"click", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick",
+        "arrive 1", "arrive 2", "tick", "arrive 3"},
+       {"watch:off", "delay 2", "cancel", "answer 1 after 11 sends", "answer 2 after 11 sends",
+        "watch:on", "answer 3 after 12 sends"}},
+  };
+  for (const BurstScript& script : scripts) {
+    SCOPED_TRACE(script.name);
+    BurstReadingRun run(script.receive_buffer, script.each_drain_takes);
+    for (const std::string& step : script.steps) run.Run(step);
+    EXPECT_THAT(run.wake_ups.events, ElementsAreArray(script.expected));
+    EXPECT_TRUE(run.wake_ups.watching) << "the socket is always watched again";
+    EXPECT_TRUE(run.w.socket.pending.empty());
+  }
+}
+
+TEST(BurstReadingTest, TheEleventhTickCountsTheAnswersItsDelayHeldBack) {
+  BurstReadingRun run(ui::BurstReading::kLeastBufferForBursts);
+  run.Run("click");
+  for (int tick = 1; tick <= 10; ++tick) run.Run("tick");
+  run.Run("arrive 1");
+  run.Run("arrive 2");
+  run.Run("tick");
+  EXPECT_EQ(run.w.logic.Controller().Mode(), ExchangeMode::Idle);
+  EXPECT_EQ(run.w.logic.Table().DeviceCount(), 2);
+  run.Run("arrive 3");
+  EXPECT_EQ(run.w.logic.Table().DeviceCount(), 2) << "an answer after the search is no answer";
 }
 
 TEST_F(FormLogicTest, AFailedDrainShowsTheErrorBoxAndTheNextWakeUpReadsOn) {

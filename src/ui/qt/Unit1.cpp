@@ -66,6 +66,16 @@ void TForm1::TimerPort::Start() {
 
 void TForm1::TimerPort::Stop() { timer_.stop(); }
 
+void TForm1::ReadingPort::WatchSocket(bool watching) {
+  if (form_.socket_notifier_) form_.socket_notifier_->setEnabled(watching);
+}
+
+void TForm1::ReadingPort::StartBurstDelay(std::chrono::milliseconds delay) {
+  form_.burst_delay_.start(delay);
+}
+
+void TForm1::ReadingPort::CancelBurstDelay() { form_.burst_delay_.stop(); }
+
 TForm1::TForm1(QWidget* parent) : TForm1(nullptr, parent) {}
 
 TForm1::TForm1(UdpLink& link, QWidget* parent) : TForm1(&link, parent) {}
@@ -83,6 +93,7 @@ TForm1::TForm1(UdpLink* link, QWidget* parent)
 
 TForm1::~TForm1() {
   Timer1.stop();
+  burst_delay_.stop();
   socket_notifier_.reset();
 }
 
@@ -185,6 +196,9 @@ void TForm1::WireEvents() {
   Timer1.setInterval(ExchangeController::kTimerPeriodMs);
   Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  burst_delay_.setSingleShot(true);
+  burst_delay_.setTimerType(Qt::PreciseTimer);
+  connect(&burst_delay_, &QTimer::timeout, this, [this] { burst_reading_.BurstDue(); });
 
   IdUDPServer1.SetDatagramHandler(
       [this](std::span<const std::uint8_t> datagram) { IdUDPServer1UDPRead(datagram); });
@@ -261,6 +275,7 @@ void TForm1::ShowLogWindow() {
 }
 
 void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
+  burst_reading_.SocketOpened(IdUDPServer1.ReceiveBufferBytes());
   socket_notifier_ =
       std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket), QSocketNotifier::Read);
   connect(socket_notifier_.get(), &QSocketNotifier::activated, this,

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"
+#include "ui/burst_reading.h"
 #include "ui/form_handlers.h"
 #include "ui/form_logic.h"
 #include "ui/qt/device_grid.h"
@@ -50,6 +52,12 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   // hidden log's lines and each new one as it comes.
   void ShowLogWindow();
   LogWindow* LogWindowShown() const { return log_window_; }
+
+  // Timer1's tick and the socket's readability go through the burst
+  // reading (ui::BurstReading), which hands the controller every datagram
+  // waiting before each tick.
+  void Timer1Timer() { burst_reading_.Timer1Tick(); }
+  void IdUDPServer1Readable() { burst_reading_.Readable(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -88,6 +96,18 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
     QTimer& timer_;
   };
 
+  // The socket's notifier and the burst reading's delay.
+  class ReadingPort : public ui::ReadingWakeUps {
+   public:
+    ReadingPort(TForm1& form) : form_(form) {}
+    void WatchSocket(bool watching) override;
+    void StartBurstDelay(std::chrono::milliseconds delay) override;
+    void CancelBurstDelay() override;
+
+   private:
+    TForm1& form_;
+  };
+
  public:
   // The controls, named as in the layout. Qt owns them through their parents.
   QWidget* Memo1 = nullptr;  // never shown: the hidden log's lines go to HiddenLog()
@@ -123,11 +143,14 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
 
  private:
   std::unique_ptr<QSocketNotifier> socket_notifier_;  // destroyed before the socket closes
+  QTimer burst_delay_;
+  ReadingPort reading_port_{*this};
   QHash<QString, QWidget*> controls_;
   TimerPort timer_port_{Timer1};
   QtDialogs message_boxes_{this};
   friend class ui::FormHandlers<TForm1>;
   ui::FormLogic logic_;
+  ui::BurstReading burst_reading_{logic_, IdUDPServer1, reading_port_};
   bool outer_size_fitted_ = false;
   LogWindow* log_window_ = nullptr;  // owned by the window, made when first opened
 };

@@ -2,11 +2,13 @@
 // the controller, the module commands and the window without a window.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/burst_reading.h"
 #include "ui/exchange_view.h"
 #include "ui/module_commands.h"
 
@@ -29,6 +31,29 @@ class RecordingView : public ExchangeView {
     return taken;
   }
 
+  std::vector<std::string> events;
+};
+
+// The socket's watch and the burst delay, recorded as "watch:on",
+// "watch:off", "delay MS" and "cancel"; `watching` and `delay_running` tell
+// their state.
+class FakeWakeUps : public ui::ReadingWakeUps {
+ public:
+  void WatchSocket(bool on) override {
+    watching = on;
+    events.emplace_back(on ? "watch:on" : "watch:off");
+  }
+  void StartBurstDelay(std::chrono::milliseconds delay) override {
+    delay_running = true;
+    events.push_back("delay " + std::to_string(delay.count()));
+  }
+  void CancelBurstDelay() override {
+    delay_running = false;
+    events.emplace_back("cancel");
+  }
+
+  bool watching = true;
+  bool delay_running = false;
   std::vector<std::string> events;
 };
 
