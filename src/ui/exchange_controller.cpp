@@ -124,7 +124,9 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
 }
 
 const ui::DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
-  return row_texts_.Of(row, table_.Row(row), table_.RowVersion(row));
+  const std::uint64_t version = table_.RowVersion(row);
+  if (const auto* kept = row_texts_.KeptFor(row, version)) return *kept;
+  return row_texts_.Of(row, table_.Row(row), version);
 }
 
 void ExchangeController::RewriteDeviceList() {

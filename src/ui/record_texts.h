@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +70,15 @@ class DeviceRowTextCache {
     return Of(row, record).log_lines;
   }
   std::uint64_t MadeStamp(int row) const;
+  // The row as Of(row, record, version) gives it, when `version` (not 0) is
+  // the one the row was last asked with; nullptr otherwise. Of's first
+  // check, for a caller that has the version at hand before the record.
+  const Row* KeptFor(int row, std::uint64_t version) const {
+    const auto index = static_cast<std::size_t>(row);
+    if (version == 0 || row < 0 || index >= entries_.size()) return nullptr;
+    const Entry& entry = entries_[index];
+    return entry.version == version ? &entry.row : nullptr;
+  }
 
  private:
   struct SourceBytes {
