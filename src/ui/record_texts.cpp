@@ -50,10 +50,14 @@ void DeviceRowTextCache::Update(Entry& entry, const ModuleFrame& record) {
   const SourceBytes source = SourceOf(record);
   const bool made = entry.row.made_stamp != 0;
   if (made && entry.source == source) return;
+  DeviceRowTexts& cells = entry.row.cells;
   if (!made || entry.source.name != source.name) {
     entry.row.log_lines = DeviceRowLogLinesOf(record);
+    // The name decoded once for the log line and the cell.
+    cells.name = *entry.row.log_lines.name;
   }
-  entry.row.cells = DeviceRowTextsOf(record);
+  cells.ip = IpText(record);
+  cells.mac = ModuleMacText(record);
   entry.row.made_stamp = ++makings_;
   entry.source = source;
 }
