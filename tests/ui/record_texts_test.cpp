@@ -102,45 +102,43 @@ TEST(DeviceRowTextCache, LogLinesAreTheShownNameBytesInHexTheNameAndTheLastHexPa
 // The table's version only spares the check: a new version of the same
 // bytes makes nothing again.
 TEST(DeviceRowTextCache, RemakesTheLogLinesOnlyForANameChangeAndTheCellsForAnyShownByte) {
-  testing::ModuleReply reply;
-  reply.name = Utf8ToGbk("一号子钟");
-  const ModuleFrame original = reply.Frame();
+  const ModuleFrame original = testing::NumberedModule(1).Frame();
+  enum class Remade { Nothing, Cells, CellsAndLines };
   struct Case {
-    const char* name;
+    const char* byte;
     std::size_t offset;
-    std::uint8_t value;
-    bool lines_remade;
-    bool cells_remade;
+    Remade remade;
   };
   const Case cases[] = {
-      {"first name byte", kNameOffset, 'X', true, true},
-      {"last shown name byte", kNameOffset + kNameShownLength - 1, 'Y', true, true},
-      {"name byte that is not shown", kNameOffset + kNameShownLength, 'Z', false, false},
-      {"first IP byte", kIpOffset, 7, false, true},
-      {"last MAC byte", kModuleMacOffset + kMacLength - 1, 0xDD, false, true},
-      {"mask byte, not shown in the list", kMaskOffset, 1, false, false},
+      {"first name byte", kNameOffset, Remade::CellsAndLines},
+      {"last shown name byte", kNameOffset + kNameShownLength - 1, Remade::CellsAndLines},
+      {"name byte that is not shown", kNameOffset + kNameShownLength, Remade::Nothing},
+      {"first IP byte", kIpOffset, Remade::Cells},
+      {"last MAC byte", kModuleMacOffset + kMacLength - 1, Remade::Cells},
+      {"mask byte, not shown in the list", kMaskOffset, Remade::Nothing},
   };
   for (const bool versioned : {false, true}) {
-    for (const Case& row : cases) {
-      SCOPED_TRACE(std::string(row.name) + (versioned ? ", with versions" : ", without versions"));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.byte) + (versioned ? ", with versions" : ", without versions"));
+      const bool lines_remade = c.remade == Remade::CellsAndLines;
       DeviceRowTextCache cache;
       const DeviceRowTextCache::Row before = cache.Of(1, original, versioned ? 1 : 0);
       ModuleFrame changed = original;
-      changed.Set(row.offset, row.value);
+      changed.Set(c.offset, static_cast<std::uint8_t>(original.Bytes()[c.offset] ^ 0x5A));
       const DeviceRowTextCache::Row& after = cache.Of(1, changed, versioned ? 2 : 0);
 
       const DeviceRowLogLines expected = DeviceRowLogLinesOf(changed);
       EXPECT_EQ(*after.log_lines.hex, *expected.hex);
       EXPECT_EQ(*after.log_lines.name, *expected.name);
       EXPECT_EQ(*after.log_lines.last_pair, *expected.last_pair);
-      EXPECT_EQ(after.log_lines.hex != before.log_lines.hex, row.lines_remade);
-      EXPECT_EQ(after.log_lines.name != before.log_lines.name, row.lines_remade);
-      EXPECT_EQ(after.log_lines.last_pair != before.log_lines.last_pair, row.lines_remade);
-      EXPECT_EQ(*before.log_lines.name, "一号子钟");
+      EXPECT_EQ(after.log_lines.hex != before.log_lines.hex, lines_remade);
+      EXPECT_EQ(after.log_lines.name != before.log_lines.name, lines_remade);
+      EXPECT_EQ(after.log_lines.last_pair != before.log_lines.last_pair, lines_remade);
+      EXPECT_EQ(*before.log_lines.name, "MOD1");
 
       EXPECT_EQ(after.cells.ip, DeviceRowTextsOf(changed).ip);
       EXPECT_EQ(after.cells.mac, DeviceRowTextsOf(changed).mac);
-      EXPECT_EQ(after.made_stamp != before.made_stamp, row.cells_remade);
+      EXPECT_EQ(after.made_stamp != before.made_stamp, c.remade != Remade::Nothing);
       EXPECT_EQ(cache.MadeStamp(1), after.made_stamp);
     }
   }
