@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/exchange_texts.h"
-#include "protocol/text_forms.h"
 
 namespace vorlanth {
 
@@ -124,28 +123,15 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
   view_.AddLogLine(kSearchAcceptedLog + std::to_string(table_.DeviceCount()));
 }
 
-const ExchangeController::RowLogLines& ExchangeController::LogLinesOf(int row) {
-  RowLogLines& lines = row_log_lines_[static_cast<std::size_t>(row)];
+const ui::DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
   const std::uint64_t version = table_.RowVersion(row);
-  if (lines.built && lines.record_version == version) return lines;
-  const ModuleFrame& record = table_.Row(row);
-  const auto name_bytes = record.ReadBytes(kNameOffset, kNameShownLength);
-  if (!lines.built || !std::equal(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin())) {
-    std::copy(name_bytes.begin(), name_bytes.end(), lines.name_bytes.begin());
-    auto hex = std::make_shared<const std::string>(HexText(name_bytes));
-    lines.name = std::make_shared<const std::string>(NameText(record));
-    lines.last_pair = std::make_shared<const std::string>(
-        Concatenated({"$", std::string_view(*hex).substr(hex->size() - 2)}));
-    lines.hex = std::move(hex);
-    lines.built = true;
-  }
-  lines.record_version = version;
-  return lines;
+  if (const auto* kept = row_texts_.KeptFor(row, version)) return *kept;
+  return row_texts_.Of(row, table_.Row(row), version);
 }
 
 void ExchangeController::RewriteDeviceList() {
   for (int row = 1; row <= table_.DeviceCount(); ++row) {
-    const RowLogLines& lines = LogLinesOf(row);
+    const ui::DeviceRowLogLines& lines = RowTexts(row).log_lines;
     view_.AddSharedLogLine(lines.hex);
     view_.AddSharedLogLine(lines.name);
     view_.AddSharedLogLine(lines.last_pair);

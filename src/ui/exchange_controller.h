@@ -6,9 +6,7 @@
 // All calls come from the UI thread, one event at a time.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "protocol/module_frame.h"
 #include "ui/device_table.h"
 #include "ui/exchange_view.h"
+#include "ui/record_texts.h"
 
 namespace vorlanth {
 
@@ -67,6 +66,12 @@ class ExchangeController {
   std::vector<std::uint8_t> OutgoingText() const;
   // The row a configure or factory reset addresses, fixed when it starts.
   std::int32_t TargetRow() const { return target_row_; }
+  // What list row `row` (1 ..) shows of its record now: its cells, the
+  // stamp of their making and its log lines, kept per row and made afresh
+  // only as ui::DeviceRowTextCache says. The list and the search's log
+  // lines both take them from here, so a record is read and its texts made
+  // once for both.
+  const ui::DeviceRowTextCache::Row& RowTexts(int row);
 
  private:
   // The only places the mode changes: the timer runs exactly while it is not
@@ -86,20 +91,6 @@ class ExchangeController {
   void TellEnd(ExchangeEnd end);
   void TargetedTimeout(const TargetedExchangeTexts& texts);
 
-  // The three log lines of a record depend only on its 55 shown name bytes;
-  // a search rewrites every row on every new answer, so they are kept per
-  // row and made again (as new lines: the view may hold the old ones) only
-  // when those bytes change.
-  struct RowLogLines {
-    std::array<std::uint8_t, kNameShownLength> name_bytes{};
-    bool built = false;
-    std::uint64_t record_version = 0;  // the table's version of the row they were checked against
-    std::shared_ptr<const std::string> hex;
-    std::shared_ptr<const std::string> name;
-    std::shared_ptr<const std::string> last_pair;
-  };
-  const RowLogLines& LogLinesOf(int row);
-
   DeviceTable& table_;
   ExchangeView& view_;
   UdpLink& link_;
@@ -109,7 +100,7 @@ class ExchangeController {
   ExchangeMode mode_ = ExchangeMode::Idle;
   std::int32_t target_row_ = 0;
   bool table_full_reported_ = false;
-  std::array<RowLogLines, DeviceTable::kRowCount> row_log_lines_;
+  ui::DeviceRowTextCache row_texts_;
 };
 
 }  // namespace vorlanth

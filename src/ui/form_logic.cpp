@@ -78,13 +78,12 @@ void FormLogic::ShowDeviceRow(int row) {
   ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
   const std::uint64_t version = table_.RowVersion(row);
   if (shown.record_version == version) return;
-  const DeviceRowTexts& texts = row_texts_.TextsOf(row, table_.Row(row));
-  const std::uint64_t made = row_texts_.MadeStamp(row);
-  if (shown.drawn_from != made) {
+  const DeviceRowTextCache::Row& texts = controller_.RowTexts(row);
+  if (shown.drawn_from != texts.made_stamp) {
     for (int column = 0; column < kDeviceListColumns; ++column) {
-      ShowCell(row, column, texts.Cell(column));
+      ShowCell(row, column, texts.cells.Cell(column));
     }
-    shown.drawn_from = made;
+    shown.drawn_from = texts.made_stamp;
   }
   shown.record_version = version;
 }

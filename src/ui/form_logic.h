@@ -140,11 +140,10 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   Dialogs* dialogs_;
   DeviceTable table_;
   HiddenLog hidden_log_;
-  DeviceRowTextCache row_texts_;
   // What each row of the list shows, header row first: the text of each
-  // cell, the making of the row texts all its cells were last drawn from
-  // and the version of the record they were made from (0: none), so that a
-  // row whose record did not change since costs one comparison.
+  // cell, the making of the controller's row texts all its cells were last
+  // drawn from and the version of the record they were made from (0: none),
+  // so that a row whose record did not change since costs one comparison.
   struct ShownRow {
     std::array<std::string, kDeviceListColumns> cells;
     std::uint64_t drawn_from = 0;

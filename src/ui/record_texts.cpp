@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "protocol/text_forms.h"
 
@@ -24,6 +26,15 @@ DeviceRowTexts DeviceRowTextsOf(const ModuleFrame& record) {
   return {NameText(record), IpText(record), ModuleMacText(record)};
 }
 
+DeviceRowLogLines DeviceRowLogLinesOf(const ModuleFrame& record) {
+  auto hex =
+      std::make_shared<const std::string>(HexText(record.ReadBytes(kNameOffset, kNameShownLength)));
+  auto last_pair = std::make_shared<const std::string>(
+      Concatenated({"$", std::string_view(*hex).substr(hex->size() - 2)}));
+  return {std::move(hex), std::make_shared<const std::string>(NameText(record)),
+          std::move(last_pair)};
+}
+
 DeviceRowTextCache::SourceBytes DeviceRowTextCache::SourceOf(const ModuleFrame& record) {
   SourceBytes source;
   const auto name = record.ReadBytes(kNameOffset, kNameShownLength);
@@ -35,24 +46,39 @@ DeviceRowTextCache::SourceBytes DeviceRowTextCache::SourceOf(const ModuleFrame& 
   return source;
 }
 
-const DeviceRowTexts& DeviceRowTextCache::TextsOf(int row, const ModuleFrame& record) {
+void DeviceRowTextCache::Update(Entry& entry, const ModuleFrame& record) {
+  const SourceBytes source = SourceOf(record);
+  const bool made = entry.row.made_stamp != 0;
+  if (made && entry.source == source) return;
+  DeviceRowTexts& cells = entry.row.cells;
+  if (!made || entry.source.name != source.name) {
+    entry.row.log_lines = DeviceRowLogLinesOf(record);
+    // The name decoded once for the log line and the cell.
+    cells.name = *entry.row.log_lines.name;
+  }
+  cells.ip = IpText(record);
+  cells.mac = ModuleMacText(record);
+  entry.row.made_stamp = ++makings_;
+  entry.source = source;
+}
+
+const DeviceRowTextCache::Row& DeviceRowTextCache::Of(int row, const ModuleFrame& record,
+                                                      std::uint64_t version) {
   if (row < 0)
     throw std::out_of_range("device list row " + std::to_string(row) + " does not exist");
   const auto index = static_cast<std::size_t>(row);
   if (index >= entries_.size()) entries_.resize(index + 1);
   Entry& entry = entries_[index];
-  const SourceBytes source = SourceOf(record);
-  if (entry.made_stamp == 0 || entry.source != source) {
-    entry.texts = DeviceRowTextsOf(record);
-    entry.source = source;
-    entry.made_stamp = ++makings_;
+  if (version == 0 || entry.version != version) {
+    Update(entry, record);
+    entry.version = version;
   }
-  return entry.texts;
+  return entry.row;
 }
 
 std::uint64_t DeviceRowTextCache::MadeStamp(int row) const {
   const auto index = static_cast<std::size_t>(row);
-  return row < 0 || index >= entries_.size() ? 0 : entries_[index].made_stamp;
+  return row < 0 || index >= entries_.size() ? 0 : entries_[index].row.made_stamp;
 }
 
 SettingsTexts SettingsTextsOf(const ModuleFrame& record) {

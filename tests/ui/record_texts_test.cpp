@@ -4,6 +4,7 @@
 
 #include "protocol/gbk.h"
 #include "support/frame_builders.h"
+#include "support/name_log_cases.h"
 
 namespace vorlanth::ui {
 namespace {
@@ -65,6 +66,81 @@ TEST(DeviceRowTextCache, GivesTheTextsOfTheRecordAsItIsNow) {
     EXPECT_EQ(texts.name, expected.name);
     EXPECT_EQ(texts.ip, expected.ip);
     EXPECT_EQ(texts.mac, expected.mac);
+  }
+}
+
+// Walked in order through one row, as a search rewrites it: each change of
+// the shown name bytes gives new lines with the new texts, and the lines
+// given before, which the log may hold, keep theirs.
+TEST(DeviceRowTextCache, LogLinesAreTheShownNameBytesInHexTheNameAndTheLastHexPair) {
+  DeviceRowTextCache cache;
+  DeviceRowLogLines earlier;
+  std::string earlier_hex;
+  for (const auto& c : testing::NameLogCases()) {
+    SCOPED_TRACE(c.name);
+    testing::ModuleReply reply;
+    reply.name = c.name_bytes;
+    const DeviceRowLogLines lines = cache.LogLinesOf(3, reply.Frame());
+    EXPECT_EQ(*lines.hex, c.hex);
+    EXPECT_EQ(*lines.name, c.text);
+    EXPECT_EQ(*lines.last_pair, c.last_pair);
+    EXPECT_EQ(cache.TextsOf(3, reply.Frame()).name, c.text);
+    if (earlier.hex) {
+      EXPECT_NE(lines.hex, earlier.hex);
+      EXPECT_NE(lines.name, earlier.name);
+      EXPECT_NE(lines.last_pair, earlier.last_pair);
+      EXPECT_EQ(*earlier.hex, earlier_hex);
+    }
+    earlier = lines;
+    earlier_hex = c.hex;
+  }
+}
+
+// One check of the record's bytes decides both: the log lines are made
+// again only for a change of a shown name byte (an IP or MAC change keeps
+// the very same lines), the cells for a change of a name, IP or MAC byte.
+// The table's version only spares the check: a new version of the same
+// bytes makes nothing again.
+TEST(DeviceRowTextCache, RemakesTheLogLinesOnlyForANameChangeAndTheCellsForAnyShownByte) {
+  const ModuleFrame original = testing::NumberedModule(1).Frame();
+  enum class Remade { Nothing, Cells, CellsAndLines };
+  struct Case {
+    const char* byte;
+    std::size_t offset;
+    Remade remade;
+  };
+  const Case cases[] = {
+      {"first name byte", kNameOffset, Remade::CellsAndLines},
+      {"last shown name byte", kNameOffset + kNameShownLength - 1, Remade::CellsAndLines},
+      {"name byte that is not shown", kNameOffset + kNameShownLength, Remade::Nothing},
+      {"first IP byte", kIpOffset, Remade::Cells},
+      {"last MAC byte", kModuleMacOffset + kMacLength - 1, Remade::Cells},
+      {"mask byte, not shown in the list", kMaskOffset, Remade::Nothing},
+  };
+  for (const bool versioned : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.byte) + (versioned ? ", with versions" : ", without versions"));
+      const bool lines_remade = c.remade == Remade::CellsAndLines;
+      DeviceRowTextCache cache;
+      const DeviceRowTextCache::Row before = cache.Of(1, original, versioned ? 1 : 0);
+      ModuleFrame changed = original;
+      changed.Set(c.offset, static_cast<std::uint8_t>(original.Bytes()[c.offset] ^ 0x5A));
+      const DeviceRowTextCache::Row& after = cache.Of(1, changed, versioned ? 2 : 0);
+
+      const DeviceRowLogLines expected = DeviceRowLogLinesOf(changed);
+      EXPECT_EQ(*after.log_lines.hex, *expected.hex);
+      EXPECT_EQ(*after.log_lines.name, *expected.name);
+      EXPECT_EQ(*after.log_lines.last_pair, *expected.last_pair);
+      EXPECT_EQ(after.log_lines.hex != before.log_lines.hex, lines_remade);
+      EXPECT_EQ(after.log_lines.name != before.log_lines.name, lines_remade);
+      EXPECT_EQ(after.log_lines.last_pair != before.log_lines.last_pair, lines_remade);
+      EXPECT_EQ(*before.log_lines.name, "MOD1");
+
+      EXPECT_EQ(after.cells.ip, DeviceRowTextsOf(changed).ip);
+      EXPECT_EQ(after.cells.mac, DeviceRowTextsOf(changed).mac);
+      EXPECT_EQ(after.made_stamp != before.made_stamp, c.remade != Remade::Nothing);
+      EXPECT_EQ(cache.MadeStamp(1), after.made_stamp);
+    }
   }
 }
 
