@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -76,10 +77,12 @@ extern "C" void OnStopSignal(int signal) { stop_signal = signal; }
 // (SIGPIPE) stops nothing: the write fails and the run goes on, so that the
 // report is still put in place.
 void CatchStopSignals() {
+  static_assert(vorlanth::cli::kStopSignals == std::array{SIGHUP, SIGINT, SIGTERM},
+                "the exit statuses --help names are those of these signals");
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (const int signal : vorlanth::cli::kStopSignals) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 #endif

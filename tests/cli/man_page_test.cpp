@@ -1,7 +1,8 @@
 // The man page and --help describe the same options: each command's
 // synopsis in the man page names every option its --help lists, and no
 // option --help does not know, and both name each option's value and each
-// command's argument alike.
+// command's argument alike. The man page's outcomes and exit statuses, and
+// the README's, are those of the tables --help is made from.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "cli/commands/cli_app.h"
+#include "cli/output/help_sections.h"
+#include "cli/output/report.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -43,12 +46,14 @@ std::vector<Names> HelpOptions(const std::string& help) {
   return options;
 }
 
-std::string ManPage() {
-  std::ifstream file(VORLANTH_CLI_MAN_PAGE);
+std::string FileText(const char* path) {
+  std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
 }
+
+std::string ManPage() { return FileText(VORLANTH_CLI_MAN_PAGE); }
 
 // Each option's value as --help names it ("-o,--output" -> "FILE"), flags
 // left out.
@@ -180,6 +185,53 @@ TEST(ManPageTest, HelpAndTheSynopsisNameEachValueAndArgumentAlike) {
     std::string first = synopsis.substr(synopsis.find_first_not_of(' '));
     first = first.substr(first.starts_with('[') ? 1 : 0, argument.size());
     EXPECT_EQ(first, argument) << synopsis;
+  }
+}
+
+}  // namespace
+}  // namespace vorlanth::cli
+
+namespace vorlanth::cli {
+namespace {
+
+// The lines of the man page's section `heading`, up to the next section.
+std::string ManSection(const std::string& man_page, const std::string& heading) {
+  const std::string title = ".SH " + heading + "\n";
+  const auto start = man_page.find(title);
+  if (start == std::string::npos) return {};
+  const auto body = start + title.size();
+  return man_page.substr(body, man_page.find("\n.SH ", body) + 1 - body);
+}
+
+// The man page's entries are kept by hand beside the tables; a failure
+// shows the entries the tables make, to be put in its place.
+TEST(ManPageTest, OutcomesAndExitStatusesAreTheTablesOwn) {
+  const std::string man_page = ManPage();
+  ASSERT_FALSE(man_page.empty()) << VORLANTH_CLI_MAN_PAGE;
+  const std::string outcomes = ManSection(man_page, "OUTCOMES");
+  const auto first_entry = outcomes.find(".TP\n");
+  ASSERT_NE(first_entry, std::string::npos) << outcomes;
+  EXPECT_EQ(outcomes.substr(first_entry), ManOutcomeEntries());
+  EXPECT_EQ(ManSection(man_page, "EXIT STATUS"), ManExitEntries());
+}
+
+// The README's text on one line, its line breaks as blanks.
+std::string ReadmeOnOneLine() {
+  std::string text = FileText(VORLANTH_README);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+TEST(ReadmeTest, ListsTheOutcomesAndExitStatusesOfTheTables) {
+  const std::string readme = ReadmeOnOneLine();
+  ASSERT_FALSE(readme.empty()) << VORLANTH_README;
+  std::string outcomes;
+  for (const OutcomeTraits& traits : kOutcomeTraits) {
+    outcomes += (outcomes.empty() ? "`" : ", `") + std::string(traits.keyword) + "`";
+  }
+  for (const std::string& text :
+       {"outcome (" + outcomes + ")", HelpExitSection(Language::English)}) {
+    EXPECT_NE(readme.find(text), std::string::npos) << "README.md does not say: " << text;
   }
 }
 

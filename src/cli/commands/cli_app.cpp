@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/commands/command_support.h"
+#include "cli/output/help_sections.h"
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"
 
@@ -85,7 +86,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   const auto help = [language](Msg message) { return Text(language, message); };
 
   CLI::App app(help(Msg::HelpProgram), "vorlanth-cli");
-  app.footer(help(Msg::HelpExitCodes) + "\n" + help(Msg::HelpOutcomes));
+  app.footer(HelpExitSection(language) + "\n" + HelpOutcomesSection(language));
   app.set_version_flag("--version", std::string("vorlanth-cli ") + VORLANTH_VERSION);
   app.require_subcommand(1);
   app.fallthrough();
@@ -155,7 +156,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, console.out, console.err);
-    return status == 0 ? kExitDone : kExitRejected;
+    return status == static_cast<int>(CLI::ExitCodes::Success) ? kExitDone : kExitRejected;
   }
 
   if (verbose) {

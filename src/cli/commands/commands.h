@@ -9,20 +9,13 @@
 #include <ostream>
 #include <string>
 
+#include "cli/output/exit_status.h"
 #include "cli/output/messages.h"
 #include "cli/plan/plan.h"
 #include "engine/scope.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth::cli {
-
-// Exit statuses, for scripts to branch on; a run stopped by a signal exits
-// with 128 and the signal's number (130 for Ctrl-C, 143 for SIGTERM).
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitSomeFailed = 1;
-inline constexpr int kExitRejected = 2;
-inline constexpr int kExitSocketError = 3;
-inline constexpr int kExitSignalBase = 128;
 
 // How many module exchanges run at a time unless --jobs says otherwise. An
 // exchange its module never answers holds its place for its whole 2.2 s, so

@@ -2,11 +2,16 @@
 
 #include <csignal>
 
+#include "cli/output/exit_status.h"
+
 namespace vorlanth::cli {
 namespace {
 
 std::atomic<int>* stop_flag = nullptr;
 HANDLE run_finished = nullptr;  // a manual-reset event, set by ReleaseConsoleEvent()
+
+static_assert(kStopSignals[1] == SIGINT && kStopSignals[2] == SIGTERM,
+              "the exit statuses --help names are those of the signals set here");
 
 bool EndsTheProcess(DWORD event) {
   return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;

@@ -354,32 +354,54 @@ Translation TranslationOf(Msg message) {
           "问题；不进行任何配置"};
     case Msg::HelpCheckPlan:
       return {"a plan to check against the live site", "要对照现场检查的计划文件"};
-    case Msg::HelpOutcomes:
-      return {
-          "Outcomes: changed (reply and a search after it show the plan), unchanged, not found, "
-          "timeout, reply differs, not confirmed (the reply was right, the search after it was "
-          "not), incomplete (short answer, nothing sent), ambiguous (ID shared, nothing sent), "
-          "interrupted (may have taken the change), would change (dry run), not started (nothing "
-          "sent: the run stopped first, the module whose address it takes did not leave it, or "
-          "it is outside --subnet/--name).",
-          "结果：changed 已修改（反馈与之后的搜索均符合计划）、unchanged 无需修改、not found "
-          "未找到、timeout 超时、reply differs 反馈不符、not confirmed "
-          "未确认（反馈正确但之后的搜索不符）、incomplete 应答不完整（未发送）、ambiguous "
-          "ID不唯一（未发送）、interrupted 已中断（可能已生效）、would change 将修改（试运行）、"
-          "not started 未开始（未发送：运行先已中止、其要使用的地址未被原模块让出，或不在"
-          "--subnet/--name之内）。"};
     case Msg::HelpProgram:
       return {"Finds the clocks' network modules on the LAN and sets them up.",
               "搜索局域网内子钟的网络模块并进行配置。"};
-    case Msg::HelpExitCodes:
+    case Msg::HelpOutcomes:
+      return {"Outcomes: {1}.", "结果：{1}。"};
+    case Msg::HelpOutcomeWord:
+      // The report's word {1}, and in Chinese the terminal's text {2} after it.
+      return {"{1}", "{1} {2}"};
+    case Msg::HelpRemark:
+      return {"{1} ({2})", "{1}（{2}）"};
+    case Msg::HelpOutcomeSeparator:
+      return {", ", "、"};
+    case Msg::HelpOutcomeChanged:
+      return {"reply and a search after it show the plan", "反馈与之后的搜索均符合计划"};
+    case Msg::HelpOutcomeNotConfirmed:
+      return {"the reply was right, the search after it was not", "反馈正确但之后的搜索不符"};
+    case Msg::HelpOutcomeIncomplete:
+      return {"short answer, nothing sent", "未发送"};
+    case Msg::HelpOutcomeAmbiguous:
+      return {"ID shared, nothing sent", "未发送"};
+    case Msg::HelpOutcomeInterrupted:
+      return {"may have taken the change", "可能已生效"};
+    case Msg::HelpOutcomeWouldChange:
+      return {"dry run", "试运行"};
+    case Msg::HelpOutcomeNotStarted:
       return {
-          "Exit status: 0 all done, 1 some module failed, fewer modules than --expect answered "
-          "or check found a problem, 2 bad usage, rejected input or a refused plan (nothing "
-          "configured), 3 socket error, 129, 130 or 143 stopped by SIGHUP, Ctrl-C or SIGTERM "
-          "(the report so far put in place).",
-          "退出状态：0 全部完成，1 有模块失败、应答的模块少于--expect或check发现问题，2 "
-          "用法错误、输入被拒绝或计划被拒绝（未配置），3 网络错误，129、130或143 "
-          "被SIGHUP、Ctrl-C或SIGTERM中止（已写入的报告保留）。"};
+          "nothing sent: the run stopped first, the module whose address it takes did not "
+          "leave it, or it is outside --subnet/--name",
+          "未发送：运行先已中止、其要使用的地址未被原模块让出，或不在--subnet/--name之内"};
+    case Msg::HelpExitCodes:
+      return {"Exit status: {1}.", "退出状态：{1}。"};
+    case Msg::HelpExitSeparator:
+      return {", ", "，"};
+    case Msg::HelpStopStatuses:
+      return {"{1}, {2} or {3}", "{1}、{2}或{3}"};
+    case Msg::HelpExitDone:
+      return {"all done", "全部完成"};
+    case Msg::HelpExitSomeFailed:
+      return {"some module failed, fewer modules than --expect answered or check found a problem",
+              "有模块失败、应答的模块少于--expect或check发现问题"};
+    case Msg::HelpExitRejected:
+      return {"bad usage, rejected input or a refused plan (nothing configured)",
+              "用法错误、输入被拒绝或计划被拒绝（未配置）"};
+    case Msg::HelpExitSocketError:
+      return {"socket error", "网络错误"};
+    case Msg::HelpExitStopped:
+      return {"stopped by SIGHUP, Ctrl-C or SIGTERM (the report so far put in place)",
+              "被SIGHUP、Ctrl-C或SIGTERM中止（已写入的报告保留）"};
     case Msg::HelpVerbose:
       return {"print the exchange's diagnostic lines with time stamps on standard error",
               "在标准错误输出上打印带时间戳的通信诊断信息"};

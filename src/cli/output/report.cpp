@@ -1,42 +1,13 @@
 #include "cli/output/report.h"
 
-#include <array>
 #include <cstddef>
 
 #include "cli/plan/csv.h"
 #include "cli/plan/plan.h"
-#include "engine/enum_indexed_table.h"
 
 namespace vorlanth::cli {
 
 namespace {
-
-// Where an outcome counts in the summary line.
-enum class Tallied { Changed, Unchanged, Failed };
-
-// One row per Outcome, in its order: the report's word, the terminal's text
-// and the summary's count.
-struct OutcomeTraits {
-  Outcome outcome;
-  const char* keyword;
-  Msg text;
-  Tallied tallied;
-};
-constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
-    {Outcome::Changed, "changed", Msg::OutcomeChanged, Tallied::Changed},
-    {Outcome::Unchanged, "unchanged", Msg::OutcomeUnchanged, Tallied::Unchanged},
-    {Outcome::NotFound, "not found", Msg::OutcomeNotFound, Tallied::Failed},
-    {Outcome::Timeout, "timeout", Msg::OutcomeTimeout, Tallied::Failed},
-    {Outcome::ReplyDiffers, "reply differs", Msg::OutcomeReplyDiffers, Tallied::Failed},
-    {Outcome::NotConfirmed, "not confirmed", Msg::OutcomeNotConfirmed, Tallied::Failed},
-    {Outcome::Incomplete, "incomplete", Msg::OutcomeIncomplete, Tallied::Failed},
-    {Outcome::Ambiguous, "ambiguous", Msg::OutcomeAmbiguous, Tallied::Failed},
-    {Outcome::Interrupted, "interrupted", Msg::OutcomeInterrupted, Tallied::Failed},
-    {Outcome::WouldChange, "would change", Msg::OutcomeWouldChange, Tallied::Changed},
-    {Outcome::NotStarted, "not started", Msg::OutcomeNotStarted, Tallied::Failed},
-}};
-static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
-              "kOutcomeTraits is indexed by Outcome");
 
 const OutcomeTraits& TraitsOf(Outcome outcome) {
   return kOutcomeTraits.at(static_cast<std::size_t>(outcome));
