@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/enum_indexed_table.h"
+#include "texts/enum_indexed_table.h"
 #include "engine/local_address.h"
 #include "engine/site.h"
 #include "protocol/module_frame.h"

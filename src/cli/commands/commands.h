@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/output/messages.h"
+#include "cli/output/cli_texts.h"
 #include "cli/plan/plan.h"
 #include "engine/scope.h"
 #include "protocol/module_frame.h"

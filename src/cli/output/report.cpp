@@ -5,7 +5,7 @@
 
 #include "cli/plan/csv.h"
 #include "cli/plan/plan.h"
-#include "engine/enum_indexed_table.h"
+#include "texts/enum_indexed_table.h"
 
 namespace vorlanth::cli {
 
@@ -19,21 +19,21 @@ enum class Tallied { Changed, Unchanged, Failed };
 struct OutcomeTraits {
   Outcome outcome;
   const char* keyword;
-  Msg text;
+  Txt text;
   Tallied tallied;
 };
 constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
-    {Outcome::Changed, "changed", Msg::OutcomeChanged, Tallied::Changed},
-    {Outcome::Unchanged, "unchanged", Msg::OutcomeUnchanged, Tallied::Unchanged},
-    {Outcome::NotFound, "not found", Msg::OutcomeNotFound, Tallied::Failed},
-    {Outcome::Timeout, "timeout", Msg::OutcomeTimeout, Tallied::Failed},
-    {Outcome::ReplyDiffers, "reply differs", Msg::OutcomeReplyDiffers, Tallied::Failed},
-    {Outcome::NotConfirmed, "not confirmed", Msg::OutcomeNotConfirmed, Tallied::Failed},
-    {Outcome::Incomplete, "incomplete", Msg::OutcomeIncomplete, Tallied::Failed},
-    {Outcome::Ambiguous, "ambiguous", Msg::OutcomeAmbiguous, Tallied::Failed},
-    {Outcome::Interrupted, "interrupted", Msg::OutcomeInterrupted, Tallied::Failed},
-    {Outcome::WouldChange, "would change", Msg::OutcomeWouldChange, Tallied::Changed},
-    {Outcome::NotStarted, "not started", Msg::OutcomeNotStarted, Tallied::Failed},
+    {Outcome::Changed, "changed", Txt::OutcomeChanged, Tallied::Changed},
+    {Outcome::Unchanged, "unchanged", Txt::OutcomeUnchanged, Tallied::Unchanged},
+    {Outcome::NotFound, "not found", Txt::OutcomeNotFound, Tallied::Failed},
+    {Outcome::Timeout, "timeout", Txt::OutcomeTimeout, Tallied::Failed},
+    {Outcome::ReplyDiffers, "reply differs", Txt::OutcomeReplyDiffers, Tallied::Failed},
+    {Outcome::NotConfirmed, "not confirmed", Txt::OutcomeNotConfirmed, Tallied::Failed},
+    {Outcome::Incomplete, "incomplete", Txt::OutcomeIncomplete, Tallied::Failed},
+    {Outcome::Ambiguous, "ambiguous", Txt::OutcomeAmbiguous, Tallied::Failed},
+    {Outcome::Interrupted, "interrupted", Txt::OutcomeInterrupted, Tallied::Failed},
+    {Outcome::WouldChange, "would change", Txt::OutcomeWouldChange, Tallied::Changed},
+    {Outcome::NotStarted, "not started", Txt::OutcomeNotStarted, Tallied::Failed},
 }};
 static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
               "kOutcomeTraits is indexed by Outcome");

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output/messages.h"
+#include "cli/output/cli_texts.h"
 #include "engine/outcome.h"
 #include "engine/settings.h"
 
