@@ -82,7 +82,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::StatusResetDone, kResetDone, "Factory settings restored."},
     {Txt::StatusResetFailed, kResetFailed, "Reset failed: check module and network."},
     // The exchanges' log lines. The window's log and the command line's -v lines write them in
-    // Chinese whatever the language, as the window always has; the English is the translator's.
+    // Chinese whatever the language, as the window always has, but for the command line's own
+    // LogReplyNotTaken, which it writes in English.
     {Txt::LogSearchAccepted, "搜索设备成功{1}", "search answer taken: {1}"},
     {Txt::LogSearchFailed, "超时搜索设备失败", "search timed out"},
     {Txt::LogTableFull, "设备表已满（最多255台），此后应答的新设备未记录",

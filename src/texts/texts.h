@@ -84,7 +84,8 @@ enum class Txt {
   StatusResetDone,
   StatusResetFailed,
   // The exchanges' log lines. The window's log and the command line's -v lines write them in
-  // Chinese whatever the language, as the window always has; the English is the translator's.
+  // Chinese whatever the language, as the window always has, but for the command line's own
+  // LogReplyNotTaken, which it writes in English.
   LogSearchAccepted,
   LogSearchFailed,
   LogTableFull,
