@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const ui::SettingsCheck check =
       ui::CheckSettings({boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5]});
-  Require(check.settings.has_value() != (check.rejection != nullptr),
+  Require(check.settings.has_value() != check.rejection.has_value(),
           "either settings or a rejection");
   if (check.settings) {
     Require(ReadAddress(boxes[1]) == check.settings->ip, "IP differs from its box");

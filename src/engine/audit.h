@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/enum_indexed_table.h"
 #include "engine/local_address.h"
 #include "engine/site.h"
 #include "protocol/module_frame.h"
+#include "texts/enum_indexed_table.h"
 
 namespace vorlanth {
 

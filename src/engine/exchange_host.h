@@ -1,17 +1,20 @@
 // What the exchanges of a program without a window run on: the socket's
 // sending side, retransmission timers, the received datagrams, a loop that
-// waits for events, and diagnostic lines. The command line's session is one;
-// the engine never sees its sockets.
+// waits for events, and what the exchanges did, told as events for the
+// host's diagnostic lines. The command line's session is one; the engine
+// never sees its sockets, nor writes a text for a reader.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "engine/exchange_ports.h"
+#include "protocol/module_frame.h"
 
 namespace vorlanth {
 
@@ -20,6 +23,32 @@ namespace vorlanth {
 class TickingTimer : public RetransmitTimer {
  public:
   virtual void SetTickHandler(std::function<void()> handler) = 0;
+};
+
+enum class ExchangeKind { Search, Configure, FactoryReset };
+
+// What the site's search or one module's exchange did, in the order it did
+// it: each moment the window would show on its status line or in its log.
+struct ExchangeEvent {
+  enum class Kind {
+    Started,         // the first request goes out next
+    SearchEnded,     // `found` IDs answered, counted as the window's table holds them
+    ReplyArrived,    // a reply of the exchange's kind, to the module of list row `row`
+    ReplyNotTaken,   // the reply's module MAC, `reply_module_mac`, is not the module's
+    RepeatsStopped,  // the module's reply was taken: nothing more is sent
+    Succeeded,
+    TimedOut,
+    SendFailed,  // a send after the first failed with `error`
+  };
+
+  Kind kind;
+  ExchangeKind exchange = ExchangeKind::Search;
+  // The module a configure or a factory reset addresses; none for the search.
+  std::optional<MacAddress> module = std::nullopt;
+  std::size_t found = 0;
+  int row = 0;
+  MacAddress reply_module_mac{};
+  std::string error = {};
 };
 
 class ExchangeHost {
@@ -43,7 +72,7 @@ class ExchangeHost {
   // `guard` has passed or the run is interrupted. A SocketError passes on.
   virtual void RunUntil(const std::function<bool()>& done, std::chrono::seconds guard) = 0;
   virtual bool Interrupted() const = 0;
-  virtual void Log(const std::string& line) const = 0;
+  virtual void Tell(const ExchangeEvent& event) const = 0;
 };
 
 }  // namespace vorlanth

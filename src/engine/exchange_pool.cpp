@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/exchange.h"
-#include "engine/exchange_texts.h"
 #include "engine/module_id.h"
 #include "protocol/text_forms.h"
 
@@ -15,25 +14,22 @@ namespace {
 // never ends.
 constexpr auto kRoundGuard = std::chrono::seconds(30);
 
-// "[02:4D:53:00:00:01] ".
-std::string LinePrefix(const MacAddress& id) { return Concatenated({"[", ModuleIdText(id), "] "}); }
-
 ModuleFrame RequestOf(const TargetedJob& job) {
   return job.settings ? BuildConfigureRequest(job.module->answer, *job.settings)
                       : BuildFactoryResetRequest(job.module->answer);
 }
 
 // One module's exchange: its request built from the module's search answer,
-// run as the window runs it, with the window's status and log lines as
-// diagnostic lines marked with the module they are about.
+// run as the window runs it, telling the host where the window's status and
+// log lines change, each event marked with the module it is about.
 class RunningExchange {
  public:
   RunningExchange(ExchangeHost& host, const TargetedJob& job, JobResult& result)
       : host_(host),
         job_(job),
         result_(result),
-        texts_(job.settings ? kConfigureTexts : kFactoryResetTexts),
-        prefix_(LinePrefix(job.module->Id())),
+        kind_(job.settings ? ExchangeKind::Configure : ExchangeKind::FactoryReset),
+        reply_code_(job.settings ? REPLY_CONFIGURE : REPLY_FACTORY_RESET),
         request_(RequestOf(job)),
         timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
         exchange_(host.Link(), *timer_) {
@@ -42,7 +38,7 @@ class RunningExchange {
 
   void Start() {
     host_.Link().Open();
-    Log(texts_.running_status);
+    Tell({.kind = ExchangeEvent::Kind::Started});
     exchange_.Start(request_);
     // The exchange starts its timer just before the first send: started
     // afresh, the first repeat too comes a whole period after a send.
@@ -53,19 +49,18 @@ class RunningExchange {
     if (!exchange_.Running()) return;
     const auto reply = datagram.first(std::min(datagram.size(), kFrameLength));
     const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
-    if (ReplyCode(frame) != texts_.reply_code) return;
+    if (ReplyCode(frame) != reply_code_) return;
     // The window's line names the module's row in its list: here the first.
-    Log(texts_.reply_log + std::string("1"));
-    if (!exchange_.IsReplyOfItsModule(frame, texts_.reply_code)) return;
+    Tell({.kind = ExchangeEvent::Kind::ReplyArrived, .row = 1});
+    if (!exchange_.IsReplyOfItsModule(frame, reply_code_)) return;
     if (!MatchesModuleMac(*job_.module, reply)) {
-      Log("reply from module MAC " + ModuleMacText(frame) + " not taken");
+      Tell({.kind = ExchangeEvent::Kind::ReplyNotTaken, .reply_module_mac = ModuleMac(frame)});
       return;
     }
     result_.reply = TargetedReply{frame, reply.size(), origin};
     exchange_.Stop();
-    Log(texts_.stopped_log);
-    Log(texts_.success);
-    Log(texts_.success);
+    Tell({.kind = ExchangeEvent::Kind::RepeatsStopped});
+    Tell({.kind = ExchangeEvent::Kind::Succeeded});
     result_.end = JobEnd::Answered;
   }
   bool Ended() const { return result_.end != JobEnd::NotStarted; }
@@ -79,22 +74,26 @@ class RunningExchange {
     if (!exchange_.Running()) return;
     const Exchange::Tick tick = exchange_.OnTick();
     if (tick.failure && !tick.first_failure)
-      Log(kSendFailedLog + std::string(tick.failure->what()));
+      Tell({.kind = ExchangeEvent::Kind::SendFailed, .error = tick.failure->what()});
     if (tick.expired) {
       exchange_.Stop();
-      Log(texts_.timeout_log);
-      Log(texts_.timeout_status);
+      Tell({.kind = ExchangeEvent::Kind::TimedOut});
       result_.end = JobEnd::TimedOut;
     }
     if (tick.first_failure) throw *tick.failure;
   }
-  void Log(const std::string& text) const { host_.Log(prefix_ + text); }
+  // `event` of this exchange, about its module.
+  void Tell(ExchangeEvent event) const {
+    event.exchange = kind_;
+    event.module = job_.module->Id();
+    host_.Tell(event);
+  }
 
   ExchangeHost& host_;
   const TargetedJob& job_;
   JobResult& result_;
-  const TargetedExchangeTexts& texts_;
-  std::string prefix_;
+  ExchangeKind kind_;
+  std::uint8_t reply_code_;
   // Built once, in place, from the module's answer; the exchange sends it
   // from here.
   const ModuleFrame request_;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/enum_indexed_table.h"
 #include "protocol/module_frame.h"
+#include "texts/enum_indexed_table.h"
 
 namespace vorlanth {
 

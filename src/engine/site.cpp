@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "engine/exchange.h"
-#include "engine/exchange_texts.h"
 #include "engine/settings.h"
 
 namespace vorlanth {
@@ -142,8 +141,8 @@ Resolution Resolve(const FoundSite& site, const std::optional<MacAddress>& id,
 
 namespace {
 
-// The window's search, with its status lines as diagnostic lines; every
-// answer goes to the site.
+// The window's search, telling the host where the window's status line
+// changes; every answer goes to the site.
 class SiteSearch {
  public:
   SiteSearch(ExchangeHost& host, FoundSite& site, const EnoughTest& enough)
@@ -157,7 +156,7 @@ class SiteSearch {
 
   void Start() {
     host_.Link().Open();
-    host_.Log(kSearchingStatus);
+    host_.Tell({.kind = ExchangeEvent::Kind::Started, .exchange = ExchangeKind::Search});
     exchange_.Start(request_);
   }
   void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
@@ -182,8 +181,9 @@ class SiteSearch {
       exchange_.Stop();
       // The window counts the IDs its table holds, 255 at the most.
       const std::size_t found = std::min<std::size_t>(site_.IdCount(), kWindowTableRecords);
-      host_.Log(found == 0 ? std::string(kSearchFailedStatus)
-                           : kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
+      host_.Tell({.kind = ExchangeEvent::Kind::SearchEnded,
+                  .exchange = ExchangeKind::Search,
+                  .found = found});
       ended_ = true;
     }
     if (tick.first_failure) throw *tick.failure;

@@ -15,6 +15,10 @@
 
 namespace vorlanth {
 
+// The window's device table holds this many modules; its search's status
+// line, and so the search's end here, counts at most that many.
+inline constexpr int kWindowTableRecords = 255;
+
 // One module as it answered a search.
 struct FoundModule {
   ModuleFrame answer;  // zero past `length`

@@ -24,8 +24,4 @@ class SocketError : public std::runtime_error {
   SocketErrorKind kind_;
 };
 
-// The text given for a failure that carries no text of its own (something
-// thrown that is no std::exception).
-inline constexpr const char* kUnknownErrorText = "未知错误";
-
 }  // namespace vorlanth

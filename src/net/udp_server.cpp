@@ -58,40 +58,16 @@ void UdpServer::SetLogSink(LogSink sink) { log_sink_ = std::move(sink); }
 
 void UdpServer::SetOpenedHandler(OpenedHandler handler) { opened_handler_ = std::move(handler); }
 
-void UdpServer::Log(Note note, const std::string& first, const std::string& second) const {
-  if (!log_sink_) return;
-  struct Texts {
-    const char* chinese;
-    const char* english;
-  };
-  static constexpr Texts kTexts[] = {
-      {"接收缓冲区：{1} 字节", "receive buffer: {1} bytes"},
-      {"广播网卡：无，按路由表发送", "broadcast adapters: none, sending by the routing table"},
-      {"广播网卡：{1}", "broadcast adapters: {1}"},
-      {"读取网卡列表失败：{1}", "cannot read the list of adapters: {1}"},
-      {"部分网卡广播失败：{1}", "the broadcast failed on some adapters: {1}"},
-      {"接收出错：{1}", "receive error: {1}"},
-      {"接收数据处理出错（第 {1} 次）：{2}", "a received datagram was dropped (failure {1}): {2}"},
-      {"独占端口设置失败：{1}", "cannot make the port exclusive: {1}"},
-  };
-  static_assert(std::size(kTexts) == static_cast<std::size_t>(Note::ExclusivePortFailed) + 1);
-  const Texts& texts = kTexts[static_cast<std::size_t>(note)];
-  std::string line = log_language_ == LogLanguage::Chinese ? texts.chinese : texts.english;
-  for (const auto& [placeholder, value] : {std::pair{"{1}", &first}, std::pair{"{2}", &second}}) {
-    if (const auto at = line.find(placeholder); at != std::string::npos) {
-      line.replace(at, 3, *value);
-    }
-  }
-  log_sink_(line);
+void UdpServer::Log(texts::Txt text, const std::string& first, const std::string& second) const {
+  if (log_sink_) log_sink_(texts::Text(log_language_, text, first, second));
 }
 
 std::string UdpServer::ListText(
     const std::vector<std::pair<std::string, std::string>>& items) const {
-  const bool chinese = log_language_ == LogLanguage::Chinese;
   std::string text;
   for (const auto& [name, detail] : items) {
-    if (!text.empty()) text += chinese ? "、" : ", ";
-    text.append(name).append(chinese ? "（" : " (").append(detail).append(chinese ? "）" : ")");
+    if (!text.empty()) text += texts::Text(log_language_, texts::Txt::SocketListSeparator);
+    text += texts::Text(log_language_, texts::Txt::SocketListItem, name, detail);
   }
   return text;
 }
@@ -105,7 +81,7 @@ void UdpServer::HandOver(std::span<const std::uint8_t> datagram, const DatagramO
   } catch (const std::exception& error) {
     DropFailedDatagram(error.what());
   } catch (...) {
-    DropFailedDatagram(kUnknownErrorText);
+    DropFailedDatagram(texts::Text(texts::Language::Chinese, texts::Txt::UnknownError));
   }
 }
 
@@ -114,7 +90,7 @@ void UdpServer::DropFailedDatagram(const std::string& text) {
   // Called from the handler's catch blocks: a log sink that fails too must
   // not end the drain; the count still tells.
   try {
-    Log(Note::HandlerFailed, std::to_string(dropped_handler_failures_), text);
+    Log(texts::Txt::SocketDatagramDropped, std::to_string(dropped_handler_failures_), text);
   } catch (...) {
   }
 }
@@ -136,7 +112,7 @@ void UdpServer::Open() {
     ThrowSystemError(SocketErrorKind::OpenFailed, error);
   }
   if (const int error = socket_calls::MakePortExclusive(socket); error != 0) {
-    Log(Note::ExclusivePortFailed, ErrorText(error));
+    Log(texts::Txt::SocketExclusivePortFailed, ErrorText(error));
   }
   socket_calls::AskForReceiveBuffer(socket, kWantedReceiveBuffer);
   const int granted = socket_calls::ReceiveBufferBytes(socket);
@@ -153,7 +129,7 @@ void UdpServer::Open() {
 
   descriptor_ = socket;
   receive_buffer_bytes_ = granted;
-  Log(Note::ReceiveBuffer, std::to_string(granted));
+  Log(texts::Txt::SocketReceiveBuffer, std::to_string(granted));
   interfaces_asked_ = true;
   if (opened_handler_) opened_handler_(descriptor_);
 }
@@ -227,7 +203,7 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
       if (own->received[0].kind == Kind::Failed) {
         // The failure (an ICMP report such as ECONNREFUSED) is consumed by
         // this call; the datagrams behind it are read on the next drain.
-        Log(Note::ReceiveFailed, ErrorText(own->received[0].error));
+        Log(texts::Txt::SocketReceiveError, ErrorText(own->received[0].error));
       }
       break;
     }
@@ -241,18 +217,18 @@ std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
 void UdpServer::RefreshInterfaces() {
   int error = 0;
   auto found = socket_calls::ListBroadcastInterfaces(error);
-  if (error != 0) Log(Note::AdapterListFailed, ErrorText(error));
+  if (error != 0) Log(texts::Txt::SocketCannotListAdapters, ErrorText(error));
   if (interfaces_logged_ && found == interfaces_) return;
   interfaces_ = std::move(found);
   interfaces_logged_ = true;
   if (interfaces_.empty()) {
-    Log(Note::NoAdapters);
+    Log(texts::Txt::SocketNoBroadcastAdapters);
     return;
   }
   std::vector<std::pair<std::string, std::string>> items;
   for (const auto& adapter : interfaces_)
     items.emplace_back(adapter.name, AddressText(adapter.address));
-  Log(Note::Adapters, ListText(items));
+  Log(texts::Txt::SocketBroadcastAdapters, ListText(items));
 }
 
 void UdpServer::RefreshInterfacesIfAsked() {
@@ -276,7 +252,7 @@ void UdpServer::SendOnEveryInterface(std::span<const std::uint8_t> bytes, std::u
     failed.emplace_back(adapter.name, ErrorText(error));
   }
   if (!sent_somewhere) ThrowSystemError(SocketErrorKind::SendFailed, last_error);
-  if (!failed.empty()) Log(Note::SomeAdaptersFailed, ListText(failed));
+  if (!failed.empty()) Log(texts::Txt::SocketSomeBroadcastsFailed, ListText(failed));
 }
 
 }  // namespace vorlanth

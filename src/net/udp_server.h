@@ -20,6 +20,7 @@
 
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
+#include "texts/texts.h"
 
 namespace vorlanth {
 
@@ -38,9 +39,6 @@ class UdpServer : public UdpLink, public DatagramSource {
   using OriginDatagramHandler =
       std::function<void(std::span<const std::uint8_t>, const DatagramOrigin&)>;
   using LogSink = std::function<void(const std::string&)>;
-  // The language of the component's own log lines; the window's hidden log
-  // has them in Chinese.
-  enum class LogLanguage { Chinese, English };
   // A socket handle wide enough for both a POSIX descriptor and a Winsock
   // SOCKET; -1 (INVALID_SOCKET) while not open.
   using NativeSocket = std::intptr_t;
@@ -63,7 +61,7 @@ class UdpServer : public UdpLink, public DatagramSource {
   void SetDatagramHandler(DatagramHandler handler);
   void SetDatagramHandler(OriginDatagramHandler handler);
   void SetLogSink(LogSink sink);
-  void SetLogLanguage(LogLanguage language) { log_language_ = language; }
+  void SetLogLanguage(texts::Language language) { log_language_ = language; }
   void SetOpenedHandler(OpenedHandler handler);
 
   // Binds the socket if it is not bound yet (no address reuse). Throws
@@ -113,19 +111,9 @@ class UdpServer : public UdpLink, public DatagramSource {
   // Throws SocketError with the text of the last error when every adapter
   // failed; logs the failed ones when only some did.
   void SendOnEveryInterface(std::span<const std::uint8_t> bytes, std::uint16_t port);
-  // The component's own log lines; {1} and {2} in their texts stand for
-  // `first` and `second`.
-  enum class Note {
-    ReceiveBuffer,
-    NoAdapters,
-    Adapters,
-    AdapterListFailed,
-    SomeAdaptersFailed,
-    ReceiveFailed,
-    HandlerFailed,
-    ExclusivePortFailed,
-  };
-  void Log(Note note, const std::string& first = {}, const std::string& second = {}) const;
+  // One of the component's own log lines (a Txt::Socket... text) in the
+  // log's language; {1} and {2} in it stand for `first` and `second`.
+  void Log(texts::Txt text, const std::string& first = {}, const std::string& second = {}) const;
   // "name（detail）" items joined as the log's language joins them.
   std::string ListText(const std::vector<std::pair<std::string, std::string>>& items) const;
   // Gives one received datagram to the handler, keeping its failure in.
@@ -148,7 +136,9 @@ class UdpServer : public UdpLink, public DatagramSource {
   std::size_t dropped_handler_failures_ = 0;
   OriginDatagramHandler datagram_handler_;
   LogSink log_sink_;
-  LogLanguage log_language_ = LogLanguage::Chinese;
+  // The language of the component's own log lines; the window's hidden log
+  // has them in Chinese.
+  texts::Language log_language_ = texts::Language::Chinese;
   OpenedHandler opened_handler_;
 };
 

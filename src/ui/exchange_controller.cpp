@@ -5,9 +5,40 @@
 #include <string>
 #include <utility>
 
-#include "engine/exchange_texts.h"
+#include "engine/site.h"
+#include "ui/window_language.h"
 
 namespace vorlanth {
+
+using texts::Txt;
+
+// The status line speaks the window's language; the log keeps the window's
+// Chinese words whatever it is, as the command line's -v lines repeat them.
+struct TargetedExchangeTexts {
+  std::uint8_t reply_code;
+  Txt running_status;
+  Txt reply_log;  // of the row of the module addressed
+  Txt stopped_log;
+  Txt success;  // a log line and the status
+  Txt timeout_log;
+  Txt timeout_status;
+};
+
+namespace {
+
+constexpr TargetedExchangeTexts kConfigureTexts{REPLY_CONFIGURE,           Txt::StatusConfiguring,
+                                                Txt::LogConfigureReply,    Txt::LogConfigureStopped,
+                                                Txt::StatusConfigured,     Txt::LogConfigureTimeout,
+                                                Txt::StatusConfigureFailed};
+constexpr TargetedExchangeTexts kFactoryResetTexts{
+    REPLY_FACTORY_RESET,  Txt::StatusResetting, Txt::LogResetReply,    Txt::LogResetStopped,
+    Txt::StatusResetDone, Txt::LogResetTimeout, Txt::StatusResetFailed};
+
+std::string LogText(Txt key, std::string_view arg = {}) {
+  return texts::Text(texts::Language::Chinese, key, arg);
+}
+
+}  // namespace
 
 static_assert(DeviceTable::kMaxRecords == kWindowTableRecords,
               "the command line's search line counts as the window's table holds");
@@ -16,9 +47,9 @@ ExchangeController::ExchangeController(DeviceTable& table, ExchangeView& view, U
                                        RetransmitTimer& timer)
     : table_(table), view_(view), link_(link), exchange_(link, timer) {}
 
-void ExchangeController::BeginExchange(ExchangeMode mode, const std::string& status) {
+void ExchangeController::BeginExchange(ExchangeMode mode, Txt status) {
   mode_ = mode;
-  view_.SetStatusText(status);
+  view_.SetStatusText(ui::WindowText(status));
   table_full_reported_ = false;
   // Row 0 holds the request for the exchange's run: nothing writes it until
   // the next start.
@@ -34,7 +65,7 @@ void ExchangeController::StartSearch() {
   table_.ClearForSearch();
   link_.Open();
   table_.SetOutgoing(BuildSearchRequest());
-  BeginExchange(ExchangeMode::Search, kSearchingStatus);
+  BeginExchange(ExchangeMode::Search, Txt::StatusSearching);
 }
 
 void ExchangeController::StartConfigure(const ModuleSettings& settings) {
@@ -63,7 +94,7 @@ std::vector<std::uint8_t> ExchangeController::OutgoingText() const {
 }
 
 void ExchangeController::HandleSendFailure(const SocketError& error) {
-  view_.AddLogLine(std::string(kSendFailedLog) + error.what());
+  view_.AddLogLine(LogText(Txt::LogSendFailed, error.what()));
 }
 
 void ExchangeController::OnTick() {
@@ -112,7 +143,7 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
     if (!table_.Append(datagram)) {
       if (!table_full_reported_) {
         table_full_reported_ = true;
-        view_.AddLogLine(kTableFullLog);
+        view_.AddLogLine(LogText(Txt::LogTableFull));
       }
       return;
     }
@@ -120,7 +151,7 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
   // Any other datagram still makes the list be rewritten, as new answers do.
   view_.SetDeviceRowCount(table_.DeviceCount() + 1);
   RewriteDeviceList();
-  view_.AddLogLine(kSearchAcceptedLog + std::to_string(table_.DeviceCount()));
+  view_.AddLogLine(LogText(Txt::LogSearchAccepted, std::to_string(table_.DeviceCount())));
 }
 
 const ui::DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
@@ -143,10 +174,10 @@ void ExchangeController::EndSearch() {
   EndExchange();
   const std::int32_t found = table_.DeviceCount();
   if (found == 0) {
-    view_.AddLogLine(kSearchFailedLog);
-    view_.SetStatusText(kSearchFailedStatus);
+    view_.AddLogLine(LogText(Txt::LogSearchFailed));
+    view_.SetStatusText(ui::WindowText(Txt::StatusSearchFailed));
   } else {
-    view_.SetStatusText(kSearchDonePrefix + std::to_string(found) + kSearchDoneSuffix);
+    view_.SetStatusText(ui::WindowText(Txt::StatusSearchDone, std::to_string(found)));
     table_.Select(1);
     view_.FillSettings(1);
   }
@@ -158,26 +189,26 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
                                         std::span<const std::uint8_t> datagram,
                                         const DatagramOrigin& origin) {
   if (ReplyCode(frame) != texts.reply_code) return;
-  view_.AddLogLine(texts.reply_log + std::to_string(target_row_));
+  view_.AddLogLine(LogText(texts.reply_log, std::to_string(target_row_)));
   // Matched against the module the request addressed, even if the operator
   // has clicked another row since.
   if (!exchange_.IsReplyOfItsModule(frame, texts.reply_code)) return;
   if (observer_ != nullptr && !observer_->AcceptReply(datagram, origin)) return;
 
   EndExchange();
-  view_.AddLogLine(texts.stopped_log);
+  view_.AddLogLine(LogText(texts.stopped_log));
   table_.Replace(target_row_, datagram);
   view_.ShowDeviceRow(target_row_);
   if (table_.SelectedRow() == target_row_) view_.FillSettings(target_row_);
-  view_.AddLogLine(texts.success);
-  view_.SetStatusText(texts.success);
+  view_.AddLogLine(LogText(texts.success));
+  view_.SetStatusText(ui::WindowText(texts.success));
   TellEnd(ExchangeEnd::Answered);
 }
 
 void ExchangeController::TargetedTimeout(const TargetedExchangeTexts& texts) {
   EndExchange();
-  view_.AddLogLine(texts.timeout_log);
-  view_.SetStatusText(texts.timeout_status);
+  view_.AddLogLine(LogText(texts.timeout_log));
+  view_.SetStatusText(ui::WindowText(texts.timeout_status));
   TellEnd(ExchangeEnd::TimedOut);
 }
 

@@ -14,13 +14,15 @@
 #include "engine/exchange.h"
 #include "engine/exchange_ports.h"
 #include "protocol/module_frame.h"
+#include "texts/texts.h"
 #include "ui/device_table.h"
 #include "ui/exchange_view.h"
 #include "ui/record_texts.h"
 
 namespace vorlanth {
 
-// Reply code and texts of one of the two exchanges that address one module.
+// Reply code and texts' keys of one of the two exchanges that address one
+// module.
 struct TargetedExchangeTexts;
 
 enum class ExchangeMode : std::int32_t {
@@ -76,7 +78,7 @@ class ExchangeController {
  private:
   // The only places the mode changes: the timer runs exactly while it is not
   // idle.
-  void BeginExchange(ExchangeMode mode, const std::string& status);
+  void BeginExchange(ExchangeMode mode, texts::Txt status);
   void EndExchange();
 
   void HandleSendFailure(const SocketError& error);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 
 namespace vorlanth::ui {
 
@@ -17,13 +17,22 @@ void FormLogic::ShowingErrors(Work&& work) {
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   } catch (...) {
-    ShowErrorBox(kUnknownErrorText);
+    ShowUnknownErrorBox();
   }
 }
 
-void FormLogic::ShowErrorBox(const std::string& text) {
+void FormLogic::ShowErrorBox(const std::string& text) { ShowErrorBox(text, text); }
+
+void FormLogic::ShowUnknownErrorBox() {
+  // The hidden log keeps the window's own Chinese words, whatever the box
+  // shows.
+  ShowErrorBox(texts::Text(texts::Language::Chinese, texts::Txt::UnknownError),
+               WindowText(texts::Txt::UnknownError));
+}
+
+void FormLogic::ShowErrorBox(const std::string& logged, const std::string& shown) {
   if (error_box_open_) {
-    AddLogLine(text);
+    AddLogLine(logged);
     return;
   }
   error_box_open_ = true;
@@ -32,19 +41,17 @@ void FormLogic::ShowErrorBox(const std::string& text) {
     ~Closed() { open = false; }
   } closed{error_box_open_};
   try {
-    dialogs_->ShowError(text);
+    dialogs_->ShowError(shown);
   } catch (...) {
     // Called from the handlers' catch blocks: nothing may leave here, and a
     // box that could not be shown leaves its text in the hidden log.
-    AddLogLine(text);
+    AddLogLine(logged);
   }
 }
 
 // ---- View operations ----
 
-void FormLogic::SetStatusText(const std::string& text) {
-  surface_.SetStatusLine(InUiLanguage(text));
-}
+void FormLogic::SetStatusText(const std::string& text) { surface_.SetStatusLine(text); }
 
 void FormLogic::AddLogLine(const std::string& text) {
   hidden_log_.Append(text);
@@ -100,7 +107,7 @@ void FormLogic::FormCreate() {
     // The exchange controller is idle from its construction.
     SetDeviceRowCount(kDeviceListInitialRows);
     for (int column = 0; column < kDeviceListColumns; ++column) {
-      ShowCell(0, column, InUiLanguage(kDeviceListHeader[static_cast<std::size_t>(column)]));
+      ShowCell(0, column, WindowText(kDeviceListHeader[static_cast<std::size_t>(column)]));
     }
     surface_.SetStatusLine(std::string(kStatusAtStart));
   });

@@ -116,6 +116,9 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // pile up boxes behind the one the operator has not closed yet. So does
   // the text of a box that fails to show.
   void ShowErrorBox(const std::string& text);
+  // The same for a failure that carries no text of its own (something
+  // thrown that is no std::exception).
+  void ShowUnknownErrorBox();
 
   const DeviceTable& Table() const { return table_; }
   const ExchangeController& Controller() const { return controller_; }
@@ -130,6 +133,9 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // box.
   template <typename Work>
   void ShowingErrors(Work&& work);
+  // The error box showing `shown`; `logged` is what the hidden log keeps of
+  // it when the box is not shown.
+  void ShowErrorBox(const std::string& logged, const std::string& shown);
   // Selects the module of data row `row` and fills the boxes from it; a
   // row past the list's end selects nothing.
   void SelectListRow(int row);

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 
 namespace vorlanth::ui {
 namespace {
 
 // Asks, then checks that a module is selected; true when the command goes on.
-bool ConfirmedWithSelection(const DeviceTable& table, Dialogs& dialogs,
-                            const std::string& question) {
-  if (!GoesOn(dialogs.Confirm(question))) return false;
+bool ConfirmedWithSelection(const DeviceTable& table, Dialogs& dialogs, texts::Txt question) {
+  if (!GoesOn(dialogs.Confirm(WindowText(question)))) return false;
   if (table.SelectedRow() == 0) {
-    dialogs.Inform(kNothingSelected);
+    dialogs.Inform(WindowText(kNothingSelected));
     return false;
   }
   return true;
@@ -32,7 +31,7 @@ int OtherModuleHolding(const DeviceTable& table, const Ipv4Address& ip) {
 }  // namespace
 
 std::string SharedIpWarning(const DeviceRowTexts& holder) {
-  return FillIn(ChineseText("SharedIpWarning"), holder.ip, holder.name, holder.mac);
+  return WindowText(texts::Txt::SharedIpWarning, holder.ip, holder.name, holder.mac);
 }
 
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
@@ -40,7 +39,7 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
   if (!ConfirmedWithSelection(table, dialogs, kConfigureQuestion)) return;
   const SettingsCheck check = CheckSettings(boxes.ReadSettingsBoxes());
   if (!check.settings) {
-    dialogs.Inform(check.rejection);
+    dialogs.Inform(WindowText(*check.rejection));
     return;
   }
   if (const int holder = OtherModuleHolding(table, check.settings->ip); holder != 0) {
@@ -56,6 +55,6 @@ void RunFactoryResetCommand(const DeviceTable& table, ExchangeController& contro
   controller.StartFactoryReset();
 }
 
-bool ExitConfirmed(Dialogs& dialogs) { return GoesOn(dialogs.Confirm(kExitQuestion)); }
+bool ExitConfirmed(Dialogs& dialogs) { return GoesOn(dialogs.Confirm(WindowText(kExitQuestion))); }
 
 }  // namespace vorlanth::ui

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "texts/texts.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
 #include "ui/record_texts.h"
 #include "ui/settings_checks.h"
-#include "ui/text_catalog.h"
 
 namespace vorlanth::ui {
 
@@ -42,13 +42,16 @@ class SettingsBoxes {
   virtual SettingsTexts ReadSettingsBoxes() const = 0;
 };
 
-inline constexpr const char* kConfigureQuestion = ChineseText("ConfigureQuestion");
-inline constexpr const char* kFactoryResetQuestion = ChineseText("FactoryResetQuestion");
-inline constexpr const char* kExitQuestion = ChineseText("ExitQuestion");
-inline constexpr const char* kNothingSelected = ChineseText("NothingSelected");
+// The questions and the notice the commands put, as keys of the catalog;
+// the dialogs are given them in the window's language.
+inline constexpr texts::Txt kConfigureQuestion = texts::Txt::ConfigureQuestion;
+inline constexpr texts::Txt kFactoryResetQuestion = texts::Txt::FactoryResetQuestion;
+inline constexpr texts::Txt kExitQuestion = texts::Txt::ExitQuestion;
+inline constexpr texts::Txt kNothingSelected = texts::Txt::NothingSelected;
 
 // The warning before a configure request gives the selected module an IP
-// address that `holder`, another module in the list, already holds.
+// address that `holder`, another module in the list, already holds, in the
+// window's language.
 std::string SharedIpWarning(const DeviceRowTexts& holder);
 
 // Both module commands ask first and only then look at the selection and

@@ -7,12 +7,12 @@ SettingsCheck CheckSettings(const SettingsTexts& boxes) {
   const struct {
     const std::string& text;
     Ipv4Address& address;
-    const char* rejection;
+    texts::Txt rejection;
   } addresses[] = {
-      {boxes.ip, settings.ip, kIpRejected},
-      {boxes.mask, settings.mask, kMaskRejected},
-      {boxes.gateway, settings.gateway, kGatewayRejected},
-      {boxes.ntp, settings.ntp, kNtpServerRejected},
+      {boxes.ip, settings.ip, texts::Txt::IpRejected},
+      {boxes.mask, settings.mask, texts::Txt::MaskRejected},
+      {boxes.gateway, settings.gateway, texts::Txt::GatewayRejected},
+      {boxes.ntp, settings.ntp, texts::Txt::NtpServerRejected},
   };
   for (const auto& box : addresses) {
     const auto address = ReadAddress(box.text);
@@ -20,18 +20,18 @@ SettingsCheck CheckSettings(const SettingsTexts& boxes) {
     box.address = *address;
   }
   const auto interval = ReadInterval(boxes.interval);
-  if (!interval) return {std::nullopt, kIntervalRejected};
+  if (!interval) return {std::nullopt, texts::Txt::IntervalRejected};
   settings.interval = *interval;
   switch (ModuleNameFault(boxes.name)) {
     case NameFault::NotGbk:
-      return {std::nullopt, kNameNotGbkRejected};
+      return {std::nullopt, texts::Txt::NameNotGbkRejected};
     case NameFault::TooLong:
-      return {std::nullopt, kNameTooLongRejected};
+      return {std::nullopt, texts::Txt::NameTooLongRejected};
     case NameFault::None:
       break;
   }
   settings.name = ModuleNameBytes(boxes.name);
-  return {std::move(settings), nullptr};
+  return {std::move(settings), std::nullopt};
 }
 
 }  // namespace vorlanth::ui

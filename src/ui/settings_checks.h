@@ -8,7 +8,7 @@
 
 #include "protocol/module_frame.h"
 #include "protocol/text_input.h"
-#include "ui/settings_rejections.h"
+#include "texts/texts.h"
 
 namespace vorlanth::ui {
 
@@ -24,11 +24,11 @@ struct SettingsTexts {
   friend bool operator==(const SettingsTexts&, const SettingsTexts&) = default;
 };
 
-// Either the settings a configure request writes, or the message that
-// rejects the boxes.
+// Either the settings a configure request writes, or the key of the message
+// that rejects the boxes.
 struct SettingsCheck {
   std::optional<ModuleSettings> settings;
-  const char* rejection = nullptr;
+  std::optional<texts::Txt> rejection;
 };
 
 // Checks the boxes in order (IP, mask, gateway, NTP server, interval, name)

@@ -3,7 +3,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/window_language.h"
+
 namespace vorlanth::ui {
+
+std::string ShownText(const LayoutText& text) {
+  return text.key ? WindowText(*text.key) : std::string(text.value);
+}
 
 const ControlEntry& ControlNamed(std::string_view name) {
   for (const ControlEntry& control : kControls) {

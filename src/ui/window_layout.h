@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "ui/text_catalog.h"
+#include "texts/texts.h"
 
 namespace vorlanth::ui {
 
@@ -29,6 +31,19 @@ inline constexpr LayoutFont kSearchButtonFont{.family = "楷体", .pixel_height 
 inline constexpr LayoutFont kCommandButtonFont{.family = "楷体", .pixel_height = 16, .bold = true};
 inline constexpr LayoutFont kListFont{.family = "宋体", .pixel_height = 11, .bold = false};
 
+// What a control shows: a text of the catalog, in the window's language, or
+// a design-time value as it stands (a settings box's), or nothing.
+struct LayoutText {
+  std::optional<texts::Txt> key;
+  std::string_view value;
+};
+
+constexpr LayoutText Keyed(texts::Txt key) { return {key, {}}; }
+constexpr LayoutText Fixed(std::string_view value) { return {std::nullopt, value}; }
+
+// `text` as the window shows it now.
+std::string ShownText(const LayoutText& text);
+
 struct ControlEntry {
   std::string_view name;
   ControlKind kind;
@@ -37,64 +52,72 @@ struct ControlEntry {
   int top;
   int width;  // 0 with height 0: a label that fits its text
   int height;
-  std::string_view text;
+  LayoutText text;
   const LayoutFont* font;  // nullptr: the window's font
   bool red_text;
 };
 
 // Parents come before their children.
 inline constexpr std::array kControls = {
-    ControlEntry{"Form1", ControlKind::Window, "", 474, 219, 676, 430, ChineseText("Form1"),
-                 &kWindowFont, false},
-    ControlEntry{"Memo1", ControlKind::HiddenLog, "Form1", 8, 392, 649, 153, "", nullptr, false},
-    ControlEntry{"GroupBox1", ControlKind::Frame, "Form1", 8, 5, 321, 340, "", nullptr, false},
-    ControlEntry{"GroupBox2", ControlKind::Frame, "GroupBox1", 3, 8, 310, 81, "", nullptr, false},
+    ControlEntry{"Form1", ControlKind::Window, "", 474, 219, 676, 430,
+                 Keyed(texts::Txt::WindowTitle), &kWindowFont, false},
+    ControlEntry{"Memo1", ControlKind::HiddenLog, "Form1", 8, 392, 649, 153, {}, nullptr, false},
+    ControlEntry{"GroupBox1", ControlKind::Frame, "Form1", 8, 5, 321, 340, {}, nullptr, false},
+    ControlEntry{"GroupBox2", ControlKind::Frame, "GroupBox1", 3, 8, 310, 81, {}, nullptr, false},
     ControlEntry{"Button1", ControlKind::Button, "GroupBox2", 6, 10, 299, 63,
-                 ChineseText("Button1"), &kSearchButtonFont, false},
-    ControlEntry{"StringGrid1", ControlKind::DeviceList, "GroupBox1", 5, 92, 310, 241, "",
-                 &kListFont, false},
-    ControlEntry{"GroupBox3", ControlKind::Frame, "Form1", 332, 5, 321, 340, "", nullptr, false},
-    ControlEntry{"GroupBox4", ControlKind::Frame, "GroupBox3", 8, 9, 297, 325,
-                 ChineseText("GroupBox4"), nullptr, false},
-    ControlEntry{"Label1", ControlKind::Label, "GroupBox4", 23, 22, 0, 0, ChineseText("Label1"),
-                 nullptr, false},
-    ControlEntry{"Edit1", ControlKind::TextBox, "GroupBox4", 106, 18, 169, 19, "SNTP_MODULE11",
-                 &kListFont, false},
-    ControlEntry{"Label2", ControlKind::Label, "GroupBox4", 23, 55, 0, 0, ChineseText("Label2"),
-                 nullptr, false},
-    ControlEntry{"Edit2", ControlKind::TextBox, "GroupBox4", 106, 51, 105, 21, "192.168.0.200",
-                 nullptr, false},
-    ControlEntry{"Label3", ControlKind::Label, "GroupBox4", 23, 87, 0, 0, ChineseText("Label3"),
-                 nullptr, false},
-    ControlEntry{"Edit3", ControlKind::TextBox, "GroupBox4", 106, 83, 105, 21, "255.255.255.0",
-                 nullptr, false},
-    ControlEntry{"Label4", ControlKind::Label, "GroupBox4", 23, 118, 0, 0, ChineseText("Label4"),
-                 nullptr, false},
-    ControlEntry{"Edit4", ControlKind::TextBox, "GroupBox4", 106, 114, 105, 21, "192.168.0.1",
-                 nullptr, false},
-    ControlEntry{"Label5", ControlKind::Label, "GroupBox4", 23, 150, 0, 0, ChineseText("Label5"),
-                 nullptr, false},
-    ControlEntry{"Edit5", ControlKind::TextBox, "GroupBox4", 106, 146, 105, 21, "192.168.0.69",
-                 nullptr, false},
-    ControlEntry{"Label6", ControlKind::Label, "GroupBox4", 23, 181, 0, 0, ChineseText("Label6"),
-                 nullptr, false},
-    ControlEntry{"Edit6", ControlKind::TextBox, "GroupBox4", 106, 177, 41, 21, "60000", nullptr,
+                 Keyed(texts::Txt::SearchButton), &kSearchButtonFont, false},
+    ControlEntry{"StringGrid1",
+                 ControlKind::DeviceList,
+                 "GroupBox1",
+                 5,
+                 92,
+                 310,
+                 241,
+                 {},
+                 &kListFont,
                  false},
-    ControlEntry{"Label7", ControlKind::Label, "GroupBox4", 184, 181, 0, 0, ChineseText("Label7"),
+    ControlEntry{"GroupBox3", ControlKind::Frame, "Form1", 332, 5, 321, 340, {}, nullptr, false},
+    ControlEntry{"GroupBox4", ControlKind::Frame, "GroupBox3", 8, 9, 297, 325,
+                 Keyed(texts::Txt::SettingsFrame), nullptr, false},
+    ControlEntry{"Label1", ControlKind::Label, "GroupBox4", 23, 22, 0, 0,
+                 Keyed(texts::Txt::NameLabel), nullptr, false},
+    ControlEntry{"Edit1", ControlKind::TextBox, "GroupBox4", 106, 18, 169, 19,
+                 Fixed("SNTP_MODULE11"), &kListFont, false},
+    ControlEntry{"Label2", ControlKind::Label, "GroupBox4", 23, 55, 0, 0,
+                 Keyed(texts::Txt::IpLabel), nullptr, false},
+    ControlEntry{"Edit2", ControlKind::TextBox, "GroupBox4", 106, 51, 105, 21,
+                 Fixed("192.168.0.200"), nullptr, false},
+    ControlEntry{"Label3", ControlKind::Label, "GroupBox4", 23, 87, 0, 0,
+                 Keyed(texts::Txt::MaskLabel), nullptr, false},
+    ControlEntry{"Edit3", ControlKind::TextBox, "GroupBox4", 106, 83, 105, 21,
+                 Fixed("255.255.255.0"), nullptr, false},
+    ControlEntry{"Label4", ControlKind::Label, "GroupBox4", 23, 118, 0, 0,
+                 Keyed(texts::Txt::GatewayLabel), nullptr, false},
+    ControlEntry{"Edit4", ControlKind::TextBox, "GroupBox4", 106, 114, 105, 21,
+                 Fixed("192.168.0.1"), nullptr, false},
+    ControlEntry{"Label5", ControlKind::Label, "GroupBox4", 23, 150, 0, 0,
+                 Keyed(texts::Txt::NtpServerLabel), nullptr, false},
+    ControlEntry{"Edit5", ControlKind::TextBox, "GroupBox4", 106, 146, 105, 21,
+                 Fixed("192.168.0.69"), nullptr, false},
+    ControlEntry{"Label6", ControlKind::Label, "GroupBox4", 23, 181, 0, 0,
+                 Keyed(texts::Txt::IntervalLabel), nullptr, false},
+    ControlEntry{"Edit6", ControlKind::TextBox, "GroupBox4", 106, 177, 41, 21, Fixed("60000"),
                  nullptr, false},
+    ControlEntry{"Label7", ControlKind::Label, "GroupBox4", 184, 181, 0, 0,
+                 Keyed(texts::Txt::IntervalUnitLabel), nullptr, false},
     ControlEntry{"Button2", ControlKind::Button, "GroupBox4", 14, 211, 123, 55,
-                 ChineseText("Button2"), &kCommandButtonFont, false},
+                 Keyed(texts::Txt::ConfigureButton), &kCommandButtonFont, false},
     ControlEntry{"Button3", ControlKind::Button, "GroupBox4", 150, 211, 123, 55,
-                 ChineseText("Button3"), &kCommandButtonFont, true},
+                 Keyed(texts::Txt::FactoryResetButton), &kCommandButtonFont, true},
     ControlEntry{"Button4", ControlKind::Button, "GroupBox4", 72, 274, 161, 39,
-                 ChineseText("Button4"), &kCommandButtonFont, true},
-    ControlEntry{"GroupBox5", ControlKind::Frame, "Form1", 8, 344, 649, 41, "", nullptr, false},
-    ControlEntry{"Label8", ControlKind::Label, "GroupBox5", 16, 16, 0, 0, ChineseText("Label8"),
-                 nullptr, false},
-    ControlEntry{"Label9", ControlKind::Label, "GroupBox5", 64, 16, 297, 13, ChineseText("Label9"),
-                 nullptr, false},
+                 Keyed(texts::Txt::ExitButton), &kCommandButtonFont, true},
+    ControlEntry{"GroupBox5", ControlKind::Frame, "Form1", 8, 344, 649, 41, {}, nullptr, false},
+    ControlEntry{"Label8", ControlKind::Label, "GroupBox5", 16, 16, 0, 0,
+                 Keyed(texts::Txt::StatusLabel), nullptr, false},
+    ControlEntry{"Label9", ControlKind::Label, "GroupBox5", 64, 16, 297, 13,
+                 Keyed(texts::Txt::StatusLine), nullptr, false},
     ControlEntry{"Label10", ControlKind::Label, "GroupBox5", 376, 16, 265, 13,
-                 ChineseText("Label10"), nullptr, false},
+                 Keyed(texts::Txt::SupportLabel), nullptr, false},
 };
 
 // Keyboard order of the controls that take focus, across the whole window.
@@ -123,8 +146,8 @@ inline constexpr std::array<LabelledBox, 6> kLabelledBoxes = {{
 const ControlEntry& ControlNamed(std::string_view name);
 
 // The device list: a header row (row 0) over the module rows.
-inline constexpr std::array<std::string_view, 3> kDeviceListHeader = {
-    ChineseText("StringGrid1.Name"), ChineseText("StringGrid1.Ip"), ChineseText("StringGrid1.Mac")};
+inline constexpr std::array<texts::Txt, 3> kDeviceListHeader = {
+    texts::Txt::ListNameColumn, texts::Txt::ListIpColumn, texts::Txt::ListMacColumn};
 inline constexpr int kDeviceListColumns = static_cast<int>(kDeviceListHeader.size());
 inline constexpr std::array<int, 3> kDeviceListColumnWidths = {102, 100, 100};
 inline constexpr int kDeviceListRowHeight = 24;

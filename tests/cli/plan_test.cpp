@@ -7,7 +7,6 @@
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 #include "protocol/unicode.h"
-#include "ui/settings_rejections.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -355,10 +354,8 @@ TEST(ReadPlanTest, ChecksEveryLineAndSpeaksTheWindowsWordsInChinese) {
                                     "02:4D:53:00:00:03,,,,,,,abc\r\n"),
                              Language::Chinese);
   ASSERT_THAT(plan.rejections, SizeIs(2));
-  EXPECT_EQ(MessageText("p.csv", plan.rejections[0]),
-            std::string("p.csv:2:4: ip: ") + ui::kIpRejected);
-  EXPECT_EQ(MessageText("p.csv", plan.rejections[1]),
-            std::string("p.csv:4:8: interval: ") + ui::kIntervalRejected);
+  EXPECT_EQ(MessageText("p.csv", plan.rejections[0]), "p.csv:2:4: ip: IP地址输入错误！");
+  EXPECT_EQ(MessageText("p.csv", plan.rejections[1]), "p.csv:4:8: interval: 轮训间隔输入错误！");
 }
 
 TEST(ReadPlanTest, TakesTheAdapterColumnOfASearchAndIgnoresIt) {
@@ -443,27 +440,6 @@ TEST(ReadPlanTest, ANameCellThatShowsTheModulesNameIsNoChangeAndIsNeverRefused) 
     EXPECT_EQ(MessageTexts(settled.rejections), c.rejections);
     EXPECT_EQ(MessageTexts(plan.rejections), c.rejections);
     EXPECT_EQ(MessageTexts(settled.notes), c.notes);
-  }
-}
-
-TEST(LanguageTest, FollowsTheFirstLocaleVariableThatIsSet) {
-  const struct {
-    const char* lc_all;
-    const char* lc_messages;
-    const char* lang;
-    Language expected;
-  } cases[] = {
-      {nullptr, nullptr, nullptr, Language::English},
-      {nullptr, nullptr, "zh_CN.UTF-8", Language::Chinese},
-      {nullptr, nullptr, "en_US.UTF-8", Language::English},
-      {"", "zh_TW.UTF-8", "en_US.UTF-8", Language::Chinese},
-      {"C", "zh_CN.UTF-8", "zh_CN.UTF-8", Language::English},
-      {"zh_CN.GB18030", nullptr, "C", Language::Chinese},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + "/" +
-                 (c.lc_messages ? c.lc_messages : "-") + "/" + (c.lang ? c.lang : "-"));
-    EXPECT_EQ(LanguageOfLocale(c.lc_all, c.lc_messages, c.lang), c.expected);
   }
 }
 

@@ -78,7 +78,7 @@ class ClockedHost : public ExchangeHost {
     }
   }
   bool Interrupted() const override { return false; }
-  void Log(const std::string& /*line*/) const override {}
+  void Tell(const ExchangeEvent& /*event*/) const override {}
 
   const std::vector<Send>& Sends() const { return link_.sends; }
 

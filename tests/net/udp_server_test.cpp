@@ -269,7 +269,7 @@ TEST(UdpServerLogTest, TheComponentsOwnLinesComeInTheLanguageAskedFor) {
   UdpServer server(kTestPort);
   std::vector<std::string> log;
   server.SetLogSink([&](const std::string& line) { log.push_back(line); });
-  server.SetLogLanguage(UdpServer::LogLanguage::English);
+  server.SetLogLanguage(texts::Language::English);
   server.SetDatagramHandler([](std::span<const std::uint8_t>) { throw std::runtime_error("no"); });
   server.Open();
   server.Broadcast(Pattern(kFrameLength, 1), kTestPort + 1);

@@ -5,6 +5,7 @@
 
 #include "protocol/gbk.h"
 #include "support/settings_builders.h"
+#include "texts/texts.h"
 
 namespace vorlanth::ui {
 namespace {
@@ -15,11 +16,11 @@ using testing::TypedBoxes;
 void ExpectOutcome(const SettingsCheck& check, const char* rejection) {
   EXPECT_EQ(check.settings.has_value(), rejection == nullptr);
   if (rejection == nullptr) {
-    EXPECT_EQ(check.rejection, nullptr);
+    EXPECT_EQ(check.rejection, std::nullopt);
     return;
   }
-  ASSERT_NE(check.rejection, nullptr);
-  EXPECT_STREQ(check.rejection, rejection);
+  ASSERT_NE(check.rejection, std::nullopt);
+  EXPECT_EQ(texts::Text(texts::Language::Chinese, *check.rejection), rejection);
 }
 
 TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
@@ -55,7 +56,7 @@ TEST(CheckSettings, GoodBoxesGiveTheSettingsToSend) {
   boxes.ntp = "$0A.0.0.1";
   const SettingsCheck check = CheckSettings(boxes);
   ASSERT_TRUE(check.settings.has_value());
-  EXPECT_EQ(check.rejection, nullptr);
+  EXPECT_EQ(check.rejection, std::nullopt);
   EXPECT_EQ(check.settings->name, Utf8ToGbk("NEW NAME"));
   EXPECT_EQ(check.settings->ip, (Ipv4Address{10, 0, 0, 5}));
   EXPECT_EQ(check.settings->mask, (Ipv4Address{255, 0, 0, 0}));

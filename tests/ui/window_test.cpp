@@ -15,10 +15,10 @@
 #include "support/expected_layout.h"
 #include "support/frame_builders.h"
 #include "support/ui_fakes.h"
+#include "texts/texts.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/qt_text.h"
-#include "ui/text_catalog.h"
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 #include "window_support.h"
 
 namespace vorlanth {
@@ -513,8 +513,8 @@ namespace {
 // Chooses a language for one test and gives Chinese back after it.
 class InLanguage {
  public:
-  explicit InLanguage(ui::UiLanguage language) { ui::UseUiLanguage(language); }
-  ~InLanguage() { ui::UseUiLanguage(ui::UiLanguage::Chinese); }
+  explicit InLanguage(texts::Language language) { ui::UseWindowLanguage(language); }
+  ~InLanguage() { ui::UseWindowLanguage(texts::Language::Chinese); }
   InLanguage(const InLanguage&) = delete;
   InLanguage& operator=(const InLanguage&) = delete;
 };
@@ -542,16 +542,17 @@ TEST(WindowTexts, EveryTextFitsItsControlInEveryLanguage) {
   constexpr int kButtonEdges = 8;
   constexpr int kFrameTitleEdges = 16;
   constexpr int kCellInset = 4;
-  for (const ui::UiLanguage language : {ui::UiLanguage::Chinese, ui::UiLanguage::English}) {
-    SCOPED_TRACE(language == ui::UiLanguage::Chinese ? "Chinese" : "English");
+  for (const texts::Language language : {texts::Language::Chinese, texts::Language::English}) {
+    SCOPED_TRACE(language == texts::Language::Chinese ? "Chinese" : "English");
     const InLanguage chosen(language);
     testing::FakeLink link;
     TForm1 form{link};
     const auto control = [&form](std::string_view name) {
       return form.findChild<QWidget*>(ToQString(name));
     };
-    const auto text_of = [language](std::string_view key) {
-      return std::string(ui::CatalogEntryOf(key).In(language));
+    // The text of the control named `name`.
+    const auto text_of = [language](std::string_view name) {
+      return texts::Text(language, *ui::ControlNamed(name).text.key);
     };
     for (const auto& c : labels) {
       SCOPED_TRACE(c.label);
@@ -571,23 +572,26 @@ TEST(WindowTexts, EveryTextFitsItsControlInEveryLanguage) {
     }
     EXPECT_LE(TextWidth(*form.GroupBox4, text_of("GroupBox4")),
               form.GroupBox4->width() - kFrameTitleEdges);
-    const char* const header[] = {"StringGrid1.Name", "StringGrid1.Ip", "StringGrid1.Mac"};
     for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-      SCOPED_TRACE(header[column]);
-      EXPECT_LE(TextWidth(*form.StringGrid1, text_of(header[column])),
+      SCOPED_TRACE(column);
+      const texts::Txt header = ui::kDeviceListHeader[static_cast<std::size_t>(column)];
+      EXPECT_LE(TextWidth(*form.StringGrid1, texts::Text(language, header)),
                 form.StringGrid1->columnWidth(column) - kCellInset);
     }
-    for (const char* status :
-         {"Searching", "SearchFailed", "SearchDone", "Configuring", "Configured", "ConfigureFailed",
-          "Resetting", "ResetDone", "ResetFailed", "Label9"}) {
-      SCOPED_TRACE(status);
-      EXPECT_LE(TextWidth(*form.Label9, ui::FillIn(text_of(status), "255")), form.Label9->width());
+    using texts::Txt;
+    for (const Txt status :
+         {Txt::StatusSearching, Txt::StatusSearchFailed, Txt::StatusSearchDone,
+          Txt::StatusConfiguring, Txt::StatusConfigured, Txt::StatusConfigureFailed,
+          Txt::StatusResetting, Txt::StatusResetDone, Txt::StatusResetFailed, Txt::StatusLine}) {
+      SCOPED_TRACE(texts::Text(language, status));
+      EXPECT_LE(TextWidth(*form.Label9, texts::Text(language, status, "255")),
+                form.Label9->width());
     }
   }
 }
 
 TEST(WindowTexts, TheEnglishWindowShowsEveryTextInEnglish) {
-  const InLanguage english(ui::UiLanguage::English);
+  const InLanguage english(texts::Language::English);
   testing::FakeLink link;
   testing::ScriptedDialogs dialogs;
   TForm1 form{link};

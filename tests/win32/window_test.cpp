@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "support/expected_layout.h"
-#include "ui/ui_language.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_language.h"
 
 namespace vorlanth {
 namespace {
@@ -349,9 +349,9 @@ TEST(Win32WindowTexts, TheEnglishWindowShowsTheLayoutInEnglish) {
       {"Button3", L"Factory reset"},
       {"Edit2", L"192.168.0.200"},
   };
-  ui::UseUiLanguage(ui::UiLanguage::English);
+  ui::UseWindowLanguage(texts::Language::English);
   TForm1 form{GetModuleHandleW(nullptr)};
-  ui::UseUiLanguage(ui::UiLanguage::Chinese);
+  ui::UseWindowLanguage(texts::Language::Chinese);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
     EXPECT_EQ(TextOf(form.ControlNamed(c.control)), c.english);

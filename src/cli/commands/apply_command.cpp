@@ -87,10 +87,10 @@ std::optional<int> ApplyRun::ReadAndCheckPlan() {
   plan_ = std::move(*plan);
   if (!options_.retry) return std::nullopt;
   if (plan_.entries.empty()) {
-    console_.Say(Text(language_, Msg::NothingToRetry, options_.plan_file));
+    console_.Say(Text(language_, Txt::NothingToRetry, options_.plan_file));
     return kExitDone;
   }
-  console_.Say(Text(language_, Msg::RetryingLines, options_.plan_file,
+  console_.Say(Text(language_, Txt::RetryingLines, options_.plan_file,
                     std::to_string(plan_.entries.size()), std::to_string(plan_.rows_done)));
   return std::nullopt;
 }
@@ -99,7 +99,7 @@ bool ApplyRun::OpenReport() {
   if (options_.report_file.empty()) return true;
   if (SameFile(options_.report_file, options_.plan_file)) {
     // A report run again stays the record of the lines it does not run.
-    SayError(console_, Text(language_, options_.retry ? Msg::ReportIsRetried : Msg::ReportIsPlan,
+    SayError(console_, Text(language_, options_.retry ? Txt::ReportIsRetried : Txt::ReportIsPlan,
                             options_.report_file));
     return false;
   }
@@ -108,7 +108,7 @@ bool ApplyRun::OpenReport() {
   if (!OpenOutputFile(console_, report_, options_.report_file)) return false;
   std::string error;
   if (!report_.Write(ReportCsvHeader(), error)) {
-    SayError(console_, Text(language_, Msg::CannotWrite, options_.report_file, error));
+    SayError(console_, Text(language_, Txt::CannotWrite, options_.report_file, error));
     return false;
   }
   return true;
@@ -145,19 +145,19 @@ bool ApplyRun::ResolveLines() {
     line.row.before = ValuesOf(module->answer, module->length);
     if (!options_.scope.Contains(*module)) {
       line.row.outcome = Outcome::NotStarted;
-      line.detail = Text(language_, Msg::OutsideScope);
+      line.detail = Text(language_, Txt::OutsideScope);
       continue;
     }
     SayIfChangedDuringSearch(console_, *module);
     if (!IdAndMacAgree(entry, *module)) unique = false;
     if (resolved.same_module_as != 0) {
-      console_.Say(Located(entry.line) + Text(language_, Msg::SameModuleTwice, line.row.id,
+      console_.Say(Located(entry.line) + Text(language_, Txt::SameModuleTwice, line.row.id,
                                               std::to_string(resolved.same_module_as)));
       unique = false;
     }
     if (resolution.state == Resolution::State::Incomplete) {
       line.row.outcome = Outcome::Incomplete;
-      line.detail = Text(language_, Msg::IncompleteAnswer, std::to_string(module->length));
+      line.detail = Text(language_, Txt::IncompleteAnswer, std::to_string(module->length));
     } else if (!resolved.settings) {
       line.row.outcome = Outcome::Unchanged;
       line.row.after = line.row.before;
@@ -182,9 +182,9 @@ bool ApplyRun::IdAndMacAgree(const PlanLine& entry, const FoundModule& module) {
   const std::string other =
       disagreement->mac_is_of == nullptr
           ? std::string()
-          : Text(language_, Msg::MacIsModule, mac, ModuleIdText(disagreement->mac_is_of->Id()));
+          : Text(language_, Txt::MacIsModule, mac, ModuleIdText(disagreement->mac_is_of->Id()));
   console_.Say(Located(entry.line) +
-               Text(language_, Msg::IdAndMacDisagree, ModuleIdText(disagreement->id), mac,
+               Text(language_, Txt::IdAndMacDisagree, ModuleIdText(disagreement->id), mac,
                     ModuleIdText(disagreement->module_mac)) +
                other);
   return false;
@@ -210,7 +210,7 @@ bool ApplyRun::OrderMoves() {
   }
   order_ = OrderAddressMoves(moves, TakenAddresses(site_, planned, PcAddresses(console_)));
   if (!order_.no_free_address) return true;
-  SayError(console_, Text(language_, Msg::NoFreeAddress,
+  SayError(console_, Text(language_, Txt::NoFreeAddress,
                           ModuleIdText(jobs_[*order_.no_free_address].module->Id())));
   return false;
 }
@@ -224,7 +224,7 @@ bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
     std::string error;
     if (report_.IsOpen() && !report_failed_ && !report_.Write(ReportCsvLine(line->row), error)) {
       report_failed_ = true;
-      SayError(console_, Text(language_, Msg::WriteFailedStopped, options_.report_file, error));
+      SayError(console_, Text(language_, Txt::WriteFailedStopped, options_.report_file, error));
     }
   }
   return !report_failed_;
@@ -237,7 +237,7 @@ void ApplyRun::RunExchanges() {
   const std::size_t total = jobs_.size();
   const auto progress = [this, total](std::size_t started, std::size_t ended) {
     const std::size_t current = std::min(started, total);
-    console_.Status(Text(language_, Msg::ConfigureProgress, std::to_string(current),
+    console_.Status(Text(language_, Txt::ConfigureProgress, std::to_string(current),
                          std::to_string(total), std::to_string(ended)) +
                     (current > 0 ? ": " + job_lines_[current - 1]->row.id : ""));
   };
@@ -256,7 +256,7 @@ void ApplyRun::RunExchanges() {
     verification_ = SearchSite(
         *session_, AllAnsweredWhole(std::move(awaited), [this](std::size_t seen, std::size_t all) {
           console_.Status(
-              Text(language_, Msg::ConfirmProgress, std::to_string(seen), std::to_string(all)));
+              Text(language_, Txt::ConfirmProgress, std::to_string(seen), std::to_string(all)));
         }));
   } catch (const SocketError& error) {
     socket_error_ = error;
@@ -285,7 +285,7 @@ void ApplyRun::JudgeExchanges() {
     line.detail = VerdictDetail(verdict, language_);
     const bool stopped = session_->Interrupted() || socket_error_;
     if (stopped && verdict.outcome == Outcome::NotConfirmed && verdict.answers_after == 0) {
-      line.detail = Text(language_, Msg::StoppedBeforeConfirming);
+      line.detail = Text(language_, Txt::StoppedBeforeConfirming);
     }
     if (verdict.outcome == Outcome::Changed) {
       const std::string change =
@@ -302,7 +302,7 @@ void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
   line.row.outcome = Outcome::NotStarted;
   if (!ordered.waited_for) {
     ++not_started_;
-    line.detail = Text(language_, Msg::StoppedBeforeSent);
+    line.detail = Text(language_, Txt::StoppedBeforeSent);
     return;
   }
   const std::string planned_ip = DottedAddressText(job.settings->ip);
@@ -310,11 +310,11 @@ void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
   if (ordered.via && ordered.result.reply) {
     const TargetedReply& reply = *ordered.result.reply;
     line.row.after = ValuesOf(reply.frame, reply.length);
-    line.detail = Text(language_, Msg::WaitedForFromThere,
+    line.detail = Text(language_, Txt::WaitedForFromThere,
                        DottedAddressText(AddressOfNumber(*ordered.via)), planned_ip, other);
     return;
   }
-  line.detail = Text(language_, Msg::WaitedFor, planned_ip, other);
+  line.detail = Text(language_, Txt::WaitedFor, planned_ip, other);
 }
 
 int ApplyRun::Finish() {
@@ -324,12 +324,12 @@ int ApplyRun::Finish() {
   }
   const int signal = StopSignal(console_);
   if (signal != 0)
-    SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(not_started_)));
-  console_.Say(Text(language_, options_.dry_run ? Msg::DryRunSummary : Msg::Summary,
+    SayError(console_, Text(language_, Txt::InterruptedBy, std::to_string(not_started_)));
+  console_.Say(Text(language_, options_.dry_run ? Txt::DryRunSummary : Txt::Summary,
                     std::to_string(tally_.changed), std::to_string(tally_.unchanged),
                     std::to_string(tally_.failed)));
   if (!options_.dry_run && !options_.verify && tally_.changed > 0) {
-    console_.Say(Text(language_, Msg::NotVerified));
+    console_.Say(Text(language_, Txt::NotVerified));
   }
   if (socket_error_) throw *socket_error_;
   if (signal != 0) return SignalStatus(signal);
@@ -348,7 +348,7 @@ int ApplyRun::Run() {
   if (const int signal = StopSignal(console_); signal != 0) {
     // Nothing was sent but the search: the old report stays.
     report_.Discard();
-    SayError(console_, Text(language_, Msg::InterruptedBy, std::to_string(plan_.entries.size())));
+    SayError(console_, Text(language_, Txt::InterruptedBy, std::to_string(plan_.entries.size())));
     return SignalStatus(signal);
   }
   if (!SettleNamesOrRefuse(console_, options_.plan_file, plan_, site_) || !ResolveLines() ||

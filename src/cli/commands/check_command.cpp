@@ -21,7 +21,7 @@ struct Problem {
 
 // The text without the word the severity column already says.
 std::string WithoutWarningWord(std::string text, Language language) {
-  const std::string word = Text(language, Msg::WarningWord);
+  const std::string word = Text(language, Txt::WarningWord);
   if (text.starts_with(word)) text.erase(0, word.size());
   return text;
 }
@@ -49,7 +49,7 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
                             .refuses = false,
                             .line = number,
                             .id = EntryName(*line.entry),
-                            .text = Text(language, Msg::NotFound)});
+                            .text = Text(language, Txt::NotFound)});
         continue;
       case Resolution::State::Ambiguous:
         problems.push_back({.keyword = "ambiguous",
@@ -63,7 +63,7 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
                             .refuses = false,
                             .line = number,
                             .id = ModuleIdText(resolution.module->Id()),
-                            .text = Text(language, Msg::IncompleteAnswer,
+                            .text = Text(language, Txt::IncompleteAnswer,
                                          std::to_string(resolution.module->length))});
         continue;
       case Resolution::State::Found:
@@ -76,7 +76,7 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
            .refuses = true,
            .line = number,
            .id = id,
-           .text = Text(language, Msg::SameModuleTwice, id, std::to_string(line.same_module_as))});
+           .text = Text(language, Txt::SameModuleTwice, id, std::to_string(line.same_module_as))});
     }
   }
   for (const AuditFinding& finding : AuditPlan(PlannedChanges(lines), site, pc)) {
@@ -87,9 +87,9 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
 std::string LineText(int line) { return line > 0 ? std::to_string(line) : std::string(); }
 
 std::string ProblemsTable(const std::vector<Problem>& problems, Language language) {
-  std::vector<std::vector<std::string>> rows = {{Text(language, Msg::ColumnLine),
-                                                 Text(language, Msg::ColumnId),
-                                                 Text(language, Msg::ColumnProblem)}};
+  std::vector<std::vector<std::string>> rows = {{Text(language, Txt::ColumnLine),
+                                                 Text(language, Txt::ColumnId),
+                                                 Text(language, Txt::ColumnProblem)}};
   for (const Problem& problem : problems) {
     rows.push_back({LineText(problem.line), problem.id, problem.text});
   }
@@ -138,7 +138,7 @@ int RunCheck(Console& console, const CheckOptions& options) {
   auto session = OpenSession(console);
   const FoundSite site = SearchWithProgress(*session, console, nullptr);
   if (const int signal = StopSignal(console); signal != 0) {
-    SayError(console, Text(language, Msg::SearchInterrupted));
+    SayError(console, Text(language, Txt::SearchInterrupted));
     return SignalStatus(signal);
   }
 
@@ -168,7 +168,7 @@ int RunCheck(Console& console, const CheckOptions& options) {
     // As a search's list: written only when something answered.
     std::string error;
     if (!file.Write(text, error)) {
-      SayError(console, Text(language, Msg::CannotWrite, output_file, error));
+      SayError(console, Text(language, Txt::CannotWrite, output_file, error));
       return kExitSomeFailed;
     }
     if (!CommitOutputFile(console, file, output_file)) return kExitSomeFailed;
@@ -178,14 +178,14 @@ int RunCheck(Console& console, const CheckOptions& options) {
   console.out << std::flush;
   if (site.Modules().empty()) {
     // Nothing answered: nothing could be checked, which is no clean bill.
-    SayError(console, Text(language, Msg::NoModule));
+    SayError(console, Text(language, Txt::NoModule));
     return kExitSomeFailed;
   }
   if (problems.empty()) {
-    console.Say(Text(language, Msg::CheckNone, std::to_string(site.Modules().size())));
+    console.Say(Text(language, Txt::CheckNone, std::to_string(site.Modules().size())));
     return kExitDone;
   }
-  console.Say(Text(language, Msg::CheckSome, std::to_string(problems.size())));
+  console.Say(Text(language, Txt::CheckSome, std::to_string(problems.size())));
   return kExitSomeFailed;
 }
 

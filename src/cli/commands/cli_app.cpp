@@ -67,86 +67,86 @@ void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
   command
       .add_option_function<std::string>(
           "--subnet", [&scope](const std::string& text) { scope.subnet = ReadSubnet(text); },
-          Text(language, Msg::HelpSubnet))
+          Text(language, Txt::HelpSubnet))
       ->type_name("ADDRESS/BITS")
       ->check(
           [language](const std::string& text) {
-            return ReadSubnet(text) ? std::string() : Text(language, Msg::BadSubnet, text);
+            return ReadSubnet(text) ? std::string() : Text(language, Txt::BadSubnet, text);
           },
           "");
   command
       .add_option_function<std::string>(
           "--name", [&scope](const std::string& text) { scope.name_pattern = text; },
-          Text(language, Msg::HelpNamePattern))
+          Text(language, Txt::HelpNamePattern))
       ->type_name("PATTERN");
 }
 
 int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   const Language language = console.language;
-  const auto help = [language](Msg message) { return Text(language, message); };
+  const auto help = [language](Txt message) { return Text(language, message); };
 
-  CLI::App app(help(Msg::HelpProgram), "vorlanth-cli");
+  CLI::App app(help(Txt::HelpProgram), "vorlanth-cli");
   app.footer(HelpExitSection(language) + "\n" + HelpOutcomesSection(language));
   app.set_version_flag("--version", std::string("vorlanth-cli ") + VORLANTH_VERSION);
   app.require_subcommand(1);
   app.fallthrough();
   bool verbose = false;
-  app.add_flag("-v,--verbose", verbose, help(Msg::HelpVerbose));
+  app.add_flag("-v,--verbose", verbose, help(Txt::HelpVerbose));
 
   SearchOptions search;
   std::string format_name;
-  CLI::App* search_command = app.add_subcommand("search", help(Msg::HelpSearch));
+  CLI::App* search_command = app.add_subcommand("search", help(Txt::HelpSearch));
   search_command
       ->add_option_function<int>(
-          "--expect", [&search](int n) { search.expect = n; }, help(Msg::HelpExpect))
+          "--expect", [&search](int n) { search.expect = n; }, help(Txt::HelpExpect))
       ->type_name("N")
       ->check(Unnamed(CLI::Range(1, 1000000)));
-  AddFormat(*search_command, format_name, help(Msg::HelpFormat));
-  search_command->add_option("-o,--output", search.output_file, help(Msg::HelpOutput))
+  AddFormat(*search_command, format_name, help(Txt::HelpFormat));
+  search_command->add_option("-o,--output", search.output_file, help(Txt::HelpOutput))
       ->type_name("FILE");
   AddScope(*search_command, search.scope, language);
 
   ConfigureOptions configure;
-  CLI::App* configure_command = app.add_subcommand("configure", help(Msg::HelpConfigure));
-  configure_command->add_option("MODULE", configure.id, help(Msg::HelpId))
+  CLI::App* configure_command = app.add_subcommand("configure", help(Txt::HelpConfigure));
+  configure_command->add_option("MODULE", configure.id, help(Txt::HelpId))
       ->type_name("")
       ->required();
   bool configure_unverified = false;
-  configure_command->add_flag("--no-verify", configure_unverified, help(Msg::HelpNoVerify));
-  AddSetting(*configure_command, "--name", "TEXT", configure.settings.name, help(Msg::HelpName));
-  AddSetting(*configure_command, "--ip", "ADDRESS", configure.settings.ip, help(Msg::HelpIp));
-  AddSetting(*configure_command, "--mask", "ADDRESS", configure.settings.mask, help(Msg::HelpMask));
+  configure_command->add_flag("--no-verify", configure_unverified, help(Txt::HelpNoVerify));
+  AddSetting(*configure_command, "--name", "TEXT", configure.settings.name, help(Txt::HelpName));
+  AddSetting(*configure_command, "--ip", "ADDRESS", configure.settings.ip, help(Txt::HelpIp));
+  AddSetting(*configure_command, "--mask", "ADDRESS", configure.settings.mask, help(Txt::HelpMask));
   AddSetting(*configure_command, "--gateway", "ADDRESS", configure.settings.gateway,
-             help(Msg::HelpGateway));
-  AddSetting(*configure_command, "--ntp", "ADDRESS", configure.settings.ntp, help(Msg::HelpNtp));
+             help(Txt::HelpGateway));
+  AddSetting(*configure_command, "--ntp", "ADDRESS", configure.settings.ntp, help(Txt::HelpNtp));
   AddSetting(*configure_command, "--interval", "N", configure.settings.interval,
-             help(Msg::HelpInterval));
+             help(Txt::HelpInterval));
 
   std::string reset_id;
-  CLI::App* reset_command = app.add_subcommand("reset", help(Msg::HelpReset));
-  reset_command->add_option("MODULE", reset_id, help(Msg::HelpId))->type_name("")->required();
+  CLI::App* reset_command = app.add_subcommand("reset", help(Txt::HelpReset));
+  reset_command->add_option("MODULE", reset_id, help(Txt::HelpId))->type_name("")->required();
 
   ApplyOptions apply;
-  CLI::App* apply_command = app.add_subcommand("apply", help(Msg::HelpApply));
-  apply_command->add_option("PLAN", apply.plan_file, help(Msg::HelpPlan))->type_name("");
+  CLI::App* apply_command = app.add_subcommand("apply", help(Txt::HelpApply));
+  apply_command->add_option("PLAN", apply.plan_file, help(Txt::HelpPlan))->type_name("");
   std::string retry_report;
-  apply_command->add_option("--retry", retry_report, help(Msg::HelpRetry))->type_name("REPORT");
-  apply_command->add_flag("--dry-run", apply.dry_run, help(Msg::HelpDryRun));
-  apply_command->add_option("--report", apply.report_file, help(Msg::HelpReport))
+  apply_command->add_option("--retry", retry_report, help(Txt::HelpRetry))->type_name("REPORT");
+  apply_command->add_flag("--dry-run", apply.dry_run, help(Txt::HelpDryRun));
+  apply_command->add_option("--report", apply.report_file, help(Txt::HelpReport))
       ->type_name("FILE");
   bool apply_unverified = false;
-  apply_command->add_flag("--no-verify", apply_unverified, help(Msg::HelpNoVerify));
-  apply_command->add_option("--jobs", apply.jobs, help(Msg::HelpJobs))
+  apply_command->add_flag("--no-verify", apply_unverified, help(Txt::HelpNoVerify));
+  apply_command->add_option("--jobs", apply.jobs, help(Txt::HelpJobs))
       ->type_name("N")
       ->check(Unnamed(CLI::Range(1, 256)));
   AddScope(*apply_command, apply.scope, language);
 
   CheckOptions check;
   std::string check_format;
-  CLI::App* check_command = app.add_subcommand("check", help(Msg::HelpCheck));
-  check_command->add_option("PLAN", check.plan_file, help(Msg::HelpCheckPlan))->type_name("");
-  AddFormat(*check_command, check_format, help(Msg::HelpFormat));
-  check_command->add_option("-o,--output", check.output_file, help(Msg::HelpCheckOutput))
+  CLI::App* check_command = app.add_subcommand("check", help(Txt::HelpCheck));
+  check_command->add_option("PLAN", check.plan_file, help(Txt::HelpCheckPlan))->type_name("");
+  AddFormat(*check_command, check_format, help(Txt::HelpFormat));
+  check_command->add_option("-o,--output", check.output_file, help(Txt::HelpCheckOutput))
       ->type_name("FILE");
   AddScope(*check_command, check.scope, language);
 
@@ -179,7 +179,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   }
   apply.verify = !apply_unverified;
   if (apply.plan_file.empty() == retry_report.empty()) {
-    SayError(console, Text(language, Msg::PlanOrRetry));
+    SayError(console, Text(language, Txt::PlanOrRetry));
     return kExitRejected;
   }
   if (!retry_report.empty()) {
@@ -197,9 +197,9 @@ int RunCli(const std::vector<std::string>& arguments, Console console) {
   } catch (const SocketError& error) {
     SayError(console, error.what());
     if (error.Kind() == SocketErrorKind::PortInUse) {
-      SayError(console, Text(console.language, Msg::PortInUse));
+      SayError(console, Text(console.language, Txt::PortInUse));
     } else {
-      SayError(console, Text(console.language, Msg::SocketFailed, error.what()));
+      SayError(console, Text(console.language, Txt::SocketFailed, error.what()));
     }
     return kExitSocketError;
   } catch (const std::exception& error) {

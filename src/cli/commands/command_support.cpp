@@ -30,17 +30,14 @@ void Console::Status(const std::string& text) {
 
 std::unique_ptr<Session> OpenSession(Console& console) {
   return std::make_unique<Session>(Session::Options{console.diagnostics, console.local_port,
-                                                    console.language == Language::Chinese
-                                                        ? UdpServer::LogLanguage::Chinese
-                                                        : UdpServer::LogLanguage::English,
-                                                    console.interrupt});
+                                                    console.language, console.interrupt});
 }
 
 FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough) {
-  console.Status(Text(console.language, Msg::SearchProgress, "0"));
+  console.Status(Text(console.language, Txt::SearchProgress, "0"));
   FoundSite site = SearchSite(session, [&](const FoundSite& found) {
     console.Status(
-        Text(console.language, Msg::SearchProgress, std::to_string(found.Modules().size())));
+        Text(console.language, Txt::SearchProgress, std::to_string(found.Modules().size())));
     return enough && enough(found);
   });
   console.Status({});
@@ -54,7 +51,7 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
       return true;
     case Resolution::State::NotFound:
       SayError(console, named + ": " + OutcomeText(Outcome::NotFound, language) + ": " +
-                            Text(language, Msg::NotFound));
+                            Text(language, Txt::NotFound));
       return false;
     case Resolution::State::Ambiguous:
       SayError(console, named + ": " + OutcomeText(Outcome::Ambiguous, language) + ": " +
@@ -65,20 +62,20 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
   }
   SayError(console,
            named + ": " + OutcomeText(Outcome::Incomplete, language) + ": " +
-               Text(language, Msg::IncompleteAnswer, std::to_string(resolution.module->length)));
+               Text(language, Txt::IncompleteAnswer, std::to_string(resolution.module->length)));
   return false;
 }
 
 std::string VerdictDetail(const Verdict& verdict, Language language) {
-  if (verdict.confirmed_without_reply) return Text(language, Msg::ConfirmedWithoutReply);
+  if (verdict.confirmed_without_reply) return Text(language, Txt::ConfirmedWithoutReply);
   if (!verdict.mismatches.empty()) {
     std::string mismatches = MismatchText(verdict.mismatches, language);
     if (verdict.outcome != Outcome::Timeout) return mismatches;
-    return Text(language, Msg::SearchAfterTimeout, mismatches);
+    return Text(language, Txt::SearchAfterTimeout, mismatches);
   }
   if (verdict.outcome != Outcome::NotConfirmed) return {};
-  if (verdict.answers_after == 0) return Text(language, Msg::NotSeenAfter);
-  return Text(language, Msg::SeveralAfter, std::to_string(verdict.answers_after));
+  if (verdict.answers_after == 0) return Text(language, Txt::NotSeenAfter);
+  return Text(language, Txt::SeveralAfter, std::to_string(verdict.answers_after));
 }
 
 std::string EntryName(const PlanLine& entry) {
@@ -113,7 +110,7 @@ std::string SharingText(const std::vector<const FoundModule*>& modules, Language
   for (const FoundModule* module : modules) {
     if (!text.empty()) text += ", ";
     const std::string mac = module->HasModuleMac() ? ModuleMacText(module->answer) : "?";
-    text += Text(language, Msg::ModuleWhere, mac, OriginText(module->origin));
+    text += Text(language, Txt::ModuleWhere, mac, OriginText(module->origin));
   }
   return text;
 }
@@ -125,13 +122,13 @@ std::string AmbiguityText(const Resolution& resolution, Language language) {
       !sharing.empty() && std::all_of(sharing.begin(), sharing.end(), [&](const FoundModule* m) {
         return m->HasModuleMac() && m->ModuleMac() == sharing.front()->ModuleMac();
       });
-  if (!one_mac) return Text(language, Msg::AmbiguousId, count, SharingText(sharing, language));
+  if (!one_mac) return Text(language, Txt::AmbiguousId, count, SharingText(sharing, language));
   std::string ids;
   for (const FoundModule* module : sharing) {
     if (!ids.empty()) ids += ", ";
-    ids += Text(language, Msg::IdWhere, ModuleIdText(module->Id()), OriginText(module->origin));
+    ids += Text(language, Txt::IdWhere, ModuleIdText(module->Id()), OriginText(module->origin));
   }
-  return Text(language, Msg::AmbiguousModuleMac, count, ModuleMacText(sharing.front()->answer),
+  return Text(language, Txt::AmbiguousModuleMac, count, ModuleMacText(sharing.front()->answer),
               ids);
 }
 
@@ -155,53 +152,53 @@ std::string FindingText(const AuditFinding& finding, Language language) {
       for (const FoundModule* other : finding.others) {
         others += (others.empty() ? "" : ", ") + ModuleName(other);
       }
-      return Text(language, Msg::FindingIpOfAnotherModule, finding.address, module, others);
+      return Text(language, Txt::FindingIpOfAnotherModule, finding.address, module, others);
     }
     case Finding::IpOfThisPc:
-      return Text(language, Msg::FindingIpOfThisPc, finding.address, module, finding.adapter);
+      return Text(language, Txt::FindingIpOfThisPc, finding.address, module, finding.adapter);
     case Finding::IpNotForAModule:
-      return Text(language, Msg::FindingIpNotForAModule, finding.address, module);
+      return Text(language, Txt::FindingIpNotForAModule, finding.address, module);
     case Finding::IpIsSubnetAddress:
-      return Text(language, Msg::FindingIpIsSubnetAddress, finding.address, module);
+      return Text(language, Txt::FindingIpIsSubnetAddress, finding.address, module);
     case Finding::MaskNotContiguous:
-      return Text(language, Msg::FindingMaskNotContiguous, finding.address, module);
+      return Text(language, Txt::FindingMaskNotContiguous, finding.address, module);
     case Finding::KeptMaskNotContiguous:
-      return Text(language, Msg::FindingKeptMaskNotContiguous, finding.address, module);
+      return Text(language, Txt::FindingKeptMaskNotContiguous, finding.address, module);
     case Finding::GatewayOutsideSubnet:
-      return Text(language, Msg::FindingGatewayOutsideSubnet, finding.address, module);
+      return Text(language, Txt::FindingGatewayOutsideSubnet, finding.address, module);
     case Finding::NtpUnreachable:
-      return Text(language, Msg::FindingNtpUnreachable, finding.address, module);
+      return Text(language, Txt::FindingNtpUnreachable, finding.address, module);
     case Finding::SharedId: {
       std::vector<const FoundModule*> all = {finding.module};
       all.insert(all.end(), finding.others.begin(), finding.others.end());
-      return Text(language, Msg::FindingSharedId, std::to_string(all.size()), module,
+      return Text(language, Txt::FindingSharedId, std::to_string(all.size()), module,
                   SharingText(all, language));
     }
     case Finding::SharedIp:
-      return Text(language, Msg::FindingSharedIp, ModuleList(finding), finding.address);
+      return Text(language, Txt::FindingSharedIp, ModuleList(finding), finding.address);
     case Finding::OnPcAddress:
-      return Text(language, Msg::FindingOnPcAddress, module, finding.address, finding.adapter);
+      return Text(language, Txt::FindingOnPcAddress, module, finding.address, finding.adapter);
     case Finding::NtpNotAServer:
-      return Text(language, Msg::FindingNtpNotAServer, finding.address, module);
+      return Text(language, Txt::FindingNtpNotAServer, finding.address, module);
     case Finding::GatewayIsOwnAddress:
-      return Text(language, Msg::FindingGatewayIsOwnAddress, finding.address, module);
+      return Text(language, Txt::FindingGatewayIsOwnAddress, finding.address, module);
     case Finding::IntervalZero:
-      return Text(language, Msg::FindingIntervalZero, finding.address, module);
+      return Text(language, Txt::FindingIntervalZero, finding.address, module);
     case Finding::SharedModuleMac:
-      return Text(language, Msg::FindingSharedModuleMac, ModuleList(finding),
+      return Text(language, Txt::FindingSharedModuleMac, ModuleList(finding),
                   ModuleMacText(finding.module->answer));
     case Finding::SharedName:
-      return Text(language, Msg::FindingSharedName, ModuleList(finding),
+      return Text(language, Txt::FindingSharedName, ModuleList(finding),
                   ValuesOf(finding.module->answer, finding.module->length).name);
     case Finding::NameLikeFormula:
-      return Text(language, Msg::FindingNameLikeFormula, module,
+      return Text(language, Txt::FindingNameLikeFormula, module,
                   ValuesOf(finding.module->answer, finding.module->length).name);
     case Finding::MaskZero:
-      return Text(language, Msg::FindingMaskZero, finding.address, module);
+      return Text(language, Txt::FindingMaskZero, finding.address, module);
     case Finding::IncompleteAnswer:
       break;
   }
-  return Text(language, Msg::FindingIncompleteAnswer, module,
+  return Text(language, Txt::FindingIncompleteAnswer, module,
               std::to_string(finding.module->length));
 }
 
@@ -212,7 +209,7 @@ bool PassesAudit(Console& console, const std::vector<PlannedModule>& changes, co
     tell(finding, FindingText(finding, console.language));
     refused = refused || Refuses(finding.finding);
   }
-  if (refused) SayError(console, Text(console.language, Msg::AuditRefused));
+  if (refused) SayError(console, Text(console.language, Txt::AuditRefused));
   return !refused;
 }
 
@@ -226,7 +223,7 @@ bool SayNotesAndRejections(Console& console, const std::string& file,
   for (const PlanMessage& note : notes) console.Say(MessageText(file, note));
   if (rejections.empty()) return true;
   for (const PlanMessage& rejection : rejections) console.Say(MessageText(file, rejection));
-  SayError(console, Text(console.language, Msg::PlanRejected, std::to_string(rejections.size())));
+  SayError(console, Text(console.language, Txt::PlanRejected, std::to_string(rejections.size())));
   return false;
 }
 
@@ -238,7 +235,7 @@ std::optional<Plan> ReadAndSay(Console& console, const std::string& file,
   std::string error;
   const auto bytes = ReadWholeFile(file, error);
   if (!bytes) {
-    SayError(console, Text(language, Msg::CannotRead, file, error));
+    SayError(console, Text(language, Txt::CannotRead, file, error));
     return std::nullopt;
   }
   Plan plan = read(*bytes);
@@ -255,7 +252,7 @@ std::optional<Plan> ReadCheckedReport(Console& console, const std::string& file)
   });
   if (!plan) return std::nullopt;
   if (plan->entries.empty() && plan->rows_done == 0) {
-    SayError(console, Text(language, Msg::EmptyPlan, file));
+    SayError(console, Text(language, Txt::EmptyPlan, file));
     return std::nullopt;
   }
   return plan;
@@ -268,14 +265,14 @@ std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
   if (!read) return std::nullopt;
   Plan plan = std::move(*read);
   if (plan.entries.empty()) {
-    SayError(console, Text(language, Msg::EmptyPlan, file));
+    SayError(console, Text(language, Txt::EmptyPlan, file));
     return std::nullopt;
   }
   // A report, or a list of IDs, given for a plan would set nothing and so
   // report every module unchanged.
   if (std::all_of(plan.setting_columns.begin(), plan.setting_columns.end(),
                   [](int column) { return column == 0; })) {
-    SayError(console, Text(language, Msg::PlanSetsNothing, file));
+    SayError(console, Text(language, Txt::PlanSetsNothing, file));
     return std::nullopt;
   }
   return plan;
@@ -321,12 +318,12 @@ bool OpenOutputFile(Console& console, ReplacingFile& file, const std::string& pa
   std::string error;
   if (!file.Open(path, error)) {
     SayError(console, file.Problem() == FileProblem::HeldOpen
-                          ? Text(console.language, Msg::HeldOpen, path)
-                          : Text(console.language, Msg::CannotWrite, path, error));
+                          ? Text(console.language, Txt::HeldOpen, path)
+                          : Text(console.language, Txt::CannotWrite, path, error));
     return false;
   }
   for (const std::string& partial : file.LeftBehind()) {
-    console.Say(Text(console.language, Msg::PartialLeftBehind, partial));
+    console.Say(Text(console.language, Txt::PartialLeftBehind, partial));
   }
   return true;
 }
@@ -335,14 +332,14 @@ bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& 
   std::string error;
   if (file.Commit(error)) return true;
   SayError(console, file.KeptAs().empty()
-                        ? Text(console.language, Msg::CannotWrite, path, error)
-                        : Text(console.language, Msg::KeptBeside, path, error, file.KeptAs()));
+                        ? Text(console.language, Txt::CannotWrite, path, error)
+                        : Text(console.language, Txt::KeptBeside, path, error, file.KeptAs()));
   return false;
 }
 
 void SayIfChangedDuringSearch(Console& console, const FoundModule& module) {
   if (!module.settings_changed) return;
-  console.Say(ModuleIdText(module.Id()) + ": " + Text(console.language, Msg::ChangedDuringSearch));
+  console.Say(ModuleIdText(module.Id()) + ": " + Text(console.language, Txt::ChangedDuringSearch));
 }
 
 void SayError(Console& console, const std::string& text) { console.Say("vorlanth-cli: " + text); }

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/output/cli_texts.h"
 #include "cli/output/exit_status.h"
-#include "cli/output/messages.h"
 #include "cli/plan/plan.h"
 #include "engine/scope.h"
 #include "protocol/module_frame.h"

@@ -22,7 +22,7 @@ const FoundModule* FindTarget(Console& console, Session& session, const std::str
   if (!ReportResolution(console, text, resolution)) return nullptr;
   SayIfChangedDuringSearch(console, *resolution.module);
   if (resolution.by_module_mac) {
-    console.Say(Text(console.language, Msg::MatchedByMac, ModuleIdText(key),
+    console.Say(Text(console.language, Txt::MatchedByMac, ModuleIdText(key),
                      ModuleIdText(resolution.module->Id())));
   }
   return resolution.module;
@@ -30,7 +30,7 @@ const FoundModule* FindTarget(Console& console, Session& session, const std::str
 
 std::optional<MacAddress> ModuleKey(Console& console, const std::string& text) {
   const auto key = ParseModuleId(text);
-  if (!key) SayError(console, text + ": " + Text(console.language, Msg::BadId));
+  if (!key) SayError(console, text + ": " + Text(console.language, Txt::BadId));
   return key;
 }
 
@@ -59,7 +59,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const PlannedSettings& planned = check.planned;
   if (std::none_of(kSettingFields.begin(), kSettingFields.end(),
                    [&](SettingField field) { return planned.Plans(field); })) {
-    SayError(console, Text(language, Msg::NothingToSet));
+    SayError(console, Text(language, Txt::NothingToSet));
     return kExitRejected;
   }
 
@@ -77,7 +77,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const ResolvedLine line = ResolveEntry(entry, std::move(found));
   if (!line.settings) {
     console.out << SettingsComparison(before, &before, language);
-    console.Say(id + ": " + Text(language, Msg::OutcomeUnchanged));
+    console.Say(id + ": " + Text(language, Txt::OutcomeUnchanged));
     return kExitDone;
   }
   if (!PassesAudit(
@@ -99,24 +99,24 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const std::string detail = VerdictDetail(verdict, language);
   switch (verdict.outcome) {
     case Outcome::Changed:
-      console.Say(id + ": " + Text(language, Msg::Configured) +
+      console.Say(id + ": " + Text(language, Txt::Configured) +
                   (detail.empty() ? "" : ": " + detail));
-      if (!options.verify) console.Say(id + ": " + Text(language, Msg::NotVerified));
+      if (!options.verify) console.Say(id + ": " + Text(language, Txt::NotVerified));
       return kExitDone;
     case Outcome::Timeout:
-      SayError(console, id + ": " + Text(language, Msg::ConfigureTimeout) +
+      SayError(console, id + ": " + Text(language, Txt::ConfigureTimeout) +
                             (detail.empty() ? "" : ": " + detail));
       return kExitSomeFailed;
     case Outcome::ReplyDiffers:
-      SayError(console, id + ": " + Text(language, Msg::ReplyDiffers, detail));
+      SayError(console, id + ": " + Text(language, Txt::ReplyDiffers, detail));
       return kExitSomeFailed;
     case Outcome::Interrupted:
-      SayError(console, id + ": " + Text(language, Msg::OutcomeInterrupted));
+      SayError(console, id + ": " + Text(language, Txt::OutcomeInterrupted));
       return SignalStatus(StopSignal(console));
     default:
       break;
   }
-  SayError(console, id + ": " + Text(language, Msg::OutcomeNotConfirmed) + ": " + detail);
+  SayError(console, id + ": " + Text(language, Txt::OutcomeNotConfirmed) + ": " + detail);
   return StopSignal(console) != 0 ? SignalStatus(StopSignal(console)) : kExitSomeFailed;
 }
 
@@ -130,23 +130,23 @@ int ConfirmReset(Console& console, Session& session, const FoundModule& module,
   const FoundSite after = SearchWithProgress(session, console, nullptr);
   if (const int signal = StopSignal(console); signal != 0) {
     SayError(console, id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " +
-                          Text(language, Msg::StoppedBeforeConfirming));
+                          Text(language, Txt::StoppedBeforeConfirming));
     return SignalStatus(signal);
   }
   const ResetVerdict verdict = JudgeReset(module, reply, after);
   if (verdict.state != ResetVerdict::State::Confirmed) {
-    const Msg why = verdict.state == ResetVerdict::State::NotSeenAgain ? Msg::NotSeenAfterReset
-                                                                       : Msg::ResetAnswerDiffers;
+    const Txt why = verdict.state == ResetVerdict::State::NotSeenAgain ? Txt::NotSeenAfterReset
+                                                                       : Txt::ResetAnswerDiffers;
     SayError(console,
              id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " + Text(language, why));
     return kExitSomeFailed;
   }
   for (const FoundModule* other : verdict.sharing_address) {
     SayError(console,
-             Text(language, Msg::SharesAddressAfterReset, id,
+             Text(language, Txt::SharesAddressAfterReset, id,
                   DottedAddressText(verdict.now->answer, kIpOffset), ModuleIdText(other->Id())));
   }
-  console.Say(id + ": " + Text(language, Msg::ResetDone));
+  console.Say(id + ": " + Text(language, Txt::ResetDone));
   return kExitDone;
 }
 
@@ -167,13 +167,13 @@ int RunFactoryReset(Console& console, const std::string& text) {
     case JobEnd::Answered:
       return ConfirmReset(console, *session, *module, *result.reply);
     case JobEnd::TimedOut:
-      SayError(console, id + ": " + Text(language, Msg::ResetTimeout));
+      SayError(console, id + ": " + Text(language, Txt::ResetTimeout));
       return kExitSomeFailed;
     case JobEnd::NotStarted:
     case JobEnd::Interrupted:
       break;
   }
-  SayError(console, id + ": " + Text(language, Msg::OutcomeInterrupted));
+  SayError(console, id + ": " + Text(language, Txt::OutcomeInterrupted));
   return SignalStatus(StopSignal(console));
 }
 

@@ -23,7 +23,7 @@ int RunSearch(Console& console, const SearchOptions& options) {
         return expected > 0 && in_scope >= expected;
       });
   if (const int signal = StopSignal(console); signal != 0) {
-    SayError(console, Text(language, Msg::SearchInterrupted));
+    SayError(console, Text(language, Txt::SearchInterrupted));
     return SignalStatus(signal);
   }
 
@@ -45,29 +45,29 @@ int RunSearch(Console& console, const SearchOptions& options) {
   if (!to_file) {
     console.out << text << std::flush;
     if (!console.out) {
-      SayError(console, Text(language, Msg::CannotWrite, "-", "write failed"));
+      SayError(console, Text(language, Txt::CannotWrite, "-", "write failed"));
       return kExitSomeFailed;
     }
   } else if (!failed) {
     // A failed search leaves the old file as it was.
     std::string error;
     if (!file.Write(text, error)) {
-      SayError(console, Text(language, Msg::CannotWrite, output_file, error));
+      SayError(console, Text(language, Txt::CannotWrite, output_file, error));
       return kExitSomeFailed;
     }
     if (!CommitOutputFile(console, file, output_file)) return kExitSomeFailed;
   }
 
   if (found == 0) {
-    SayError(console, Text(language, Msg::NoModule));
+    SayError(console, Text(language, Txt::NoModule));
     return kExitSomeFailed;
   }
   if (found < expected) {
     SayError(console,
-             Text(language, Msg::FoundFewer, std::to_string(found), std::to_string(expected)));
+             Text(language, Txt::FoundFewer, std::to_string(found), std::to_string(expected)));
     return kExitSomeFailed;
   }
-  console.Say(Text(language, Msg::FoundCount, std::to_string(found)));
+  console.Say(Text(language, Txt::FoundCount, std::to_string(found)));
   return kExitDone;
 }
 

@@ -6,6 +6,69 @@
 namespace vorlanth::cli {
 namespace {
 
+using texts::Txt;
+
+// The keys of the texts that tell a configure from a factory reset; the
+// search's are its own.
+struct TargetedKeys {
+  Txt running;
+  Txt reply;
+  Txt stopped;
+  Txt success;
+  Txt timeout_log;
+  Txt timeout_status;
+};
+
+constexpr TargetedKeys kConfigureKeys{Txt::StatusConfiguring,   Txt::LogConfigureReply,
+                                      Txt::LogConfigureStopped, Txt::StatusConfigured,
+                                      Txt::LogConfigureTimeout, Txt::StatusConfigureFailed};
+constexpr TargetedKeys kFactoryResetKeys{Txt::StatusResetting, Txt::LogResetReply,
+                                         Txt::LogResetStopped, Txt::StatusResetDone,
+                                         Txt::LogResetTimeout, Txt::StatusResetFailed};
+
+std::string Chinese(Txt key, std::string_view arg = {}) {
+  return texts::Text(texts::Language::Chinese, key, arg);
+}
+
+std::vector<std::string> SearchLines(const ExchangeEvent& event) {
+  using Kind = ExchangeEvent::Kind;
+  switch (event.kind) {
+    case Kind::Started:
+      return {Chinese(Txt::StatusSearching)};
+    case Kind::SearchEnded:
+      return {event.found == 0 ? Chinese(Txt::StatusSearchFailed)
+                               : Chinese(Txt::StatusSearchDone, std::to_string(event.found))};
+    default:
+      return {};
+  }
+}
+
+std::vector<std::string> TargetedLines(const ExchangeEvent& event, const TargetedKeys& keys) {
+  using Kind = ExchangeEvent::Kind;
+  switch (event.kind) {
+    case Kind::Started:
+      return {Chinese(keys.running)};
+    case Kind::ReplyArrived:
+      return {Chinese(keys.reply, std::to_string(event.row))};
+    case Kind::ReplyNotTaken:
+      // The command line's own line, which the window has not: English, as
+      // it has always been written.
+      return {texts::Text(texts::Language::English, Txt::LogReplyNotTaken,
+                          ModuleIdText(event.reply_module_mac))};
+    case Kind::RepeatsStopped:
+      return {Chinese(keys.stopped)};
+    case Kind::Succeeded:
+      return {Chinese(keys.success)};
+    case Kind::TimedOut:
+      return {Chinese(keys.timeout_log), Chinese(keys.timeout_status)};
+    case Kind::SendFailed:
+      return {Chinese(Txt::LogSendFailed, event.error)};
+    case Kind::SearchEnded:
+      return {};
+  }
+  return {};
+}
+
 // Each tick a period after the last one was handled: the exchanges that run
 // side by side then repeat at most one request each in any period, however
 // late the loop takes their ticks.
@@ -48,6 +111,23 @@ Session::Session(Options options)
         }
         if (receiver_) receiver_(datagram, origin);
       });
+}
+
+std::vector<std::string> EventLines(const ExchangeEvent& event) {
+  if (event.exchange == ExchangeKind::Search) return SearchLines(event);
+  std::vector<std::string> lines = TargetedLines(
+      event, event.exchange == ExchangeKind::Configure ? kConfigureKeys : kFactoryResetKeys);
+  if (event.module) {
+    // "[02:4D:53:00:00:01] ".
+    const std::string prefix = Concatenated({"[", ModuleIdText(*event.module), "] "});
+    for (std::string& line : lines) line.insert(0, prefix);
+  }
+  return lines;
+}
+
+void Session::Tell(const ExchangeEvent& event) const {
+  if (!log_) return;
+  for (const std::string& line : EventLines(event)) log_(line);
 }
 
 void Session::Log(const std::string& line) const {

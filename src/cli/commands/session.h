@@ -1,6 +1,6 @@
 // One run's conversation with the modules: the UDP component, the loop that
 // waits on it, and the diagnostic lines (-v) of everything sent and
-// received. Whatever runs an exchange takes the datagrams through the
+// received and of what the exchanges did. Whatever runs an exchange takes the datagrams through the
 // receiver it sets.
 #pragma once
 
@@ -9,10 +9,12 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/exchange_host.h"
 #include "net/socket_loop.h"
 #include "net/udp_server.h"
+#include "texts/texts.h"
 
 namespace vorlanth::cli {
 
@@ -23,7 +25,9 @@ class Session : public ExchangeHost {
   struct Options {
     LogSink log;  // may be empty
     std::uint16_t local_port = kToolPort;
-    UdpServer::LogLanguage log_language = UdpServer::LogLanguage::English;
+    // The language of the socket's own lines; the exchanges' lines are the
+    // window's, in Chinese.
+    texts::Language log_language = texts::Language::English;
     // Not zero once the run is to stop (Ctrl-C); may be null.
     const std::atomic<int>* stop = nullptr;
   };
@@ -45,7 +49,11 @@ class Session : public ExchangeHost {
   }
 
   bool Interrupted() const override { return loop_.StopRequested(); }
-  void Log(const std::string& line) const override;
+  // The window's status and log lines of the event, marked with the module
+  // it is about.
+  void Tell(const ExchangeEvent& event) const override;
+
+  void Log(const std::string& line) const;
 
  private:
   class LoggingLink : public UdpLink {
@@ -64,6 +72,12 @@ class Session : public ExchangeHost {
   LoggingLink link_{*this};
   Receiver receiver_;
 };
+
+// The -v lines of `event`, in order: the window's status or log texts, as
+// its status line and log show them, after "[ID] " for a module's exchange.
+// The window writes a success once for its log and once for its status
+// line; it is one line here.
+std::vector<std::string> EventLines(const ExchangeEvent& event);
 
 // "0x84".
 std::string CodeText(std::uint8_t code);

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 
-#include "cli/output/messages.h"
-#include "engine/enum_indexed_table.h"
+#include "cli/output/cli_texts.h"
+#include "texts/enum_indexed_table.h"
 
 namespace vorlanth::cli {
 
@@ -20,23 +20,23 @@ enum class ExitStatus { Done, SomeFailed, Rejected, SocketError, Stopped };
 struct ExitStatusTraits {
   ExitStatus status;
   int number;
-  Msg meaning;
+  Txt meaning;
   const char* manual;
 };
 inline constexpr std::array<ExitStatusTraits, 5> kExitStatusTraits = {{
-    {ExitStatus::Done, 0, Msg::HelpExitDone,
+    {ExitStatus::Done, 0, Txt::HelpExitDone,
      "All done; or, for \\fB\\-\\-retry\\fR, nothing left to run again.\n"},
-    {ExitStatus::SomeFailed, 1, Msg::HelpExitSomeFailed,
+    {ExitStatus::SomeFailed, 1, Txt::HelpExitSomeFailed,
      "Some module failed (any outcome but changed, unchanged and would change),\n"
      "a search found fewer modules than expected, \\fBcheck\\fR found a problem,\n"
      "or a report row could not be written.\n"},
-    {ExitStatus::Rejected, 2, Msg::HelpExitRejected,
+    {ExitStatus::Rejected, 2, Txt::HelpExitRejected,
      "Bad usage, a rejected plan or report (\\fB\\-\\-retry\\fR), or a plan the\n"
      "address checks refuse; nothing was configured.\n"},
-    {ExitStatus::SocketError, 3, Msg::HelpExitSocketError,
+    {ExitStatus::SocketError, 3, Txt::HelpExitSocketError,
      "Socket error, such as UDP port 60000 held by the window or another copy of\n"
      "\\fBvorlanth-cli\\fR, or a failed send.\n"},
-    {ExitStatus::Stopped, 128, Msg::HelpExitStopped,
+    {ExitStatus::Stopped, 128, Txt::HelpExitStopped,
      "Stopped by SIGHUP (the terminal or SSH session was lost), SIGINT (Ctrl-C)\n"
      "or SIGTERM; the exchanges under way are recorded as interrupted, the report\n"
      "so far is put in place and the summary printed. On Windows, closing the\n"

@@ -11,7 +11,7 @@ namespace {
 // The numbers a status goes by: Stopped's are one per stopping signal.
 std::string HelpNumbers(const ExitStatusTraits& traits, Language language) {
   if (traits.status != ExitStatus::Stopped) return std::to_string(traits.number);
-  return Text(language, Msg::HelpStopStatuses, std::to_string(traits.number + kStopSignals[0]),
+  return Text(language, Txt::HelpStopStatuses, std::to_string(traits.number + kStopSignals[0]),
               std::to_string(traits.number + kStopSignals[1]),
               std::to_string(traits.number + kStopSignals[2]));
 }
@@ -33,22 +33,22 @@ std::string ManNumbers(const ExitStatusTraits& traits) {
 std::string HelpOutcomesSection(Language language) {
   std::string items;
   for (const OutcomeTraits& traits : kOutcomeTraits) {
-    if (!items.empty()) items += Text(language, Msg::HelpOutcomeSeparator);
+    if (!items.empty()) items += Text(language, Txt::HelpOutcomeSeparator);
     std::string item =
-        Text(language, Msg::HelpOutcomeWord, traits.keyword, Text(language, traits.text));
-    if (traits.remark) item = Text(language, Msg::HelpRemark, item, Text(language, *traits.remark));
+        Text(language, Txt::HelpOutcomeWord, traits.keyword, Text(language, traits.text));
+    if (traits.remark) item = Text(language, Txt::HelpRemark, item, Text(language, *traits.remark));
     items += item;
   }
-  return Text(language, Msg::HelpOutcomes, items);
+  return Text(language, Txt::HelpOutcomes, items);
 }
 
 std::string HelpExitSection(Language language) {
   std::string items;
   for (const ExitStatusTraits& traits : kExitStatusTraits) {
-    if (!items.empty()) items += Text(language, Msg::HelpExitSeparator);
+    if (!items.empty()) items += Text(language, Txt::HelpExitSeparator);
     items += HelpNumbers(traits, language) + ' ' + Text(language, traits.meaning);
   }
-  return Text(language, Msg::HelpExitCodes, items);
+  return Text(language, Txt::HelpExitCodes, items);
 }
 
 std::string ManOutcomeEntries() {

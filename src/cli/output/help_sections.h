@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/output/messages.h"
+#include "cli/output/cli_texts.h"
 
 namespace vorlanth::cli {
 

@@ -41,8 +41,8 @@ std::vector<std::string> CsvFields(const ModuleValues& values) {
 }
 
 std::string Label(SettingField field, Language language) {
-  static constexpr Msg kLabels[] = {Msg::ColumnName,    Msg::ColumnIp,  Msg::ColumnMask,
-                                    Msg::ColumnGateway, Msg::ColumnNtp, Msg::ColumnInterval};
+  static constexpr Txt kLabels[] = {Txt::ColumnName,    Txt::ColumnIp,  Txt::ColumnMask,
+                                    Txt::ColumnGateway, Txt::ColumnNtp, Txt::ColumnInterval};
   return Text(language, kLabels[static_cast<std::size_t>(field)]);
 }
 
@@ -97,11 +97,11 @@ std::string ProblemKeywords(const ListedModule& module) {
 std::string ProblemText(const ListedModule& module, Language language) {
   std::string text;
   if (module.answer_length < kFrameLength) {
-    text = Text(language, Msg::ProblemIncomplete, std::to_string(module.answer_length));
+    text = Text(language, Txt::ProblemIncomplete, std::to_string(module.answer_length));
   }
   if (module.sharing_id > 1) {
     text += std::string(text.empty() ? "" : "; ") +
-            Text(language, Msg::ProblemSharedId, std::to_string(module.sharing_id), module.sender);
+            Text(language, Txt::ProblemSharedId, std::to_string(module.sharing_id), module.sender);
   }
   return text;
 }
@@ -113,11 +113,11 @@ std::string ModulesTable(const std::vector<ListedModule>& modules, Language lang
     return !ProblemKeywords(m).empty();
   });
   std::vector<std::vector<std::string>> rows;
-  rows.push_back({Text(language, Msg::ColumnId), Text(language, Msg::ColumnMac),
+  rows.push_back({Text(language, Txt::ColumnId), Text(language, Txt::ColumnMac),
                   Label(SettingField::Name, language), Label(SettingField::Ip, language),
                   Label(SettingField::Mask, language), Label(SettingField::Gateway, language),
                   Label(SettingField::Ntp, language), Label(SettingField::Interval, language)});
-  if (problems) rows.back().push_back(Text(language, Msg::ColumnProblem));
+  if (problems) rows.back().push_back(Text(language, Txt::ColumnProblem));
   for (const ListedModule& module : modules) {
     auto fields = CsvFields(module.values);
     fields[2] = OnOneLine(fields[2]);
@@ -166,8 +166,8 @@ std::string ModulesJson(const std::vector<ListedModule>& modules) {
 std::string SettingsComparison(const ModuleValues& before, const ModuleValues* after,
                                Language language) {
   std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> header = {"", Text(language, Msg::Before)};
-  if (after != nullptr) header.push_back(Text(language, Msg::After));
+  std::vector<std::string> header = {"", Text(language, Txt::Before)};
+  if (after != nullptr) header.push_back(Text(language, Txt::After));
   rows.push_back(std::move(header));
   for (const SettingField field : kSettingFields) {
     std::vector<std::string> row = {Label(field, language), OnOneLine(before.Of(field))};
@@ -178,8 +178,8 @@ std::string SettingsComparison(const ModuleValues& before, const ModuleValues* a
 }
 
 std::string SettingsList(const ModuleValues& values, Language language) {
-  std::vector<std::vector<std::string>> rows = {{Text(language, Msg::ColumnId), values.id},
-                                                {Text(language, Msg::ColumnMac), values.mac}};
+  std::vector<std::vector<std::string>> rows = {{Text(language, Txt::ColumnId), values.id},
+                                                {Text(language, Txt::ColumnMac), values.mac}};
   for (const SettingField field : kSettingFields) {
     rows.push_back({Label(field, language), OnOneLine(values.Of(field))});
   }
@@ -201,9 +201,9 @@ std::string MismatchText(const std::vector<Mismatch>& mismatches, Language langu
   std::string text;
   for (const Mismatch& mismatch : mismatches) {
     if (!text.empty()) text += "; ";
-    const std::string reported = mismatch.reported.empty() ? Text(language, Msg::ReportedNothing)
+    const std::string reported = mismatch.reported.empty() ? Text(language, Txt::ReportedNothing)
                                                            : OnOneLine(mismatch.reported);
-    text += Text(language, mismatch.planned ? Msg::MismatchPlanned : Msg::MismatchKept,
+    text += Text(language, mismatch.planned ? Txt::MismatchPlanned : Txt::MismatchKept,
                  FieldWord(mismatch.field, language), OnOneLine(mismatch.wanted), reported);
   }
   return text;

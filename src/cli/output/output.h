@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output/messages.h"
+#include "cli/output/cli_texts.h"
 #include "cli/plan/csv.h"
 #include "engine/settings.h"
 

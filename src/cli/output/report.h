@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output/messages.h"
-#include "engine/enum_indexed_table.h"
+#include "cli/output/cli_texts.h"
 #include "engine/outcome.h"
 #include "engine/settings.h"
+#include "texts/enum_indexed_table.h"
 
 namespace vorlanth::cli {
 
@@ -24,46 +24,46 @@ enum class Tallied { Changed, Unchanged, Failed };
 struct OutcomeTraits {
   Outcome outcome;
   const char* keyword;
-  Msg text;
+  Txt text;
   Tallied tallied;
-  std::optional<Msg> remark;
+  std::optional<Txt> remark;
   const char* manual;
 };
 inline constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
-    {Outcome::Changed, "changed", Msg::OutcomeChanged, Tallied::Changed, Msg::HelpOutcomeChanged,
+    {Outcome::Changed, "changed", Txt::OutcomeChanged, Tallied::Changed, Txt::HelpOutcomeChanged,
      "Its reply and its answer to the search after the configure both show every\n"
      "planned value, and every other value as before. When no reply came in time\n"
      "(it came late, or was lost) but that answer shows the plan, it is changed\n"
      "too, and the line says so: the module's own answer confirms it.\n"},
-    {Outcome::Unchanged, "unchanged", Msg::OutcomeUnchanged, Tallied::Unchanged, std::nullopt,
+    {Outcome::Unchanged, "unchanged", Txt::OutcomeUnchanged, Tallied::Unchanged, std::nullopt,
      "It already showed the planned values; nothing was sent.\n"},
-    {Outcome::NotFound, "not found", Msg::OutcomeNotFound, Tallied::Failed, std::nullopt,
+    {Outcome::NotFound, "not found", Txt::OutcomeNotFound, Tallied::Failed, std::nullopt,
      "No module answered the search under its ID (or module MAC).\n"},
-    {Outcome::Timeout, "timeout", Msg::OutcomeTimeout, Tallied::Failed, std::nullopt,
+    {Outcome::Timeout, "timeout", Txt::OutcomeTimeout, Tallied::Failed, std::nullopt,
      "It did not answer the configure request in time, and its answer to the\n"
      "search after it does not show the plan (or there was none). When that\n"
      "answer shows the module other than before, the line names what it shows,\n"
      "as the report's \\fB_after\\fR columns do.\n"},
-    {Outcome::ReplyDiffers, "reply differs", Msg::OutcomeReplyDiffers, Tallied::Failed,
+    {Outcome::ReplyDiffers, "reply differs", Txt::OutcomeReplyDiffers, Tallied::Failed,
      std::nullopt, "It answered, but its reply shows other values; both sides are named.\n"},
-    {Outcome::NotConfirmed, "not confirmed", Msg::OutcomeNotConfirmed, Tallied::Failed,
-     Msg::HelpOutcomeNotConfirmed,
+    {Outcome::NotConfirmed, "not confirmed", Txt::OutcomeNotConfirmed, Tallied::Failed,
+     Txt::HelpOutcomeNotConfirmed,
      "Its reply was right, but the search after it was not: it showed other\n"
      "values, did not find it, or found two modules under its ID.\n"},
-    {Outcome::Incomplete, "incomplete", Msg::OutcomeIncomplete, Tallied::Failed,
-     Msg::HelpOutcomeIncomplete,
+    {Outcome::Incomplete, "incomplete", Txt::OutcomeIncomplete, Tallied::Failed,
+     Txt::HelpOutcomeIncomplete,
      "Its search answer was shorter than the frame; nothing was sent to it.\n"},
-    {Outcome::Ambiguous, "ambiguous", Msg::OutcomeAmbiguous, Tallied::Failed,
-     Msg::HelpOutcomeAmbiguous,
+    {Outcome::Ambiguous, "ambiguous", Txt::OutcomeAmbiguous, Tallied::Failed,
+     Txt::HelpOutcomeAmbiguous,
      "More than one module answers under its ID; nothing was sent to them.\n"},
-    {Outcome::Interrupted, "interrupted", Msg::OutcomeInterrupted, Tallied::Failed,
-     Msg::HelpOutcomeInterrupted,
+    {Outcome::Interrupted, "interrupted", Txt::OutcomeInterrupted, Tallied::Failed,
+     Txt::HelpOutcomeInterrupted,
      "The run was stopped (Ctrl-C, SIGTERM, a socket error) while its exchange\n"
      "was under way; it may have taken the change.\n"},
-    {Outcome::WouldChange, "would change", Msg::OutcomeWouldChange, Tallied::Changed,
-     Msg::HelpOutcomeWouldChange, "A dry run's: it would be configured.\n"},
-    {Outcome::NotStarted, "not started", Msg::OutcomeNotStarted, Tallied::Failed,
-     Msg::HelpOutcomeNotStarted,
+    {Outcome::WouldChange, "would change", Txt::OutcomeWouldChange, Tallied::Changed,
+     Txt::HelpOutcomeWouldChange, "A dry run's: it would be configured.\n"},
+    {Outcome::NotStarted, "not started", Txt::OutcomeNotStarted, Tallied::Failed,
+     Txt::HelpOutcomeNotStarted,
      "Nothing was sent to it: the run stopped before its turn; or it was to take\n"
      "an address another module held, and that module was not seen to leave it\n"
      "(the message names it); or it is outside \\fB\\-\\-subnet\\fR and "

@@ -4,12 +4,12 @@
 #include <map>
 
 #include "cli/plan/csv.h"
-#include "engine/enum_indexed_table.h"
 #include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
 #include "protocol/text_input.h"
 #include "protocol/unicode.h"
+#include "texts/enum_indexed_table.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -104,16 +104,16 @@ class PlanReader {
           return !std::all_of(record.fields.begin(), record.fields.end(), IsBlank);
         });
     if (header == document.records.end() && !document.error) {
-      Reject(kHeaderLine, 0, Text(language_, Msg::BadHeader, ColumnList(",")));
+      Reject(kHeaderLine, 0, Text(language_, Txt::BadHeader, ColumnList(",")));
     }
     if (header != document.records.end() && ReadHeader(*header)) {
       std::for_each(std::next(header), document.records.end(),
                     [this](const CsvRecord& record) { ReadRow(record); });
     }
     if (document.error) {
-      const Msg message = document.error->problem == CsvError::Problem::UnclosedQuote
-                              ? Msg::UnclosedQuote
-                              : Msg::TextAfterQuote;
+      const Txt message = document.error->problem == CsvError::Problem::UnclosedQuote
+                              ? Txt::UnclosedQuote
+                              : Txt::TextAfterQuote;
       Reject(document.error->line, 0, Text(language_, message));
     }
     return std::move(plan_);
@@ -134,7 +134,7 @@ class PlanReader {
       DecodedText decoded =
           Utf16ToUtf8(bytes.substr(kUtf16LittleEndianMark.size()),
                       little_endian ? ByteOrder::LittleEndian : ByteOrder::BigEndian);
-      return Decoded(std::move(decoded), Msg::NotUtf16);
+      return Decoded(std::move(decoded), Txt::NotUtf16);
     }
     const bool marked = bytes.starts_with(kUtf8ByteOrderMark);
     if (marked) bytes.remove_prefix(kUtf8ByteOrderMark.size());
@@ -142,15 +142,15 @@ class PlanReader {
     if (!bad_line) return std::string(bytes);
     // A byte-order mark says UTF-8; only a file without one may be GB18030.
     if (marked) {
-      Reject(*bad_line, 0, Text(language_, Msg::NotUtf8));
+      Reject(*bad_line, 0, Text(language_, Txt::NotUtf8));
       return std::nullopt;
     }
-    auto text = Decoded(Gb18030ToUtf8(bytes), Msg::NotUtf8NorGb18030);
-    if (text) Note(0, 0, Text(language_, Msg::ReadAsGb18030));
+    auto text = Decoded(Gb18030ToUtf8(bytes), Txt::NotUtf8NorGb18030);
+    if (text) Note(0, 0, Text(language_, Txt::ReadAsGb18030));
     return text;
   }
 
-  std::optional<std::string> Decoded(DecodedText decoded, Msg failure) {
+  std::optional<std::string> Decoded(DecodedText decoded, Txt failure) {
     if (decoded.complete) return std::move(decoded.utf8);
     Reject(LineOf(decoded.utf8, decoded.utf8.size()), 0, Text(language_, failure));
     return std::nullopt;
@@ -173,22 +173,22 @@ class PlanReader {
       if (run_again_ && AsciiLowercase(name) == kOutcomeColumn) {
         if (outcome_column_ != 0) {
           Reject(line, column,
-                 Text(language_, Msg::DuplicateColumn, name, std::to_string(outcome_column_)));
+                 Text(language_, Txt::DuplicateColumn, name, std::to_string(outcome_column_)));
           rejected = true;
         } else {
           outcome_column_ = column;
         }
       } else if (name.empty()) {
-        Note(line, column, Text(language_, Msg::UnnamedColumn));
+        Note(line, column, Text(language_, Txt::UnnamedColumn));
       } else if (AsciiLowercase(name) == kProblemColumn ||
                  (run_again_ && IsReportValueColumn(AsciiLowercase(name)))) {
         // Written by `search`, or a report's values found and reported;
         // ignored without a word, so that its file is a plan as it stands.
       } else if (!known) {
-        Note(line, column, Text(language_, Msg::UnknownColumn, ColumnList(", ")));
+        Note(line, column, Text(language_, Txt::UnknownColumn, ColumnList(", ")));
       } else if (columns[*known] != 0) {
         Reject(line, column,
-               Text(language_, Msg::DuplicateColumn, name, std::to_string(columns[*known])) +
+               Text(language_, Txt::DuplicateColumn, name, std::to_string(columns[*known])) +
                    SeparatorHint());
         rejected = true;
       } else {
@@ -205,7 +205,7 @@ class PlanReader {
     plan_.setting_columns = header_.setting_columns;
     if (run_again_) return CheckReportHeader(line) && !rejected;
     if (header_.id_column == 0 && header_.mac_column == 0) {
-      Reject(line, 0, Text(language_, Msg::NoModuleColumn, ColumnList(",")) + SeparatorHint());
+      Reject(line, 0, Text(language_, Txt::NoModuleColumn, ColumnList(",")) + SeparatorHint());
       rejected = true;
     }
     return !rejected;
@@ -216,13 +216,13 @@ class PlanReader {
     for (const auto& [column, name] : {std::pair{header_.id_column, kPlanColumns[kIdIndex]},
                                        std::pair{outcome_column_, kOutcomeColumn}}) {
       if (column == 0) {
-        Reject(line, 0, Text(language_, Msg::NotAReport, name) + SeparatorHint());
+        Reject(line, 0, Text(language_, Txt::NotAReport, name) + SeparatorHint());
         return false;
       }
     }
     if (std::all_of(header_.setting_columns.begin(), header_.setting_columns.end(),
                     [](int column) { return column == 0; })) {
-      Reject(line, 0, Text(language_, Msg::ReportWithoutPlanned));
+      Reject(line, 0, Text(language_, Txt::ReportWithoutPlanned));
       return false;
     }
     return true;
@@ -235,9 +235,9 @@ class PlanReader {
       for (const std::string& name : header_.names) {
         if (name.find(separator) == std::string::npos) continue;
         const std::string shown = separator == '\t'
-                                      ? Text(language_, Msg::TabName)
+                                      ? Text(language_, Txt::TabName)
                                       : Concatenated({"\"", std::string_view(&separator, 1), "\""});
-        return Text(language_, Msg::SeparatorHint, shown);
+        return Text(language_, Txt::SeparatorHint, shown);
       }
     }
     return {};
@@ -257,7 +257,7 @@ class PlanReader {
     for (std::size_t i = header_.names.size(); i < cells.size(); ++i) {
       if (!IsBlank(cells[i])) {
         Reject(record.line, static_cast<int>(i) + 1,
-               Text(language_, Msg::ExtraCell, std::to_string(header_.names.size())));
+               Text(language_, Txt::ExtraCell, std::to_string(header_.names.size())));
         return;
       }
     }
@@ -265,7 +265,7 @@ class PlanReader {
     if (run_again_) {
       const auto outcome = Cell(record, outcome_column_);
       const auto again = outcome ? (*run_again_)(WithoutBlanksAround(*outcome)) : std::nullopt;
-      if (!again) return Reject(record.line, outcome_column_, Text(language_, Msg::BadOutcome));
+      if (!again) return Reject(record.line, outcome_column_, Text(language_, Txt::BadOutcome));
       if (!*again) {
         ++plan_.rows_done;
         return;
@@ -276,7 +276,7 @@ class PlanReader {
     std::string module_text;
     if (const auto id_text = Cell(record, header_.id_column)) {
       entry.id = ParseModuleId(*id_text);
-      if (!entry.id) return Reject(record.line, header_.id_column, Text(language_, Msg::BadId));
+      if (!entry.id) return Reject(record.line, header_.id_column, Text(language_, Txt::BadId));
       module_text = WithoutBlanksAround(*id_text);
       // Beside an ID, a module MAC must name the same module; other text
       // there names none and is left alone.
@@ -284,11 +284,11 @@ class PlanReader {
         entry.mac = ParseModuleId(*mac_text);
     } else if (const auto mac_text = Cell(record, header_.mac_column)) {
       entry.mac = ParseModuleId(*mac_text);
-      if (!entry.mac) return Reject(record.line, header_.mac_column, Text(language_, Msg::BadMac));
+      if (!entry.mac) return Reject(record.line, header_.mac_column, Text(language_, Txt::BadMac));
       module_text = WithoutBlanksAround(*mac_text);
     } else {
       const int column = header_.id_column != 0 ? header_.id_column : header_.mac_column;
-      return Reject(record.line, column, Text(language_, Msg::NamesNoModule));
+      return Reject(record.line, column, Text(language_, Txt::NamesNoModule));
     }
 
     const auto text_of = [&](SettingField field) { return Cell(record, header_.ColumnOf(field)); };
@@ -307,13 +307,13 @@ class PlanReader {
     if (const auto [first, added] = lines.emplace(by_id ? *entry.id : *entry.mac, record.line);
         !added) {
       return Reject(record.line, by_id ? header_.id_column : header_.mac_column,
-                    Text(language_, by_id ? Msg::DuplicateId : Msg::DuplicateMac, module_text,
+                    Text(language_, by_id ? Txt::DuplicateId : Txt::DuplicateMac, module_text,
                          std::to_string(first->second)));
     }
     if (check.planned.ip) {
       if (const auto [first, added] = ip_lines_.emplace(*check.planned.ip, record.line); !added) {
         return Reject(record.line, header_.ColumnOf(SettingField::Ip),
-                      Text(language_, Msg::DuplicateIp, DottedAddressText(*check.planned.ip),
+                      Text(language_, Txt::DuplicateIp, DottedAddressText(*check.planned.ip),
                            std::to_string(first->second)));
       }
     }
@@ -353,22 +353,22 @@ class PlanReader {
 
 }  // namespace
 
-Msg MessageOf(SettingProblem problem) {
+Txt MessageOf(SettingProblem problem) {
   struct ProblemMessage {
     SettingProblem problem;
-    Msg message;
+    Txt message;
   };
   static constexpr std::array<ProblemMessage, 10> kMessages = {{
-      {SettingProblem::BadIp, Msg::BadIp},
-      {SettingProblem::BadMask, Msg::BadMask},
-      {SettingProblem::BadGateway, Msg::BadGateway},
-      {SettingProblem::BadNtp, Msg::BadNtp},
-      {SettingProblem::BadInterval, Msg::BadInterval},
-      {SettingProblem::NameControl, Msg::NameControl},
-      {SettingProblem::NameNotGbk, Msg::NameNotGbk},
-      {SettingProblem::NameTooLong, Msg::NameTooLong},
-      {SettingProblem::NameLeadingBlank, Msg::NameLeadingBlank},
-      {SettingProblem::NameTrailingBlank, Msg::NameTrailingBlank},
+      {SettingProblem::BadIp, Txt::BadIp},
+      {SettingProblem::BadMask, Txt::BadMask},
+      {SettingProblem::BadGateway, Txt::BadGateway},
+      {SettingProblem::BadNtp, Txt::BadNtp},
+      {SettingProblem::BadInterval, Txt::BadInterval},
+      {SettingProblem::NameControl, Txt::NameControl},
+      {SettingProblem::NameNotGbk, Txt::NameNotGbk},
+      {SettingProblem::NameTooLong, Txt::NameTooLong},
+      {SettingProblem::NameLeadingBlank, Txt::NameLeadingBlank},
+      {SettingProblem::NameTrailingBlank, Txt::NameTrailingBlank},
   }};
   static_assert(RowsInEnumOrder(kMessages, &ProblemMessage::problem));
   return kMessages[static_cast<std::size_t>(problem)].message;

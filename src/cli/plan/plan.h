@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output/messages.h"
+#include "cli/output/cli_texts.h"
 #include "engine/plan_lines.h"
 #include "engine/settings.h"
 #include "engine/settings_check.h"
@@ -31,7 +31,7 @@ inline constexpr const char* kPlannedSuffix = "_planned";
 inline constexpr const char* kOutcomeColumn = "outcome";
 
 // The terminal's and the plan messages' text for a setting's problem.
-Msg MessageOf(SettingProblem problem);
+Txt MessageOf(SettingProblem problem);
 
 // A rejection or a note about a place in the plan file.
 struct PlanMessage {

@@ -15,7 +15,7 @@
 
 #include "ui/qt/Unit1.h"
 #include "ui/qt/qt_text.h"
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 #include "ui/window_layout.h"
 
 namespace {
@@ -36,8 +36,8 @@ void DescribeCommandLine(QCommandLineParser& parser) {
 // Qt's own texts (the edit boxes' menu and the like) in the window's
 // language: Chinese from the translation Debian ships, where it is
 // installed; English is Qt's own.
-void LoadQtTranslation(vorlanth::ui::UiLanguage language, QTranslator& translator) {
-  if (language != vorlanth::ui::UiLanguage::Chinese) return;
+void LoadQtTranslation(vorlanth::texts::Language language, QTranslator& translator) {
+  if (language != vorlanth::texts::Language::Chinese) return;
   if (translator.load(QStringLiteral("qtbase_zh_CN"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&translator);
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                  qPrintable(parser.positionalArguments().join(' ')));
     return 2;
   }
-  const auto language = vorlanth::ui::UiLanguageNamed(parser.value("language").toStdString());
+  const auto language = vorlanth::texts::LanguageNamed(parser.value("language").toStdString());
   if (!language) {
     std::fprintf(stderr, "vorlanth: --language takes zh or en, not %s\n",
                  qPrintable(parser.value("language")));
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   // entry's name and icon.
   QGuiApplication::setDesktopFileName(VORLANTH_DESKTOP_FILE_NAME);
   QApplication::setWindowIcon(ApplicationIcon());
-  vorlanth::ui::UseUiLanguage(*language);
+  vorlanth::ui::UseWindowLanguage(*language);
   QTranslator qt_texts;
   LoadQtTranslation(*language, qt_texts);
   vorlanth::TForm1 Form1;

@@ -9,7 +9,7 @@
 #include "ui/qt/accessibility.h"
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -100,7 +100,7 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
   setObjectName(ToQString(window.name));
-  setWindowTitle(ToQString(ui::InUiLanguage(window.text)));
+  setWindowTitle(ToQString(ui::ShownText(window.text)));
   setFont(ToQFont(*window.font));
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -114,8 +114,7 @@ void TForm1::CreateControls() {
     if (entry.kind == ui::ControlKind::Window) continue;
     QWidget* parent_control = controls_.value(ToQString(entry.parent));
     if (parent_control == nullptr) throw std::logic_error("a control comes before its parent");
-    QWidget* control =
-        NewControl(entry.kind, ToQString(ui::InUiLanguage(entry.text)), parent_control);
+    QWidget* control = NewControl(entry.kind, ToQString(ui::ShownText(entry.text)), parent_control);
     control->setObjectName(ToQString(entry.name));
     if (entry.font != nullptr) control->setFont(ToQFont(*entry.font));
     if (entry.red_text) PaintTextRed(*control);

@@ -13,8 +13,7 @@
 
 #include "ui/list_copy.h"
 #include "ui/qt/qt_text.h"
-#include "ui/text_catalog.h"
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -169,9 +168,9 @@ void DeviceGrid::CopyWholeList() const {
 
 void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  menu.addAction(ToQString(ui::InUiLanguage(ui::ChineseText("CopyCell"))), this,
+  menu.addAction(ToQString(ui::WindowText(texts::Txt::CopyCellMenu)), this,
                  [this] { CopyCurrentCell(); });
-  menu.addAction(ToQString(ui::InUiLanguage(ui::ChineseText("CopyList"))), this,
+  menu.addAction(ToQString(ui::WindowText(texts::Txt::CopyListMenu)), this,
                  [this] { CopyWholeList(); });
   menu.exec(event->globalPos());
   event->accept();

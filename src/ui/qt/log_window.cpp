@@ -4,15 +4,14 @@
 
 #include "ui/hidden_log.h"
 #include "ui/qt/qt_text.h"
-#include "ui/text_catalog.h"
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 
 namespace vorlanth {
 
 LogWindow::LogWindow(QWidget* owner) : QPlainTextEdit(owner) {
   setWindowFlag(Qt::Window);
   setObjectName(QStringLiteral("LogWindow"));
-  setWindowTitle(ToQString(ui::InUiLanguage(ui::ChineseText("LogWindow"))));
+  setWindowTitle(ToQString(ui::WindowText(texts::Txt::LogWindowTitle)));
   setReadOnly(true);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setMaximumBlockCount(static_cast<int>(ui::HiddenLog::kDefaultCapacity));

@@ -7,19 +7,19 @@
 #include <QShowEvent>
 
 #include "ui/qt/qt_text.h"
-#include "ui/ui_language.h"
+#include "ui/window_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
 namespace {
 
 // One of the boxes' own texts in the window's language.
-QString UiText(std::string_view chinese) { return ToQString(ui::InUiLanguage(chinese)); }
+QString UiText(texts::Txt key) { return ToQString(ui::WindowText(key)); }
 
 class CenteredBox : public QMessageBox {
  public:
   CenteredBox(QMessageBox::Icon icon, const QString& title, const std::string& text, QWidget* owner)
-      : QMessageBox(icon, title, ToQString(ui::InUiLanguage(text)), QMessageBox::NoButton, owner) {}
+      : QMessageBox(icon, title, ToQString(text), QMessageBox::NoButton, owner) {}
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -50,7 +50,7 @@ class ConfirmBox : public CenteredBox {
 
 void ShowOkBox(QMessageBox::Icon icon, const std::string& message, QWidget* owner) {
   CenteredBox box(icon, ToQString(ui::kProgramTitle), message, owner);
-  QPushButton* ok = box.addButton(UiText("OK"), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(UiText(texts::Txt::OkButton), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
@@ -62,9 +62,9 @@ QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
 
 ui::ConfirmAnswer QtDialogs::Ask(QMessageBox::Icon icon, const std::string& question,
                                  ui::ConfirmAnswer by_default) {
-  ConfirmBox box(icon, UiText("Confirm"), question, owner_);
-  QPushButton* yes = box.addButton(UiText("&Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(UiText("&No"), QMessageBox::NoRole);
+  ConfirmBox box(icon, UiText(texts::Txt::ConfirmTitle), question, owner_);
+  QPushButton* yes = box.addButton(UiText(texts::Txt::YesButton), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(UiText(texts::Txt::NoButton), QMessageBox::NoRole);
   box.setDefaultButton(by_default == ui::ConfirmAnswer::No ? no : yes);
   box.setEscapeButton(no);
   box.exec();

@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "app/running_mark.h"
-#include "ui/ui_language.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_language.h"
 
 namespace {
 
@@ -79,13 +79,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     return 0;
   }
   const std::wstring code = LanguageArgument();
-  const auto language = vorlanth::ui::UiLanguageNamed(vorlanth::Narrow(code));
+  const auto language = vorlanth::texts::LanguageNamed(vorlanth::Narrow(code));
   if (!language) {
     const std::wstring message = L"--language takes zh or en, not " + code;
     MessageBoxW(nullptr, message.c_str(), L"Vorlanth", MB_OK | MB_ICONSTOP);
     return 2;
   }
-  vorlanth::ui::UseUiLanguage(*language);
+  vorlanth::ui::UseWindowLanguage(*language);
   vorlanth::MarkProgramRunning();
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);

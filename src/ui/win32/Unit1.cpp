@@ -5,10 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "ui/ui_language.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_language.h"
 
 namespace vorlanth {
 namespace {
@@ -117,7 +117,7 @@ TForm1::TForm1(HINSTANCE instance)
   WireEvents();
   AppendMenuW(GetSystemMenu(Form1, FALSE), MF_SEPARATOR, 0, nullptr);
   AppendMenuW(GetSystemMenu(Form1, FALSE), MF_STRING, kShowLogCommand,
-              Widen(ui::InUiLanguage(ui::ChineseText("ShowLog"))).c_str());
+              Widen(ui::WindowText(texts::Txt::ShowLogMenu)).c_str());
   FormCreate();
 }
 
@@ -168,7 +168,7 @@ void TForm1::CreateForm(HINSTANCE instance) {
 
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
   // The layout's place and size are the window's outer ones.
-  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(ui::InUiLanguage(window.text)).c_str(),
+  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(ui::ShownText(window.text)).c_str(),
                   WS_OVERLAPPEDWINDOW, Scaled(window.left, dpi_), Scaled(window.top, dpi_),
                   Scaled(window.width, dpi_), Scaled(window.height, dpi_), nullptr, nullptr,
                   instance, this);
@@ -200,7 +200,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
     if (entry.kind == ui::ControlKind::Window) continue;
     const ControlClass control_class = ClassFor(entry);
     const POINT place = PlaceInWindow(entry, dpi_);
-    const std::wstring text = Widen(ui::InUiLanguage(entry.text));
+    const std::wstring text = Widen(ui::ShownText(entry.text));
     HWND control = CreateWindowExW(
         control_class.extended_style, control_class.name, text.c_str(),
         WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y,
@@ -322,7 +322,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   } catch (const std::exception& error) {
     form->logic_.ShowErrorBox(error.what());
   } catch (...) {
-    form->logic_.ShowErrorBox(kUnknownErrorText);
+    form->logic_.ShowUnknownErrorBox();
   }
   return 0;
 }

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "ui/list_copy.h"
-#include "ui/text_catalog.h"
-#include "ui/ui_language.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_language.h"
 
 namespace vorlanth {
 namespace {
@@ -424,10 +423,8 @@ void DeviceGrid::CopyWholeList() const {
 void DeviceGrid::ShowCopyMenu(POINT screen, int column) const {
   enum : UINT { kCopyCell = 1, kCopyList };
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, kCopyCell,
-              Widen(ui::InUiLanguage(ui::ChineseText("CopyCell"))).c_str());
-  AppendMenuW(menu, MF_STRING, kCopyList,
-              Widen(ui::InUiLanguage(ui::ChineseText("CopyList"))).c_str());
+  AppendMenuW(menu, MF_STRING, kCopyCell, Widen(ui::WindowText(texts::Txt::CopyCellMenu)).c_str());
+  AppendMenuW(menu, MF_STRING, kCopyList, Widen(ui::WindowText(texts::Txt::CopyListMenu)).c_str());
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, list_, nullptr));
   DestroyMenu(menu);

@@ -1,8 +1,7 @@
 #include "ui/win32/log_window.h"
 
-#include "ui/text_catalog.h"
-#include "ui/ui_language.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_language.h"
 
 namespace vorlanth {
 namespace {
@@ -44,7 +43,7 @@ void LogWindow::Make(HWND owner) {
   window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
   window_class.lpszClassName = kLogWindowClass;
   RegisterClassExW(&window_class);
-  const std::wstring title = Widen(ui::InUiLanguage(ui::ChineseText("LogWindow")));
+  const std::wstring title = Widen(ui::WindowText(texts::Txt::LogWindowTitle));
   window_ = CreateWindowExW(0, kLogWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, kWidth, kHeight, owner, nullptr,
                             GetModuleHandleW(nullptr), nullptr);

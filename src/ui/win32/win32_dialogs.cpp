@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/ui_language.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
+#include "ui/window_language.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth {
@@ -54,7 +54,7 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
   const int button_height = Scaled(kButtonHeightAt96, dpi);
   const int button_gap = Scaled(kButtonGapAt96, dpi);
   const int widest_text = Scaled(kWidestTextAt96, dpi);
-  SetWindowTextW(dialog, Widen(ui::InUiLanguage("Confirm")).c_str());
+  SetWindowTextW(dialog, Widen(ui::WindowText(texts::Txt::ConfirmTitle)).c_str());
 
   HDC context = GetDC(dialog);
   HGDIOBJ previous = SelectObject(context, state.font);
@@ -82,11 +82,11 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
     return static_cast<DWORD>(state.default_button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   };
   HWND yes = AddControl(
-      dialog, L"BUTTON", Widen(ui::InUiLanguage("&Yes")).c_str(),
+      dialog, L"BUTTON", Widen(ui::WindowText(texts::Txt::YesButton)).c_str(),
       push_style(IDYES) | WS_TABSTOP | WS_GROUP, IDYES,
       {yes_left, buttons_top, yes_left + button_width, buttons_top + button_height}, state.font);
   const int no_left = yes_left + button_width + button_gap;
-  HWND no = AddControl(dialog, L"BUTTON", Widen(ui::InUiLanguage("&No")).c_str(),
+  HWND no = AddControl(dialog, L"BUTTON", Widen(ui::WindowText(texts::Txt::NoButton)).c_str(),
                        push_style(IDNO) | WS_TABSTOP, IDNO,
                        {no_left, buttons_top, no_left + button_width, buttons_top + button_height},
                        state.font);
@@ -147,7 +147,7 @@ HFONT MessageFont() {
 
 void ShowOkBox(HWND owner, const std::string& message, UINT icon) {
   const std::wstring title = Widen(ui::kProgramTitle);
-  MessageBoxW(owner, Widen(ui::InUiLanguage(message)).c_str(), title.c_str(), MB_OK | icon);
+  MessageBoxW(owner, Widen(message).c_str(), title.c_str(), MB_OK | icon);
 }
 
 ui::ConfirmAnswer AskYesNo(HWND owner, ConfirmState state) {
@@ -171,13 +171,11 @@ ui::ConfirmAnswer AskYesNo(HWND owner, ConfirmState state) {
 }  // namespace
 
 ui::ConfirmAnswer Win32Dialogs::Confirm(const std::string& question) {
-  return AskYesNo(
-      owner_, ConfirmState{Widen(ui::InUiLanguage(question)), MessageFont(), IDI_QUESTION, IDYES});
+  return AskYesNo(owner_, ConfirmState{Widen(question), MessageFont(), IDI_QUESTION, IDYES});
 }
 
 ui::ConfirmAnswer Win32Dialogs::Warn(const std::string& question) {
-  return AskYesNo(
-      owner_, ConfirmState{Widen(ui::InUiLanguage(question)), MessageFont(), IDI_WARNING, IDNO});
+  return AskYesNo(owner_, ConfirmState{Widen(question), MessageFont(), IDI_WARNING, IDNO});
 }
 
 void Win32Dialogs::Inform(const std::string& message) { ShowOkBox(owner_, message, 0); }

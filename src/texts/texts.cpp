@@ -1,0 +1,507 @@
+#include "texts/texts.h"
+
+#include <array>
+
+#include "texts/enum_indexed_table.h"
+
+namespace vorlanth::texts {
+namespace {
+
+// The Chinese texts two rows share: the window's words, which the command
+// line's messages repeat.
+constexpr std::string_view kIpRejected = "IP地址输入错误！";
+constexpr std::string_view kMaskRejected = "子网掩码输入错误！";
+constexpr std::string_view kGatewayRejected = "默认网关输入错误！";
+constexpr std::string_view kNtpServerRejected = "NTP服务器地址输入错误！";
+constexpr std::string_view kIntervalRejected = "轮训间隔输入错误！";
+constexpr std::string_view kNameNotGbkRejected = "模块名含有GBK无法表示的字符";
+constexpr std::string_view kNameTooLongRejected = "模块名超过64字节（GBK编码）";
+constexpr std::string_view kSearchFailed = "超时，搜索设备失败";
+constexpr std::string_view kSearchDone = "检索完成，共检测设备{1}个。";
+constexpr std::string_view kConfigured = "修改配置成功！";
+constexpr std::string_view kConfigureFailed = "修改设备配置失败，请检查设备及网络。";
+constexpr std::string_view kResetDone = "初始化成功！";
+constexpr std::string_view kResetFailed = "恢复出厂设置失败，请检查设备及网络。";
+
+constexpr auto kRows = std::to_array<TextRow>({
+    // The window's layout: its controls, the device list's header, the log window and the menus.
+    {Txt::WindowTitle, "VorlanthNTP子钟设置", "Vorlanth NTP clock setup"},
+    {Txt::SearchButton, "搜索设备", "Search"},
+    {Txt::SettingsFrame, "基础参数", "Settings"},
+    {Txt::NameLabel, "模 块 名：", "Name:"},
+    {Txt::IpLabel, "IP  地址：", "IP address:"},
+    {Txt::MaskLabel, "子网掩码：", "Subnet mask:"},
+    {Txt::GatewayLabel, "默认网关：", "Gateway:"},
+    {Txt::NtpServerLabel, "NTP服务器：", "NTP server:"},
+    {Txt::IntervalLabel, "轮训间隔：", "Polling interval:"},
+    {Txt::IntervalUnitLabel, "（*10ms）", "(x10 ms)"},
+    {Txt::ConfigureButton, "配置模块参数", "Configure"},
+    {Txt::FactoryResetButton, "恢复出厂设置", "Factory reset"},
+    {Txt::ExitButton, "退  出", "Exit"},
+    {Txt::StatusLabel, "提示：", "Status:"},
+    {Txt::StatusLine, "提示信息", "Messages"},
+    {Txt::SupportLabel, "技术支持：请联系设备供应商", "Support: ask your module's supplier"},
+    {Txt::ListNameColumn, "模块名", "Name"},
+    {Txt::ListIpColumn, "模块IP", "IP address"},
+    {Txt::ListMacColumn, "模块MAC地址", "MAC address"},
+    {Txt::LogWindowTitle, "日志", "Log"},
+    {Txt::ShowLogMenu, "日志...\tCtrl+L", "Log...\tCtrl+L"},
+    {Txt::CopyCellMenu, "复制单元格\tCtrl+C", "Copy cell\tCtrl+C"},
+    {Txt::CopyListMenu, "复制整个列表\tCtrl+Shift+C", "Copy whole list\tCtrl+Shift+C"},
+    // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
+    {Txt::ConfirmTitle, "Confirm", "Confirm"},
+    {Txt::YesButton, "&Yes", "&Yes"},
+    {Txt::NoButton, "&No", "&No"},
+    {Txt::OkButton, "OK", "OK"},
+    {Txt::ConfigureQuestion, "警告:配置参数设置请谨慎!是否继续？",
+     "Warning: check the settings with care. Configure the module?"},
+    {Txt::FactoryResetQuestion, "警告:恢复出厂设置请谨慎!是否继续？",
+     "Warning: the module loses all its settings. Reset it to the factory settings?"},
+    {Txt::ExitQuestion, "是否退出系统？", "Exit the program?"},
+    {Txt::NothingSelected, "未选中设备！", "No module is selected."},
+    {Txt::SharedIpWarning, "警告:IP地址{1}已被列表中的另一模块使用（{2}，MAC {3}）!是否继续？",
+     "Warning: IP address {1} is held by another module in the list ({2}, MAC "
+     "{3}). Configure anyway?"},
+    {Txt::IpRejected, kIpRejected, "Wrong IP address."},
+    {Txt::MaskRejected, kMaskRejected, "Wrong subnet mask."},
+    {Txt::GatewayRejected, kGatewayRejected, "Wrong gateway."},
+    {Txt::NtpServerRejected, kNtpServerRejected, "Wrong NTP server address."},
+    {Txt::IntervalRejected, kIntervalRejected, "Wrong polling interval (0 to 65535)."},
+    {Txt::NameNotGbkRejected, kNameNotGbkRejected,
+     "The name has a character that GBK cannot hold."},
+    {Txt::NameTooLongRejected, kNameTooLongRejected, "The name takes more than 64 bytes in GBK."},
+    {Txt::UnknownError, "未知错误", "Unknown error"},
+    // The window's status line.
+    {Txt::StatusSearching, "正在检索......", "Searching..."},
+    {Txt::StatusSearchFailed, kSearchFailed, "No module answered."},
+    {Txt::StatusSearchDone, kSearchDone, "Search done: {1} module(s)."},
+    {Txt::StatusConfiguring, "正在进行配置下发........", "Configuring..."},
+    {Txt::StatusConfigured, kConfigured, "Module configured."},
+    {Txt::StatusConfigureFailed, kConfigureFailed, "Configure failed: check module and network."},
+    {Txt::StatusResetting, "正在进行初始化........", "Resetting..."},
+    {Txt::StatusResetDone, kResetDone, "Factory settings restored."},
+    {Txt::StatusResetFailed, kResetFailed, "Reset failed: check module and network."},
+    // The exchanges' log lines. The window's log and the command line's -v lines write them in
+    // Chinese whatever the language, as the window always has, but for the command line's own
+    // LogReplyNotTaken, which it writes in English.
+    {Txt::LogSearchAccepted, "搜索设备成功{1}", "search answer taken: {1}"},
+    {Txt::LogSearchFailed, "超时搜索设备失败", "search timed out"},
+    {Txt::LogTableFull, "设备表已满（最多255台），此后应答的新设备未记录",
+     "the device table is full (255 modules); new modules answering from now on are not kept"},
+    {Txt::LogSendFailed, "广播发送失败：{1}", "broadcast failed: {1}"},
+    {Txt::LogConfigureReply, "接受到的是子钟反馈的数值（修改参数反馈信息）{1}",
+     "configure reply for row {1}"},
+    {Txt::LogConfigureStopped, "先听了循环下发", "repeats stopped"},
+    {Txt::LogConfigureTimeout, "超时修改设备设置失败", "configure timed out"},
+    {Txt::LogResetReply, "接受到的是子钟反馈的数值（恢复出厂设置）{1}",
+     "factory-reset reply for row {1}"},
+    {Txt::LogResetStopped, "先停了循环下发", "repeats stopped"},
+    {Txt::LogResetTimeout, "超时恢复设备出厂设置失败", "factory reset timed out"},
+    {Txt::LogReplyNotTaken, "未采用模块MAC {1} 的反馈", "reply from module MAC {1} not taken"},
+    // The socket's own log lines, in the language of the log they go to.
+    {Txt::SocketReceiveBuffer, "接收缓冲区：{1} 字节", "receive buffer: {1} bytes"},
+    {Txt::SocketNoBroadcastAdapters, "广播网卡：无，按路由表发送",
+     "broadcast adapters: none, sending by the routing table"},
+    {Txt::SocketBroadcastAdapters, "广播网卡：{1}", "broadcast adapters: {1}"},
+    {Txt::SocketCannotListAdapters, "读取网卡列表失败：{1}",
+     "cannot read the list of adapters: {1}"},
+    {Txt::SocketSomeBroadcastsFailed, "部分网卡广播失败：{1}",
+     "the broadcast failed on some adapters: {1}"},
+    {Txt::SocketReceiveError, "接收出错：{1}", "receive error: {1}"},
+    {Txt::SocketDatagramDropped, "接收数据处理出错（第 {1} 次）：{2}",
+     "a received datagram was dropped (failure {1}): {2}"},
+    {Txt::SocketExclusivePortFailed, "独占端口设置失败：{1}",
+     "cannot make the port exclusive: {1}"},
+    {Txt::SocketListItem, "{1}（{2}）", "{1} ({2})"},
+    {Txt::SocketListSeparator, "、", ", "},
+    // The command line's messages: what it found, configured, refused and how far it is.
+    {Txt::NoModule, kSearchFailed, "no module answered"},
+    {Txt::FoundCount, kSearchDone, "{1} module(s) found"},
+    {Txt::FoundFewer, "预期{2}个模块，只有{1}个应答", "{1} of the {2} expected modules answered"},
+    {Txt::NotFound, "没有模块以此ID或模块MAC地址应答搜索",
+     "no module answered the search under this ID or module MAC"},
+    {Txt::ConfigureTimeout, kConfigureFailed, "did not answer the configure request"},
+    {Txt::ResetTimeout, kResetFailed, "did not answer the factory-reset request"},
+    {Txt::ReplyDiffers, "已应答，但反馈的数值不符（{1}）",
+     "answered, but its reply shows other values ({1})"},
+    {Txt::Configured, kConfigured, "configured"},
+    {Txt::ResetDone, kResetDone, "factory settings restored"},
+    {Txt::Summary, "已修改{1}，无需修改{2}，失败{3}", "changed {1}, unchanged {2}, failed {3}"},
+    {Txt::DryRunSummary, "试运行，除搜索外未发送任何请求：将修改{1}，无需修改{2}，失败{3}",
+     "dry run, nothing sent but the search: would change {1}, unchanged {2}, failed {3}"},
+    {Txt::PortInUse, "另一个窗口程序或 vorlanth-cli 正占用 UDP 端口 60000",
+     "another copy of the window or of vorlanth-cli holds UDP port 60000"},
+    {Txt::SocketFailed, "网络错误：{1}", "socket error: {1}"},
+    {Txt::ChangedDuringSearch,
+     "搜索期间其参数发生了变化（其他程序？）；发送给它的请求以其最新应答为基础",
+     "its settings changed while the search ran (another program?); what is sent to it is built on "
+     "its latest answer"},
+    {Txt::IdAndMacDisagree, "其id {1}与mac {2}指向两个模块：ID为{1}的模块的MAC地址为{3}",
+     "its id {1} and its mac {2} name two modules: the module with ID {1} has module MAC {3}"},
+    {Txt::MacIsModule, "，{1}属于模块{2}", ", {1} is module {2}'s"},
+    {Txt::WaitedFor, "其新地址{1}属于模块{2}，未见该模块离开此地址，因此未向其发送任何请求",
+     "its new address {1} is module {2}'s, which was not seen to leave it; nothing was sent to it"},
+    {Txt::WaitedForFromThere, "为前往{2}先移至{1}，但未见模块{3}离开{2}；其停留在{1}",
+     "it was moved to {1} on the way to {2}, which module {3} was not seen to leave; it stays at "
+     "{1}"},
+    {Txt::StoppedBeforeSent, "运行在向其发送任何请求之前已中止",
+     "the run stopped before anything was sent to it"},
+    {Txt::NoFreeAddress,
+     "模块之间互换地址（包括模块{1}），其子网中没有可用于中转的空闲地址；未发送任何请求",
+     "modules swap addresses (module {1} among them) and its subnet has no free address to do it "
+     "through; nothing was sent"},
+    {Txt::MismatchPlanned, "{1}计划为{2}，模块反馈{3}", "{1} planned {2}, the module reports {3}"},
+    {Txt::MismatchKept, "{1}应保持{2}，模块反馈{3}", "{1} to stay {2}, the module reports {3}"},
+    {Txt::NotSeenAfter, "配置后的搜索未找到该模块",
+     "the search after the configure did not find it"},
+    {Txt::SeveralAfter, "配置后的搜索中有{1}个模块使用该ID应答",
+     "{1} modules answered the search after the configure under its ID"},
+    {Txt::ConfirmedWithoutReply, "未及时收到配置应答，但配置后的搜索应答显示已采用计划的参数",
+     "no reply came in time, but its answer to the search after the configure shows the plan"},
+    {Txt::SearchAfterTimeout, "配置后的搜索应答：{1}",
+     "its answer to the search after the configure: {1}"},
+    {Txt::NotVerified, "未经搜索确认（--no-verify）", "not confirmed by a search (--no-verify)"},
+    {Txt::IncompleteAnswer,
+     "其应答只有{1}字节（共368字节）：未发送的参数未知，因此未向其发送任何请求",
+     "its answer had {1} of 368 bytes: the settings it did not send are unknown, so nothing was "
+     "sent to it"},
+    {Txt::AmbiguousId, "有{1}个模块使用此ID应答（{2}），未向其发送任何请求",
+     "{1} modules answer under this ID ({2}); nothing was sent to them"},
+    {Txt::ModuleWhere, "模块MAC {1}，来自{2}", "module MAC {1} from {2}"},
+    {Txt::MatchedByMac, "{1}是模块ID为{2}的模块的MAC地址",
+     "{1} is the module MAC of the module with ID {2}"},
+    {Txt::SameModuleTwice, "与第{2}行指向同一个模块{1}", "names the same module {1} as line {2}"},
+    {Txt::InterruptedBy, "已中断；{1}个计划中的模块未开始",
+     "interrupted; {1} planned module(s) were not started"},
+    {Txt::SearchInterrupted, "搜索结束前已中断，未写入任何内容",
+     "interrupted before the search ended; nothing was written"},
+    {Txt::StoppedBeforeConfirming, "反馈正确；运行在搜索确认之前已中止",
+     "its reply was right; the run stopped before a search could confirm it"},
+    {Txt::WriteFailedStopped, "无法写入{1}：{2}；已停止，已处理的模块见上文",
+     "cannot write {1}: {2}; stopped, the modules handled are listed above"},
+    {Txt::ReportIsPlan, "报告{1}就是计划文件本身", "the report {1} is the plan file itself"},
+    {Txt::HeldOpen, "{1}已被其他程序打开；请关闭后重新运行",
+     "{1} is open in another program; close it and run again"},
+    {Txt::KeptBeside, "无法替换{1}：{2}；完整的文件另存为{3}",
+     "cannot replace {1}: {2}; the complete file is kept as {3}"},
+    {Txt::PartialLeftBehind, "{1}：先前一次运行中止前写下的内容（保留原样）",
+     "{1}: what an earlier run wrote before it was stopped (left as it is)"},
+    {Txt::NotSeenAfterReset, "恢复出厂设置后的搜索未找到该模块",
+     "the search after the factory reset did not find it"},
+    {Txt::ResetAnswerDiffers, "恢复出厂设置后其搜索应答与反馈不符",
+     "its answer to the search after the factory reset differs from its reply"},
+    {Txt::SharesAddressAfterReset, "警告：模块{1}现在的IP地址{2}与模块{3}相同",
+     "warning: module {1} now has IP address {2}, as module {3} has"},
+    {Txt::AmbiguousModuleMac, "有{1}个模块使用同一个模块MAC地址{2}：ID {3}；未向其发送任何请求",
+     "{1} modules share module MAC {2}: IDs {3}; nothing was sent to them"},
+    {Txt::OutsideScope, "不在--subnet和--name所选的模块之内；未向其发送任何请求",
+     "outside the modules --subnet and --name choose; nothing was sent to it"},
+    {Txt::IdWhere, "{1}，来自{2}", "{1} from {2}"},
+    {Txt::AuditRefused, "计划会使两个时钟使用同一地址，或使模块使用不可用的地址；未进行任何配置",
+     "the plan would put two clocks on one address or a module on an address it cannot use; "
+     "nothing was configured"},
+    {Txt::CheckNone, "未发现问题（{1}个模块）", "no problem found ({1} module(s))"},
+    {Txt::CheckSome, "发现{1}个问题", "{1} problem(s) found"},
+    {Txt::SearchProgress, "正在搜索……已找到{1}个", "searching... {1} found"},
+    {Txt::ConfigureProgress, "正在配置第{1}个（共{2}个），已完成{3}个",
+     "configuring {1} of {2}, {3} done"},
+    {Txt::ConfirmProgress, "正在确认：搜索中……已确认{1}个（共{2}个）",
+     "confirming: searching... {1} of {2} seen"},
+    {Txt::ProblemIncomplete, "应答不完整（{1}/368字节）", "incomplete answer ({1} of 368 bytes)"},
+    {Txt::ProblemSharedId, "{1}个模块共用此ID，本模块来自{2}",
+     "ID shared by {1} modules, this one from {2}"},
+    // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
+    {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
+    {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
+    {Txt::BadGateway, kGatewayRejected, "wrong default gateway ({0})"},
+    {Txt::BadNtp, kNtpServerRejected, "wrong NTP server address ({0})"},
+    {Txt::BadInterval, kIntervalRejected, "wrong polling interval, 0 to 65535 ({0})"},
+    {Txt::NameTooLong, kNameTooLongRejected, "the name takes more than 64 bytes in GBK"},
+    {Txt::NameNotGbk, kNameNotGbkRejected, "the name has a character that GBK cannot hold"},
+    {Txt::NameControl, "模块名含有控制字符（换行、制表符、零字节等编码小于32的字符或127）",
+     "the name holds a control character (a line break, a tab, a zero byte or another code below "
+     "32, or 127)"},
+    {Txt::NameLeadingBlank, "模块名以空格开头，空格将原样发送",
+     "the name starts with a blank, which is sent as it stands"},
+    {Txt::NameTrailingBlank, "模块名以空格结尾，结尾的空格不会发送（窗口程序同样去掉）",
+     "the name ends with blanks, which are not sent (the window drops them too)"},
+    // Plan files and reports read back: their cells, columns and encodings.
+    {Txt::BadId, "不是模块ID（六组十六进制数，如 02:4D:53:00:00:01）",
+     "not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)"},
+    {Txt::BadHeader, "第一行必须是表头 {1}", "the first line must be the header {1}"},
+    {Txt::FieldCount, "有{1}个字段，表头有{2}个", "{1} fields where the header has {2}"},
+    {Txt::DuplicateId, "模块{1}重复出现（首次在第{2}行）",
+     "module {1} is planned twice (first on line {2})"},
+    {Txt::DuplicateIp, "IP地址{1}被规划给两个模块（首次在第{2}行）",
+     "IP address {1} is planned for two modules (first on line {2})"},
+    {Txt::UnclosedQuote, "带引号的字段缺少结束引号", "a quoted field has no closing quote"},
+    {Txt::TextAfterQuote, "结束引号后还有文字", "text follows a closing quote"},
+    {Txt::NotUtf8, "不是UTF-8文本（请另存为“CSV UTF-8”）",
+     "not UTF-8 text (save the file as \"CSV UTF-8\")"},
+    {Txt::CannotRead, "无法读取{1}：{2}", "cannot read {1}: {2}"},
+    {Txt::CannotWrite, "无法写入{1}：{2}", "cannot write {1}: {2}"},
+    {Txt::PlanRejected, "{1}行被拒绝，未发送任何请求", "{1} line(s) rejected; nothing was sent"},
+    {Txt::EmptyPlan, "{1}：计划中没有模块", "{1}: the plan lists no module"},
+    {Txt::NothingToSet,
+     "没有要修改的参数：请至少给出 --name、--ip、--mask、--gateway、--ntp、--interval 之一",
+     "nothing to change: give at least one of --name, --ip, --mask, --gateway, --ntp, --interval"},
+    {Txt::PlanSetsNothing,
+     "{1}"
+     "：计划中没有name、ip、mask、gateway、ntp或interval列，不会设置任何参数（重新执行报告中失败的"
+     "行：apply --retry 报告）",
+     "{1}: the plan sets nothing, it has no column name, ip, mask, gateway, ntp or interval (to "
+     "run a report's failed lines again: apply --retry REPORT)"},
+    {Txt::BadSubnet, "{1}不是子网（地址与前缀长度，例如10.1.0.0/16）",
+     "{1} is no subnet (an address and its prefix length, such as 10.1.0.0/16)"},
+    {Txt::ReadAsGb18030, "不是UTF-8文本，已按GB18030（中文Windows的“ANSI”编码）读取",
+     "not UTF-8 text, read as GB18030 (the \"ANSI\" of Chinese Windows)"},
+    {Txt::NotUtf8NorGb18030, "既不是UTF-8也不是GB18030文本（请另存为“CSV UTF-8”）",
+     "neither UTF-8 nor GB18030 text (save the file as \"CSV UTF-8\")"},
+    {Txt::NotUtf16, "UTF-16文本已损坏（孤立的代理项，或末尾多出一个字节）",
+     "broken UTF-16 text (a lone surrogate, or an odd byte at the end)"},
+    {Txt::NoModuleColumn, "表头既没有id列也没有mac列（列为{1}，顺序不限，只需id或mac）",
+     "the header has neither an id nor a mac column (the columns are {1}, in any order, and only "
+     "id or mac is needed)"},
+    {Txt::DuplicateColumn, "列{1}重复出现（首次为第{2}列）",
+     "column {1} is named twice (first as column {2})"},
+    {Txt::UnknownColumn, "未知列，已忽略（列为{1}）",
+     "unknown column, ignored (the columns are {1})"},
+    {Txt::UnnamedColumn, "表头未给此列命名，其单元格已忽略",
+     "the header gives this column no name; its cells are ignored"},
+    {Txt::SeparatorHint, "；列名中含有{1}：分隔符取表头行中引号外出现最多的逗号、分号或制表符",
+     "; a column name holds {1}: columns are split at whichever of comma, semicolon and tab the "
+     "header line holds most of outside quotes"},
+    {Txt::TabName, "制表符", "a tab"},
+    {Txt::ExtraCell, "表头只有{1}列，超出的单元格必须为空",
+     "the header has {1} columns; a cell beyond them must be blank"},
+    {Txt::NamesNoModule, "未指明模块：请填写其ID或MAC地址", "names no module: give its id or mac"},
+    {Txt::BadMac, "不是模块MAC地址（六组十六进制数，如 06:4D:53:00:00:01）",
+     "not a module MAC (six hexadecimal pairs, such as 06:4D:53:00:00:01)"},
+    {Txt::DuplicateMac, "模块MAC地址{1}重复出现（首次在第{2}行）",
+     "module MAC {1} is planned twice (first on line {2})"},
+    {Txt::MacMatchesSeveral, "有{1}个模块显示MAC地址{2}，请用模块ID指明",
+     "{1} modules show MAC {2}; name the module by its id"},
+    {Txt::NotAReport, "表头中没有{1}列：不是apply --report写的报告",
+     "the header has no column {1}: not a report written by apply --report"},
+    {Txt::ReportWithoutPlanned,
+     "报告中没有name_planned、ip_planned、mask_planned、gateway_planned、ntp_planned或interval_"
+     "planned列（由不记录计划值的旧版本写成）：请重新执行原计划",
+     "the report has no column name_planned, ip_planned, mask_planned, gateway_planned, "
+     "ntp_planned or interval_planned (it was written before reports kept the planned values): "
+     "apply its plan again instead"},
+    {Txt::BadOutcome, "不是报告中的结果", "not an outcome of a report"},
+    {Txt::NothingToRetry, "{1}：没有需要重新执行的行，每行都已修改或无需修改；未发送任何请求",
+     "{1}: nothing to run again, every line is changed or unchanged; nothing was sent"},
+    {Txt::RetryingLines, "{1}：重新执行{2}行，{3}行此前已修改或无需修改",
+     "{1}: running {2} line(s) again, {3} line(s) changed or unchanged before"},
+    {Txt::ReportIsRetried, "报告{1}就是--retry读取的报告；请将新报告写到另一个文件",
+     "the report {1} is the one --retry reads; write the new report beside it"},
+    {Txt::PlanOrRetry, "apply需要计划文件或--retry 报告，二者只能取其一",
+     "apply takes either a PLAN or --retry REPORT"},
+    // The findings of the address checks and of check.
+    {Txt::FindingIpOfAnotherModule, "模块{2}的IP地址{1}也是模块{3}的地址",
+     "{1} for module {2} is the address of module {3} too"},
+    {Txt::FindingIpOfThisPc, "模块{2}的IP地址{1}是本机网卡{3}的地址",
+     "{1} for module {2} is this PC's own address (adapter {3})"},
+    {Txt::FindingIpNotForAModule, "{1}不能作为模块的IP地址（模块{2}）",
+     "{1} cannot be a module's address (module {2})"},
+    {Txt::FindingIpIsSubnetAddress, "{1}是其子网的网络地址或广播地址（模块{2}）",
+     "{1} is the network or broadcast address of its subnet (module {2})"},
+    {Txt::FindingMaskNotContiguous, "子网掩码{1}不连续（模块{2}）",
+     "subnet mask {1} is not contiguous (module {2})"},
+    {Txt::FindingKeptMaskNotContiguous, "警告：模块{2}保留的子网掩码{1}不连续",
+     "warning: module {2} keeps subnet mask {1}, which is not contiguous"},
+    {Txt::FindingGatewayOutsideSubnet, "警告：网关{1}不在模块{2}的子网内",
+     "warning: gateway {1} lies outside the subnet of module {2}"},
+    {Txt::FindingNtpUnreachable, "警告：NTP服务器{1}不在模块{2}的子网内，且模块未设置网关",
+     "warning: NTP server {1} lies outside the subnet of module {2}, which has no gateway"},
+    {Txt::FindingSharedId, "有{1}个模块使用ID {2}应答：{3}",
+     "{1} modules answer under ID {2}: {3}"},
+    {Txt::FindingSharedIp, "模块{1}使用同一个IP地址{2}", "modules {1} share IP address {2}"},
+    {Txt::FindingOnPcAddress, "模块{1}使用本机网卡{3}的地址{2}",
+     "module {1} holds {2}, this PC's own address (adapter {3})"},
+    {Txt::FindingIncompleteAnswer, "模块{1}的应答只有{2}字节（共368字节）",
+     "module {1} answered with {2} of 368 bytes"},
+    {Txt::FindingNtpNotAServer, "警告：模块{2}的NTP服务器{1}不可能是时间服务器",
+     "warning: NTP server {1} of module {2} cannot be a time server"},
+    {Txt::FindingGatewayIsOwnAddress, "警告：网关{1}是模块{2}自己的地址",
+     "warning: gateway {1} is module {2}'s own address"},
+    {Txt::FindingIntervalZero, "警告：模块{2}的校时间隔为0",
+     "warning: module {2} has a polling interval of 0"},
+    {Txt::FindingSharedModuleMac, "模块{1}使用同一个模块MAC地址{2}",
+     "modules {1} share module MAC {2}"},
+    {Txt::FindingSharedName, "警告：模块{1}使用同一个名称{2}",
+     "warning: modules {1} share the name {2}"},
+    {Txt::FindingNameLikeFormula, "警告：模块{1}的名称{2}以电子表格公式的字符开头",
+     "warning: the name of module {1}, {2}, starts as a spreadsheet formula does"},
+    {Txt::FindingMaskZero, "模块{2}的子网掩码为{1}", "module {2} has subnet mask {1}"},
+    {Txt::WarningWord, "警告：", "warning: "},
+    // The help.
+    {Txt::HelpCheckOutput, "将问题写入文件FILE（CSV，或--format json），而不是标准输出",
+     "write the problems to FILE (CSV, or --format json) instead of standard output"},
+    {Txt::HelpSubnet, "只处理IP地址在此子网内的模块，例如10.1.0.0/16",
+     "only the modules whose IP address lies in this subnet, such as 10.1.0.0/16"},
+    {Txt::HelpNamePattern, "只处理名称与PATTERN相符的模块（*任意文字，?一个字符）",
+     "only the modules whose name matches PATTERN (* any text, ? one character)"},
+    {Txt::HelpNoVerify, "配置后不再搜索确认",
+     "do not search again after the configure exchanges to confirm them"},
+    {Txt::HelpJobs, "最多同时与N个（1至256）模块通信",
+     "run at most N (1 to 256) module exchanges at a time"},
+    {Txt::HelpCheck,
+     "搜索并列出现场的所有问题（重复的ID和地址、不完整的应答等），给出计划时还列出计划会导致的问题"
+     "；不进行任何配置",
+     "search and list every problem of the site (shared IDs and addresses, incomplete answers, "
+     "...) and, with a plan, what the plan would cause; configures nothing"},
+    {Txt::HelpCheckPlan, "要对照现场检查的计划文件", "a plan to check against the live site"},
+    {Txt::HelpProgram, "搜索局域网内子钟的网络模块并进行配置。",
+     "Finds the clocks' network modules on the LAN and sets them up."},
+    // --help's outcome and exit sections, put together from the outcome and
+    // exit status tables by cli/output/help_sections.
+    {Txt::HelpOutcomes, "结果：{1}。", "Outcomes: {1}."},
+    // The report's word {1}, and in Chinese the terminal's text {2} after it.
+    {Txt::HelpOutcomeWord, "{1} {2}", "{1}"},
+    {Txt::HelpRemark, "{1}（{2}）", "{1} ({2})"},
+    {Txt::HelpOutcomeSeparator, "、", ", "},
+    {Txt::HelpOutcomeChanged, "反馈与之后的搜索均符合计划",
+     "reply and a search after it show the plan"},
+    {Txt::HelpOutcomeNotConfirmed, "反馈正确但之后的搜索不符",
+     "the reply was right, the search after it was not"},
+    {Txt::HelpOutcomeIncomplete, "未发送", "short answer, nothing sent"},
+    {Txt::HelpOutcomeAmbiguous, "未发送", "ID shared, nothing sent"},
+    {Txt::HelpOutcomeInterrupted, "可能已生效", "may have taken the change"},
+    {Txt::HelpOutcomeWouldChange, "试运行", "dry run"},
+    {Txt::HelpOutcomeNotStarted,
+     "未发送：运行先已中止、其要使用的地址未被原模块让出，或不在--subnet/--name之内",
+     "nothing sent: the run stopped first, the module whose address it takes did not "
+     "leave it, or it is outside --subnet/--name"},
+    {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
+    {Txt::HelpExitSeparator, "，", ", "},
+    {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
+    {Txt::HelpExitDone, "全部完成", "all done"},
+    {Txt::HelpExitSomeFailed, "有模块失败、应答的模块少于--expect或check发现问题",
+     "some module failed, fewer modules than --expect answered or check found a problem"},
+    {Txt::HelpExitRejected, "用法错误、输入被拒绝或计划被拒绝（未配置）",
+     "bad usage, rejected input or a refused plan (nothing configured)"},
+    {Txt::HelpExitSocketError, "网络错误", "socket error"},
+    {Txt::HelpExitStopped, "被SIGHUP、Ctrl-C或SIGTERM中止（已写入的报告保留）",
+     "stopped by SIGHUP, Ctrl-C or SIGTERM (the report so far put in place)"},
+    {Txt::HelpVerbose, "在标准错误输出上打印带时间戳的通信诊断信息",
+     "print the exchange's diagnostic lines with time stamps on standard error"},
+    {Txt::HelpSearch, "搜索一次并列出所有应答的模块",
+     "search once and print every module that answered"},
+    {Txt::HelpExpect, "一旦有N个不同的模块应答即结束搜索",
+     "end the search as soon as N distinct modules have answered"},
+    {Txt::HelpFormat, "table（终端上的默认值）、csv 或 json",
+     "table (default on a terminal), csv or json"},
+    {Txt::HelpOutput, "写入FILE而不是标准输出", "write to FILE instead of standard output"},
+    {Txt::HelpConfigure, "修改一个模块的指定参数，并显示修改前后的参数",
+     "change the given settings of one module; prints its settings before and after"},
+    {Txt::HelpId, "模块ID（如 02:4D:53:00:00:01），或模块MAC地址（窗口中显示的MAC）",
+     "the module's ID, such as 02:4D:53:00:00:01, or its module MAC (the window's MAC)"},
+    {Txt::HelpName, "模块名", "module name"},
+    {Txt::HelpIp, "IP地址", "IP address"},
+    {Txt::HelpMask, "子网掩码", "subnet mask"},
+    {Txt::HelpGateway, "默认网关", "default gateway"},
+    {Txt::HelpNtp, "NTP服务器地址", "NTP server address"},
+    {Txt::HelpInterval, "轮训间隔，单位10ms（0至65535）",
+     "polling interval, unit 10 ms (0 to 65535)"},
+    {Txt::HelpReset, "将一个模块恢复出厂设置，并显示其反馈的参数",
+     "restore one module's factory settings; prints what it reports afterwards"},
+    {Txt::HelpApply,
+     "按计划配置其中的每个模块（CSV文件，含id或mac列，以及name、ip、mask、gateway、ntp、interval中"
+     "的任意列；空白单元格保留模块原值）：检查、搜索、审核、配置，再以搜索确认",
+     "set up every module of a plan (a CSV with an id or mac column and any of name, ip, mask, "
+     "gateway, ntp, interval; a blank cell keeps the module's value): checked, searched, audited, "
+     "configured, then confirmed by a search"},
+    {Txt::HelpPlan, "计划文件（CSV）", "the plan, a CSV file"},
+    {Txt::HelpDryRun, "检查计划并搜索，显示将修改的内容，不发送配置请求",
+     "check the plan and search, show what would change, send no configure request"},
+    {Txt::HelpReport,
+     "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数；写完后才替换原文件",
+     "write one row per planned module: id, outcome, settings planned, before and after; put in "
+     "place only once complete"},
+    {Txt::HelpRetry,
+     "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
+     "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
+     "changed nor unchanged, with the values they planned"},
+    // Outcome words, table columns and the words of a report.
+    {Txt::OutcomeChanged, "已修改", "changed"},
+    {Txt::OutcomeUnchanged, "无需修改", "unchanged"},
+    {Txt::OutcomeNotFound, "未找到", "not found"},
+    {Txt::OutcomeTimeout, "超时", "timeout"},
+    {Txt::OutcomeReplyDiffers, "反馈不符", "reply differs"},
+    {Txt::OutcomeWouldChange, "将修改", "would change"},
+    {Txt::Before, "修改前", "before"},
+    {Txt::After, "修改后", "after"},
+    {Txt::Reported, "反馈", "reported"},
+    {Txt::ColumnId, "模块ID", "ID"},
+    {Txt::ColumnMac, "模块MAC地址", "MAC"},
+    {Txt::ColumnName, "模块名", "Name"},
+    {Txt::ColumnIp, "模块IP", "IP"},
+    {Txt::ColumnMask, "子网掩码", "Mask"},
+    {Txt::ColumnGateway, "默认网关", "Gateway"},
+    {Txt::ColumnNtp, "NTP服务器", "NTP server"},
+    {Txt::ColumnInterval, "轮训间隔（*10ms）", "Interval (*10ms)"},
+    {Txt::OutcomeNotConfirmed, "未确认", "not confirmed"},
+    {Txt::OutcomeIncomplete, "应答不完整", "incomplete"},
+    {Txt::OutcomeAmbiguous, "ID不唯一", "ambiguous"},
+    {Txt::OutcomeInterrupted, "已中断", "interrupted"},
+    {Txt::OutcomeNotStarted, "未开始", "not started"},
+    {Txt::ReportedNothing, "无", "nothing"},
+    {Txt::ColumnProblem, "问题", "Problem"},
+    {Txt::ColumnLine, "行", "Line"},
+    {Txt::ColumnModules, "模块", "Modules"},
+});
+static_assert(RowsInEnumOrder(kRows, &TextRow::key), "the rows follow Txt's order");
+static_assert(kRows.size() == static_cast<std::size_t>(Txt::ColumnModules) + 1,
+              "a row for every Txt");
+
+constexpr std::size_t kSlotLength = 3;  // "{1}"
+
+// The slot "{0}".."{3}" at `at`: its number, or nothing.
+std::optional<std::size_t> SlotAt(std::string_view pattern, std::size_t at) {
+  if (at + kSlotLength > pattern.size() || pattern[at] != '{' || pattern[at + 2] != '}') {
+    return std::nullopt;
+  }
+  if (pattern[at + 1] < '0' || pattern[at + 1] > '3') return std::nullopt;
+  return static_cast<std::size_t>(pattern[at + 1] - '0');
+}
+
+}  // namespace
+
+std::optional<Language> LanguageNamed(std::string_view name) {
+  if (name == "zh") return Language::Chinese;
+  if (name == "en") return Language::English;
+  return std::nullopt;
+}
+
+Language LanguageOfLocale(const char* lc_all, const char* lc_messages, const char* lang) {
+  for (const char* value : {lc_all, lc_messages, lang}) {
+    if (value == nullptr || *value == '\0') continue;
+    return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+  }
+  return Language::English;
+}
+
+std::span<const TextRow> AllTexts() { return kRows; }
+
+std::string Text(Language language, Txt key, std::string_view arg1, std::string_view arg2,
+                 std::string_view arg3) {
+  const auto index = static_cast<std::size_t>(key);
+  if (index >= kRows.size()) return {};
+  const TextRow& row = kRows[index];
+  const std::array<std::string_view, 4> slots = {row.chinese, arg1, arg2, arg3};
+  const std::string_view pattern = row.In(language);
+  std::string text;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (const auto slot = SlotAt(pattern, at)) {
+      text += slots[*slot];
+      at += kSlotLength - 1;
+      continue;
+    }
+    text += pattern[at];
+  }
+  return text;
+}
+
+}  // namespace vorlanth::texts

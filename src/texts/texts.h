@@ -1,0 +1,332 @@
+// Every text the window and the command line show, in each language they
+// speak: one row per text, keyed by Txt, its Chinese and English side by
+// side. Chinese is the window's own language and comes first.
+//
+// A new message gets a Txt in the group of its area and a row at the same
+// place in texts.cpp (the rows are checked to be in Txt's order when it
+// compiles). In a text, "{1}" to "{3}" stand for what the caller puts in (a
+// count, an address, a name), and every language keeps each of them; "{0}"
+// in an English text stands for the row's Chinese one, with which the
+// command line quotes the window's own words.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorlanth::texts {
+
+enum class Language { Chinese, English };
+
+// The language a --language value names: "zh" Chinese, "en" English;
+// nothing for any other value.
+std::optional<Language> LanguageNamed(std::string_view name);
+
+// The language of a POSIX locale: the first of LC_ALL, LC_MESSAGES and LANG
+// that is set and not empty decides; one starting with "zh" is Chinese,
+// anything else, and no locale at all, English. Null pointers stand for
+// unset variables.
+Language LanguageOfLocale(const char* lc_all, const char* lc_messages, const char* lang);
+
+enum class Txt {
+  // The window's layout: its controls, the device list's header, the log window and the menus.
+  WindowTitle,
+  SearchButton,
+  SettingsFrame,
+  NameLabel,
+  IpLabel,
+  MaskLabel,
+  GatewayLabel,
+  NtpServerLabel,
+  IntervalLabel,
+  IntervalUnitLabel,
+  ConfigureButton,
+  FactoryResetButton,
+  ExitButton,
+  StatusLabel,
+  StatusLine,
+  SupportLabel,
+  ListNameColumn,
+  ListIpColumn,
+  ListMacColumn,
+  LogWindowTitle,
+  ShowLogMenu,
+  CopyCellMenu,
+  CopyListMenu,
+  // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
+  ConfirmTitle,
+  YesButton,
+  NoButton,
+  OkButton,
+  ConfigureQuestion,
+  FactoryResetQuestion,
+  ExitQuestion,
+  NothingSelected,
+  SharedIpWarning,
+  IpRejected,
+  MaskRejected,
+  GatewayRejected,
+  NtpServerRejected,
+  IntervalRejected,
+  NameNotGbkRejected,
+  NameTooLongRejected,
+  UnknownError,
+  // The window's status line.
+  StatusSearching,
+  StatusSearchFailed,
+  StatusSearchDone,
+  StatusConfiguring,
+  StatusConfigured,
+  StatusConfigureFailed,
+  StatusResetting,
+  StatusResetDone,
+  StatusResetFailed,
+  // The exchanges' log lines. The window's log and the command line's -v lines write them in
+  // Chinese whatever the language, as the window always has, but for the command line's own
+  // LogReplyNotTaken, which it writes in English.
+  LogSearchAccepted,
+  LogSearchFailed,
+  LogTableFull,
+  LogSendFailed,
+  LogConfigureReply,
+  LogConfigureStopped,
+  LogConfigureTimeout,
+  LogResetReply,
+  LogResetStopped,
+  LogResetTimeout,
+  LogReplyNotTaken,
+  // The socket's own log lines, in the language of the log they go to.
+  SocketReceiveBuffer,
+  SocketNoBroadcastAdapters,
+  SocketBroadcastAdapters,
+  SocketCannotListAdapters,
+  SocketSomeBroadcastsFailed,
+  SocketReceiveError,
+  SocketDatagramDropped,
+  SocketExclusivePortFailed,
+  SocketListItem,
+  SocketListSeparator,
+  // The command line's messages: what it found, configured, refused and how far it is.
+  NoModule,
+  FoundCount,
+  FoundFewer,
+  NotFound,
+  ConfigureTimeout,
+  ResetTimeout,
+  ReplyDiffers,
+  Configured,
+  ResetDone,
+  Summary,
+  DryRunSummary,
+  PortInUse,
+  SocketFailed,
+  ChangedDuringSearch,
+  IdAndMacDisagree,
+  MacIsModule,
+  WaitedFor,
+  WaitedForFromThere,
+  StoppedBeforeSent,
+  NoFreeAddress,
+  MismatchPlanned,
+  MismatchKept,
+  NotSeenAfter,
+  SeveralAfter,
+  ConfirmedWithoutReply,
+  SearchAfterTimeout,
+  NotVerified,
+  IncompleteAnswer,
+  AmbiguousId,
+  ModuleWhere,
+  MatchedByMac,
+  SameModuleTwice,
+  InterruptedBy,
+  SearchInterrupted,
+  StoppedBeforeConfirming,
+  WriteFailedStopped,
+  ReportIsPlan,
+  HeldOpen,
+  KeptBeside,
+  PartialLeftBehind,
+  NotSeenAfterReset,
+  ResetAnswerDiffers,
+  SharesAddressAfterReset,
+  AmbiguousModuleMac,
+  OutsideScope,
+  IdWhere,
+  AuditRefused,
+  CheckNone,
+  CheckSome,
+  SearchProgress,
+  ConfigureProgress,
+  ConfirmProgress,
+  ProblemIncomplete,
+  ProblemSharedId,
+  // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
+  BadIp,
+  BadMask,
+  BadGateway,
+  BadNtp,
+  BadInterval,
+  NameTooLong,
+  NameNotGbk,
+  NameControl,
+  NameLeadingBlank,
+  NameTrailingBlank,
+  // Plan files and reports read back: their cells, columns and encodings.
+  BadId,
+  BadHeader,
+  FieldCount,
+  DuplicateId,
+  DuplicateIp,
+  UnclosedQuote,
+  TextAfterQuote,
+  NotUtf8,
+  CannotRead,
+  CannotWrite,
+  PlanRejected,
+  EmptyPlan,
+  NothingToSet,
+  PlanSetsNothing,
+  BadSubnet,
+  ReadAsGb18030,
+  NotUtf8NorGb18030,
+  NotUtf16,
+  NoModuleColumn,
+  DuplicateColumn,
+  UnknownColumn,
+  UnnamedColumn,
+  SeparatorHint,
+  TabName,
+  ExtraCell,
+  NamesNoModule,
+  BadMac,
+  DuplicateMac,
+  MacMatchesSeveral,
+  NotAReport,
+  ReportWithoutPlanned,
+  BadOutcome,
+  NothingToRetry,
+  RetryingLines,
+  ReportIsRetried,
+  PlanOrRetry,
+  // The findings of the address checks and of check.
+  FindingIpOfAnotherModule,
+  FindingIpOfThisPc,
+  FindingIpNotForAModule,
+  FindingIpIsSubnetAddress,
+  FindingMaskNotContiguous,
+  FindingKeptMaskNotContiguous,
+  FindingGatewayOutsideSubnet,
+  FindingNtpUnreachable,
+  FindingSharedId,
+  FindingSharedIp,
+  FindingOnPcAddress,
+  FindingIncompleteAnswer,
+  FindingNtpNotAServer,
+  FindingGatewayIsOwnAddress,
+  FindingIntervalZero,
+  FindingSharedModuleMac,
+  FindingSharedName,
+  FindingNameLikeFormula,
+  FindingMaskZero,
+  WarningWord,
+  // The help.
+  HelpCheckOutput,
+  HelpSubnet,
+  HelpNamePattern,
+  HelpNoVerify,
+  HelpJobs,
+  HelpCheck,
+  HelpCheckPlan,
+  HelpProgram,
+  // --help's outcome and exit sections, put together from the outcome and
+  // exit status tables by cli/output/help_sections.
+  HelpOutcomes,
+  HelpOutcomeWord,
+  HelpRemark,
+  HelpOutcomeSeparator,
+  HelpOutcomeChanged,
+  HelpOutcomeNotConfirmed,
+  HelpOutcomeIncomplete,
+  HelpOutcomeAmbiguous,
+  HelpOutcomeInterrupted,
+  HelpOutcomeWouldChange,
+  HelpOutcomeNotStarted,
+  HelpExitCodes,
+  HelpExitSeparator,
+  HelpStopStatuses,
+  HelpExitDone,
+  HelpExitSomeFailed,
+  HelpExitRejected,
+  HelpExitSocketError,
+  HelpExitStopped,
+  HelpVerbose,
+  HelpSearch,
+  HelpExpect,
+  HelpFormat,
+  HelpOutput,
+  HelpConfigure,
+  HelpId,
+  HelpName,
+  HelpIp,
+  HelpMask,
+  HelpGateway,
+  HelpNtp,
+  HelpInterval,
+  HelpReset,
+  HelpApply,
+  HelpPlan,
+  HelpDryRun,
+  HelpReport,
+  HelpRetry,
+  // Outcome words, table columns and the words of a report.
+  OutcomeChanged,
+  OutcomeUnchanged,
+  OutcomeNotFound,
+  OutcomeTimeout,
+  OutcomeReplyDiffers,
+  OutcomeWouldChange,
+  Before,
+  After,
+  Reported,
+  ColumnId,
+  ColumnMac,
+  ColumnName,
+  ColumnIp,
+  ColumnMask,
+  ColumnGateway,
+  ColumnNtp,
+  ColumnInterval,
+  OutcomeNotConfirmed,
+  OutcomeIncomplete,
+  OutcomeAmbiguous,
+  OutcomeInterrupted,
+  OutcomeNotStarted,
+  ReportedNothing,
+  ColumnProblem,
+  ColumnLine,
+  ColumnModules,
+};
+
+struct TextRow {
+  Txt key;
+  std::string_view chinese;
+  std::string_view english;
+
+  constexpr std::string_view In(Language language) const {
+    return language == Language::Chinese ? chinese : english;
+  }
+};
+
+// Every row, in Txt's order.
+std::span<const TextRow> AllTexts();
+
+// The text keyed `key` in `language`, with "{1}", "{2}" and "{3}" replaced by
+// the arguments and "{0}" by the row's Chinese text. A key outside Txt gives
+// an empty text.
+std::string Text(Language language, Txt key, std::string_view arg1 = {}, std::string_view arg2 = {},
+                 std::string_view arg3 = {});
+
+}  // namespace vorlanth::texts
