@@ -1,5 +1,6 @@
-// The one check of settings given as texts: the window's checks in its
-// order, then the name's own, with what each rejects or warns of.
+// The one check of settings given as texts, under the command line's rules:
+// the checks in the window's order, then the name's own, with what each
+// rejects or warns of.
 #include "engine/settings_check.h"
 
 #include <gmock/gmock.h>
@@ -96,7 +97,7 @@ TEST(SettingChecksTest, UseTheWindowsChecksInItsOrderAndKeepWhatIsMissing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const SettingsCheckResult result = CheckSettingTexts(c.texts);
+    const SettingTextsVerdict result = CheckSettingTexts(c.texts, kCommandLineCheckRules);
     ASSERT_EQ(result.rejection.has_value(), c.rejected.has_value());
     if (!c.rejected) continue;
     EXPECT_EQ(result.rejection->field, *c.rejected);
@@ -105,12 +106,13 @@ TEST(SettingChecksTest, UseTheWindowsChecksInItsOrderAndKeepWhatIsMissing) {
 }
 
 TEST(SettingChecksTest, ReadsTheValuesAsTheWindowSendsThem) {
-  const SettingsCheckResult result = CheckSettingTexts({.name = "二号 钟  ",
+  const SettingTextsVerdict result = CheckSettingTexts({.name = "二号 钟  ",
                                                         .ip = " 10.0.9.2",
                                                         .mask = "255.255.255.0",
                                                         .gateway = "10.0.9.254",
                                                         .ntp = "10.0.0.69",
-                                                        .interval = " 600"});
+                                                        .interval = " 600"},
+                                                       kCommandLineCheckRules);
   ASSERT_FALSE(result.rejection);
   EXPECT_EQ(result.planned.name, Utf8ToGbk("二号 钟"));
   EXPECT_EQ(result.planned.ip, (Ipv4Address{10, 0, 9, 2}));
@@ -121,21 +123,22 @@ TEST(SettingChecksTest, ReadsTheValuesAsTheWindowSendsThem) {
   EXPECT_EQ(result.warnings[0].field, SettingField::Name);
   EXPECT_EQ(result.warnings[0].problem, SettingProblem::NameTrailingBlank);
   // An empty name is a name: the module's is cleared.
-  const SettingsCheckResult cleared = CheckSettingTexts({.name = ""});
+  const SettingTextsVerdict cleared = CheckSettingTexts({.name = ""}, kCommandLineCheckRules);
   ASSERT_FALSE(cleared.rejection);
   EXPECT_THAT(*cleared.planned.name, IsEmpty());
   EXPECT_THAT(cleared.warnings, IsEmpty());
 }
 
 TEST(SettingChecksTest, WarnsOfBlanksAroundANameAndSendsTheLeadingOnes) {
-  const SettingsCheckResult result = CheckSettingTexts({.name = "  钟 1 "});
+  const SettingTextsVerdict result = CheckSettingTexts({.name = "  钟 1 "}, kCommandLineCheckRules);
   ASSERT_FALSE(result.rejection);
   EXPECT_EQ(result.planned.name, Utf8ToGbk("  钟 1"));
   ASSERT_THAT(result.warnings, SizeIs(2));
   EXPECT_EQ(result.warnings[0].problem, SettingProblem::NameLeadingBlank);
   EXPECT_EQ(result.warnings[1].problem, SettingProblem::NameTrailingBlank);
   // A rejected setting elsewhere leaves no warnings to tell.
-  EXPECT_THAT(CheckSettingTexts({.name = " x", .ip = "1.2.3"}).warnings, IsEmpty());
+  EXPECT_THAT(CheckSettingTexts({.name = " x", .ip = "1.2.3"}, kCommandLineCheckRules).warnings,
+              IsEmpty());
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const Language language = console.language;
   const auto key = ModuleKey(console, options.id);
   if (!key) return kExitRejected;
-  const SettingsCheckResult check = CheckSettingTexts(options.settings);
+  const SettingTextsVerdict check = CheckSettingTexts(options.settings, kCommandLineCheckRules);
   if (check.rejection) {
     SayError(console, "--" + std::string(FieldName(check.rejection->field)) + ": " +
                           Text(language, MessageOf(check.rejection->problem)));
