@@ -1,37 +1,53 @@
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
+
+#include <array>
+
+#include "engine/enum_indexed_table.h"
+#include "ui/settings_rejections.h"
 
 namespace vorlanth::ui {
+namespace {
 
-SettingsCheck CheckSettings(const SettingsTexts& boxes) {
-  ModuleSettings settings;
-  const struct {
-    const std::string& text;
-    Ipv4Address& address;
-    const char* rejection;
-  } addresses[] = {
-      {boxes.ip, settings.ip, kIpRejected},
-      {boxes.mask, settings.mask, kMaskRejected},
-      {boxes.gateway, settings.gateway, kGatewayRejected},
-      {boxes.ntp, settings.ntp, kNtpServerRejected},
-  };
-  for (const auto& box : addresses) {
-    const auto address = ReadAddress(box.text);
-    if (!address) return {std::nullopt, box.rejection};
-    box.address = *address;
-  }
-  const auto interval = ReadInterval(boxes.interval);
-  if (!interval) return {std::nullopt, kIntervalRejected};
-  settings.interval = *interval;
-  switch (ModuleNameFault(boxes.name)) {
-    case NameFault::NotGbk:
-      return {std::nullopt, kNameNotGbkRejected};
-    case NameFault::TooLong:
-      return {std::nullopt, kNameTooLongRejected};
-    case NameFault::None:
-      break;
-  }
-  settings.name = ModuleNameBytes(boxes.name);
-  return {std::move(settings), nullptr};
+struct BoxRejection {
+  SettingProblem problem;
+  const char* text;
+};
+
+constexpr std::array<BoxRejection, 10> kBoxRejections = {{
+    {SettingProblem::BadIp, kIpRejected},
+    {SettingProblem::BadMask, kMaskRejected},
+    {SettingProblem::BadGateway, kGatewayRejected},
+    {SettingProblem::BadNtp, kNtpServerRejected},
+    {SettingProblem::BadInterval, kIntervalRejected},
+    {SettingProblem::NameControl, nullptr},
+    {SettingProblem::NameNotGbk, kNameNotGbkRejected},
+    {SettingProblem::NameTooLong, kNameTooLongRejected},
+    {SettingProblem::NameLeadingBlank, nullptr},
+    {SettingProblem::NameTrailingBlank, nullptr},
+}};
+static_assert(RowsInEnumOrder(kBoxRejections, &BoxRejection::problem),
+              "kBoxRejections is indexed by SettingProblem");
+
+}  // namespace
+
+const char* BoxRejectionText(SettingProblem problem) {
+  return kBoxRejections[static_cast<std::size_t>(problem)].text;
+}
+
+SettingsFromBoxes CheckBoxTexts(const BoxTexts& boxes) {
+  const SettingTextsVerdict verdict = CheckSettingTexts(
+      {boxes.name, boxes.ip, boxes.mask, boxes.gateway, boxes.ntp, boxes.interval},
+      kWindowCheckRules);
+  if (verdict.rejection) return {std::nullopt, BoxRejectionText(verdict.rejection->problem)};
+  // The window's rules read every box, so a pass plans all six.
+  const PlannedSettings& planned = verdict.planned;
+  return {ModuleSettings{.name = *planned.name,
+                         .ip = *planned.ip,
+                         .mask = *planned.mask,
+                         .gateway = *planned.gateway,
+                         .ntp = *planned.ntp,
+                         .interval = *planned.interval},
+          nullptr};
 }
 
 }  // namespace vorlanth::ui

@@ -1,19 +1,19 @@
-// The checks a configure command makes before it sends anything, in the
-// window's order and with its words. Plain C++ shared by every window front
-// end; texts are UTF-8. How each box's text is read is protocol/text_input.h.
+// The window's check of its six settings boxes before a configure request:
+// the engine's check under the window's rules, and the words the window
+// refuses a box with. Plain C++ shared by every window front end; texts are
+// UTF-8.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "engine/settings_check.h"
 #include "protocol/module_frame.h"
-#include "protocol/text_input.h"
-#include "ui/settings_rejections.h"
 
 namespace vorlanth::ui {
 
 // The texts of the six settings boxes, Edit1 to Edit6.
-struct SettingsTexts {
+struct BoxTexts {
   std::string name;
   std::string ip;
   std::string mask;
@@ -21,20 +21,25 @@ struct SettingsTexts {
   std::string ntp;
   std::string interval;
 
-  friend bool operator==(const SettingsTexts&, const SettingsTexts&) = default;
+  friend bool operator==(const BoxTexts&, const BoxTexts&) = default;
 };
 
 // Either the settings a configure request writes, or the message that
 // rejects the boxes.
-struct SettingsCheck {
+struct SettingsFromBoxes {
   std::optional<ModuleSettings> settings;
   const char* rejection = nullptr;
 };
 
-// Checks the boxes in order (IP, mask, gateway, NTP server, interval, name)
-// and stops at the first that fails: an address box passes when ReadAddress
-// reads it, the interval box when ReadInterval does, the name when
-// ModuleNameFault finds no fault; it is sent as ModuleNameBytes gives it.
-SettingsCheck CheckSettings(const SettingsTexts& boxes);
+// Checks the boxes with CheckSettingTexts under kWindowCheckRules, in its
+// order (IP, mask, gateway, NTP server, interval, name), and stops at the
+// first that fails, told with BoxRejectionText. The name is sent as
+// ModuleNameBytes gives it; warnings are not shown.
+SettingsFromBoxes CheckBoxTexts(const BoxTexts& boxes);
+
+// The words the window refuses a box with for `problem`; nullptr for a
+// problem the window's rules never find (a control character in the name,
+// the blanks warned of).
+const char* BoxRejectionText(SettingProblem problem);
 
 }  // namespace vorlanth::ui

@@ -115,7 +115,7 @@ TEST_F(EngineTextsTest, EveryStatusTextIsInTheCatalog) {
   Tick(11);
   collect();
   table.Select(1);
-  const ModuleSettings settings = *CheckSettings(SettingsTextsOf(table.Row(1))).settings;
+  const ModuleSettings settings = *CheckBoxTexts(BoxTextsOf(table.Row(1))).settings;
   controller.StartConfigure(settings);
   Receive(testing::NumberedModule(1, REPLY_CONFIGURE).Datagram());
   collect();
