@@ -46,11 +46,6 @@ std::optional<std::size_t> KnownColumn(const std::string& name) {
   return std::nullopt;
 }
 
-// kPlanColumns' order: id, mac, then the settings in SettingField order.
-constexpr std::size_t kIdIndex = 0;
-constexpr std::size_t kMacIndex = 1;
-constexpr std::size_t kFirstSettingIndex = 2;
-
 // Where the columns of a plan are.
 struct Header {
   std::vector<std::string> names;  // as the header names them, blanks around dropped
