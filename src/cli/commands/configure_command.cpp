@@ -68,7 +68,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const FoundModule* module = FindTarget(console, *session, options.id, *key, site);
   if (module == nullptr) return NoTargetStatus(console);
   const std::string id = ModuleIdText(module->Id());
-  const ModuleValues before = ValuesOf(module->answer, module->length);
+  const ModuleValueTexts before = ValuesOf(module->answer, module->length);
   // The same path as a plan's line: what differs, the audit, the exchange.
   const PlanLine entry{.line = 0, .id = module->Id(), .mac = std::nullopt, .planned = planned};
   Resolution found;
