@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!texts[option]) texts[option].emplace();
     *texts[option] += c;
   }
-  const SettingsCheckResult check =
-      CheckSettingTexts({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
+  const SettingTextsVerdict check = CheckSettingTexts(
+      {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]}, kCommandLineCheckRules);
   if (check.rejection) {
     Require(check.warnings.empty(), "warnings beside a rejection");
   } else {

@@ -8,7 +8,7 @@
 #include "fuzz_input.h"
 #include "protocol/text_forms.h"
 #include "protocol/text_input.h"
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       boxes[box] += c;
     }
   }
-  const ui::SettingsCheck check =
-      ui::CheckSettings({boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5]});
+  const ui::SettingsFromBoxes check =
+      ui::CheckBoxTexts({boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5]});
   Require(check.settings.has_value() != check.rejection.has_value(),
           "either settings or a rejection");
   if (check.settings) {

@@ -7,16 +7,16 @@
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
-// The members of ModuleValues in SettingField order.
-constexpr std::array<std::string ModuleValues::*, 6> kValueMembers = {
-    &ModuleValues::name,    &ModuleValues::ip,  &ModuleValues::mask,
-    &ModuleValues::gateway, &ModuleValues::ntp, &ModuleValues::interval};
+// The members of ModuleValueTexts in SettingField order.
+constexpr std::array<std::string ModuleValueTexts::*, 6> kValueMembers = {
+    &ModuleValueTexts::name,    &ModuleValueTexts::ip,  &ModuleValueTexts::mask,
+    &ModuleValueTexts::gateway, &ModuleValueTexts::ntp, &ModuleValueTexts::interval};
 
-const std::string& ModuleValues::Of(SettingField field) const {
+const std::string& ModuleValueTexts::Of(SettingField field) const {
   return this->*kValueMembers[static_cast<std::size_t>(field)];
 }
 
-std::string& ModuleValues::Of(SettingField field) {
+std::string& ModuleValueTexts::Of(SettingField field) {
   return this->*kValueMembers[static_cast<std::size_t>(field)];
 }
 
@@ -55,16 +55,16 @@ void ReadSetting(const ModuleFrame& record, const SettingFieldLayout&,
 
 }  // namespace
 
-ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length) {
-  ModuleValues values = TextsOf(SettingsShown(record, length));
+ModuleValueTexts ValuesOf(const ModuleFrame& record, std::size_t length) {
+  ModuleValueTexts values = TextsOf(SettingsShown(record, length));
   if (DatagramHolds(length, kTargetMacOffset, kMacLength))
     values.id = ModuleIdText(TargetMac(record));
   if (DatagramHolds(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
   return values;
 }
 
-ModuleValues TextsOf(const SettingValues& settings) {
-  ModuleValues values;
+ModuleValueTexts TextsOf(const SettingValues& settings) {
+  ModuleValueTexts values;
   ForEachSetting(settings, [&values](SettingField field, const auto& setting) {
     values.Of(field) = SettingText(setting);
   });

@@ -51,7 +51,7 @@ constexpr const char* FieldName(SettingField field) { return LayoutOf(field).col
 
 // What a module reports, as the texts the files and the terminal show; a
 // field its answer stopped short of is empty.
-struct ModuleValues {
+struct ModuleValueTexts {
   std::string id;  // bytes 141..146
   std::string mac;
   std::string name;  // the whole 64-byte name field up to its first zero byte
@@ -67,7 +67,7 @@ struct ModuleValues {
 
 // The values of an answer that had `length` bytes (the rest of `record`
 // zero).
-ModuleValues ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLength);
+ModuleValueTexts ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLength);
 
 // The name field's bytes up to the first zero byte (at most 64).
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);
@@ -88,7 +88,7 @@ struct SettingValues {
 
 // The six settings as the files show them, empty where `settings` has none
 // (id and mac empty): what a plan asked for, as a report writes it.
-ModuleValues TextsOf(const SettingValues& settings);
+ModuleValueTexts TextsOf(const SettingValues& settings);
 
 // Settings to be given to a module; an empty member keeps the module's own
 // value.

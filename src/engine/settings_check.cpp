@@ -7,9 +7,24 @@
 namespace vorlanth {
 namespace {
 
-std::optional<std::string> TrimmedText(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return WithoutBlanksAround(*text);
+// The text `rules` reads for a setting: nothing for one that keeps the
+// module's value.
+std::optional<std::string> TextRead(const std::optional<std::string>& text,
+                                    const SettingsCheckRules& rules) {
+  if (!text) {
+    if (rules.missing == MissingText::KeepsModuleValue) return std::nullopt;
+    return std::string();
+  }
+  return *text;
+}
+
+// The same for an address or the interval, whose blanks around `rules` may
+// drop.
+std::optional<std::string> NumberTextRead(const std::optional<std::string>& text,
+                                          const SettingsCheckRules& rules) {
+  auto read = TextRead(text, rules);
+  if (read && rules.ignore_blanks_around) read = WithoutBlanksAround(*read);
+  return read;
 }
 
 bool IsControl(char c) {
@@ -17,15 +32,18 @@ bool IsControl(char c) {
   return code < 0x20 || code == 0x7F;
 }
 
-// The name's checks, after the window's: its rejection, or its bytes and
-// warnings, go into `result`.
-void CheckName(const std::string& text, SettingsCheckResult& result) {
+// The name's checks: its rejection, or its bytes and warnings, go into
+// `result`.
+void CheckName(const std::string& text, const SettingsCheckRules& rules,
+               SettingTextsVerdict& result) {
   const auto reject = [&](SettingProblem problem) {
     result.rejection = SettingRejection{SettingField::Name, problem};
   };
   // Checked before the trailing ones are dropped: a name that reads back
   // other than it was written could never be confirmed.
-  if (std::any_of(text.begin(), text.end(), IsControl)) return reject(SettingProblem::NameControl);
+  if (rules.refuse_control_in_name && std::any_of(text.begin(), text.end(), IsControl)) {
+    return reject(SettingProblem::NameControl);
+  }
   switch (ModuleNameFault(text)) {
     case NameFault::NotGbk:
       return reject(SettingProblem::NameNotGbk);
@@ -52,8 +70,8 @@ std::string WithoutBlanksAround(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
 }
 
-SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
-  SettingsCheckResult result;
+SettingTextsVerdict CheckSettingTexts(const SettingTexts& texts, const SettingsCheckRules& rules) {
+  SettingTextsVerdict result;
   PlannedSettings& planned = result.planned;
   const struct {
     std::optional<std::string> text;
@@ -61,28 +79,31 @@ SettingsCheckResult CheckSettingTexts(const SettingTexts& texts) {
     SettingField field;
     SettingProblem rejection;
   } addresses[] = {
-      {TrimmedText(texts.ip), planned.ip, SettingField::Ip, SettingProblem::BadIp},
-      {TrimmedText(texts.mask), planned.mask, SettingField::Mask, SettingProblem::BadMask},
-      {TrimmedText(texts.gateway), planned.gateway, SettingField::Gateway,
+      {NumberTextRead(texts.ip, rules), planned.ip, SettingField::Ip, SettingProblem::BadIp},
+      {NumberTextRead(texts.mask, rules), planned.mask, SettingField::Mask,
+       SettingProblem::BadMask},
+      {NumberTextRead(texts.gateway, rules), planned.gateway, SettingField::Gateway,
        SettingProblem::BadGateway},
-      {TrimmedText(texts.ntp), planned.ntp, SettingField::Ntp, SettingProblem::BadNtp},
+      {NumberTextRead(texts.ntp, rules), planned.ntp, SettingField::Ntp, SettingProblem::BadNtp},
   };
   for (const auto& box : addresses) {
     if (!box.text) continue;
-    if (box.text->find('\0') == std::string::npos) box.address = ReadAddress(*box.text);
+    const bool refused =
+        rules.refuse_zero_byte_in_address && box.text->find('\0') != std::string::npos;
+    if (!refused) box.address = ReadAddress(*box.text);
     if (!box.address) {
       result.rejection = SettingRejection{box.field, box.rejection};
       return result;
     }
   }
-  if (texts.interval) {
-    planned.interval = ReadInterval(WithoutBlanksAround(*texts.interval));
+  if (const auto interval = NumberTextRead(texts.interval, rules)) {
+    planned.interval = ReadInterval(*interval);
     if (!planned.interval) {
       result.rejection = SettingRejection{SettingField::Interval, SettingProblem::BadInterval};
       return result;
     }
   }
-  if (texts.name) CheckName(*texts.name, result);
+  if (const auto name = TextRead(texts.name, rules)) CheckName(*name, rules, result);
   return result;
 }
 

@@ -79,8 +79,8 @@ ResetVerdict JudgeReset(const FoundModule& module, const TargetedReply& reply,
     if (found->Complete() && MatchesModuleMac(module, found->answer.Bytes())) now = found;
   }
   if (now == nullptr) return verdict;
-  const ModuleValues replied = ValuesOf(reply.frame, reply.length);
-  const ModuleValues shown = ValuesOf(now->answer);
+  const ModuleValueTexts replied = ValuesOf(reply.frame, reply.length);
+  const ModuleValueTexts shown = ValuesOf(now->answer);
   if (!std::all_of(kSettingFields.begin(), kSettingFields.end(),
                    [&](SettingField field) { return shown.Of(field) == replied.Of(field); })) {
     verdict.state = ResetVerdict::State::AnswerDiffers;

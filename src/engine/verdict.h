@@ -22,7 +22,7 @@ struct Verdict {
   // search under its ID (0: none, more than 1: which is which is unknown).
   std::size_t answers_after = 1;
   // What the module last reported: its answer to that search, or its reply.
-  std::optional<ModuleValues> after;
+  std::optional<ModuleValueTexts> after;
   // Changed though no reply came in time: its own answer to the search
   // after the configure shows every planned value.
   bool confirmed_without_reply = false;

@@ -95,9 +95,7 @@ void FormLogic::ShowDeviceRow(int row) {
   shown.record_version = version;
 }
 
-void FormLogic::FillSettings(int row) {
-  surface_.SetSettingsBoxes(SettingsTextsOf(table_.Row(row)));
-}
+void FormLogic::FillSettings(int row) { surface_.SetSettingsBoxes(BoxTextsOf(table_.Row(row))); }
 
 // ---- Event handlers ----
 

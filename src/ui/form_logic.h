@@ -24,7 +24,7 @@
 #include "ui/module_commands.h"
 #include "ui/record_texts.h"
 #include "ui/row_selection.h"
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth::ui {
@@ -39,8 +39,8 @@ class FormSurface {
   // One cell; row 0 is the header. Only called with rows the list has.
   virtual void SetDeviceListCell(int row, int column, const std::string& text) = 0;
   // Edit1..Edit6.
-  virtual void SetSettingsBoxes(const SettingsTexts& texts) = 0;
-  virtual SettingsTexts SettingsBoxTexts() const = 0;
+  virtual void SetSettingsBoxes(const BoxTexts& texts) = 0;
+  virtual BoxTexts SettingsBoxTexts() const = 0;
   // Label9.
   virtual void SetStatusLine(const std::string& text) = 0;
   // Closes the window, which ends the program.
@@ -127,7 +127,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
 
  private:
   // SettingsBoxes.
-  SettingsTexts ReadSettingsBoxes() const override { return surface_.SettingsBoxTexts(); }
+  BoxTexts ReadSettingsBoxes() const override { return surface_.SettingsBoxTexts(); }
 
   // Runs one handler's work; any exception it raises ends it with the error
   // box.

@@ -37,7 +37,7 @@ std::string SharedIpWarning(const DeviceRowTexts& holder) {
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
                          const SettingsBoxes& boxes) {
   if (!ConfirmedWithSelection(table, dialogs, kConfigureQuestion)) return;
-  const SettingsCheck check = CheckSettings(boxes.ReadSettingsBoxes());
+  const SettingsFromBoxes check = CheckBoxTexts(boxes.ReadSettingsBoxes());
   if (!check.settings) {
     dialogs.Inform(WindowText(*check.rejection));
     return;

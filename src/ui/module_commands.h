@@ -9,7 +9,7 @@
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
 #include "ui/record_texts.h"
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
 
 namespace vorlanth::ui {
 
@@ -39,7 +39,7 @@ class Dialogs {
 class SettingsBoxes {
  public:
   virtual ~SettingsBoxes() = default;
-  virtual SettingsTexts ReadSettingsBoxes() const = 0;
+  virtual BoxTexts ReadSettingsBoxes() const = 0;
 };
 
 // The questions and the notice the commands put, as keys of the catalog;

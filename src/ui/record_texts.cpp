@@ -81,7 +81,7 @@ std::uint64_t DeviceRowTextCache::MadeStamp(int row) const {
   return row < 0 || index >= entries_.size() ? 0 : entries_[index].row.made_stamp;
 }
 
-SettingsTexts SettingsTextsOf(const ModuleFrame& record) {
+BoxTexts BoxTextsOf(const ModuleFrame& record) {
   return {NameText(record),    IpText(record),        MaskText(record),
           GatewayText(record), NtpServerText(record), IntervalText(record)};
 }

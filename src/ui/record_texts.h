@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/module_frame.h"
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth::ui {
@@ -101,6 +101,6 @@ class DeviceRowTextCache {
 
 // Edit1..Edit6 as filled from a record: name, IP, mask, gateway, NTP
 // server and interval texts.
-SettingsTexts SettingsTextsOf(const ModuleFrame& record);
+BoxTexts BoxTextsOf(const ModuleFrame& record);
 
 }  // namespace vorlanth::ui

@@ -33,16 +33,16 @@ ModuleFrame RecordNamed(std::string_view name) {
   return record;
 }
 
-TEST(ModuleValuesTest, ShowTheWholeNameFieldSoThatALongNameReadsBackWhole) {
+TEST(ModuleValueTextsTest, ShowTheWholeNameFieldSoThatALongNameReadsBackWhole) {
   const std::string name(64, 'n');
-  const ModuleValues values = ValuesOf(RecordNamed(name));
+  const ModuleValueTexts values = ValuesOf(RecordNamed(name));
   EXPECT_EQ(values.id, "02:4D:53:00:00:01");
   EXPECT_EQ(values.mac, "06:4D:53:00:00:01");
   EXPECT_EQ(values.name, name);
   EXPECT_EQ(values.interval, "6000");
 }
 
-TEST(ModuleValuesTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
+TEST(ModuleValueTextsTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
   const ModuleFrame record = RecordNamed("子钟1");
   PlannedSettings planned;
   EXPECT_THAT(Differences(record, planned), ::testing::IsEmpty());
@@ -56,7 +56,8 @@ TEST(ModuleValuesTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
               ::testing::ElementsAre(SettingField::Ip, SettingField::Interval));
 
   // The configure request keeps the module's own values where nothing is planned.
-  const ModuleValues sent = ValuesOf(BuildConfigureRequest(record, SettingsFor(record, planned)));
+  const ModuleValueTexts sent =
+      ValuesOf(BuildConfigureRequest(record, SettingsFor(record, planned)));
   EXPECT_EQ(sent.name, "子钟1");
   EXPECT_EQ(sent.ip, "10.0.0.2");
   EXPECT_EQ(sent.gateway, "10.0.0.254");
@@ -65,9 +66,9 @@ TEST(ModuleValuesTest, DifferencesListOnlyPlannedValuesTheModuleDoesNotShow) {
 
 // A change and a mismatch name each setting in the language of the other
 // messages: the file's column name in English, the window's word in Chinese.
-TEST(ModuleValuesTest, ChangesAndMismatchesNameTheSettingsInTheMessagesLanguage) {
-  const ModuleValues before = ValuesOf(RecordNamed("子钟1"));
-  ModuleValues after = before;
+TEST(ModuleValueTextsTest, ChangesAndMismatchesNameTheSettingsInTheMessagesLanguage) {
+  const ModuleValueTexts before = ValuesOf(RecordNamed("子钟1"));
+  ModuleValueTexts after = before;
   after.ip = "10.0.0.2";
   after.interval = "600";
   const std::vector<SettingField> changed = {SettingField::Ip, SettingField::Interval};
@@ -189,8 +190,8 @@ TEST(ConsoleTest, TheStatusLineShowsOnlyOnATerminalAndGivesWayToEachLine) {
 }
 
 TEST(ReportTest, HasOneRowPerModuleWithOutcomeWhatWasPlannedAndBothSides) {
-  const ModuleValues before = ValuesOf(RecordNamed("子钟1"));
-  ModuleValues after = before;
+  const ModuleValueTexts before = ValuesOf(RecordNamed("子钟1"));
+  ModuleValueTexts after = before;
   after.ip = "10.0.0.9";
   PlannedSettings planned;
   planned.ip = Ipv4Address{10, 0, 0, 9};

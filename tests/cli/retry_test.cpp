@@ -57,8 +57,8 @@ TEST(ReadReportAsPlanTest, TakesTheLinesToRunAgainWithWhatTheyPlanned) {
   PlannedSettings timed;
   timed.ntp = Ipv4Address{10, 0, 0, 70};
   timed.gateway = Ipv4Address{10, 0, 0, 1};
-  const ModuleValues before = {IdOf(1),       "",           "子钟",      "10.0.0.1",
-                               "255.255.0.0", "10.0.0.254", "10.0.0.69", "6000"};
+  const ModuleValueTexts before = {IdOf(1),       "",           "子钟",      "10.0.0.1",
+                                   "255.255.0.0", "10.0.0.254", "10.0.0.69", "6000"};
   const std::string report =
       ReportCsv({{IdOf(1), Outcome::Changed, TextsOf(moved), before, before},
                  {IdOf(2), Outcome::Timeout, TextsOf(renamed), before, {}},

@@ -1,9 +1,15 @@
-// The one check of settings given as texts: the window's checks in its
-// order, then the name's own, with what each rejects or warns of.
+// The one check of settings given as texts, under the command line's rules:
+// the checks in the window's order, then the name's own, with what each
+// rejects or warns of.
 #include "engine/settings_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "protocol/gbk.h"
 
@@ -96,7 +102,7 @@ TEST(SettingChecksTest, UseTheWindowsChecksInItsOrderAndKeepWhatIsMissing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const SettingsCheckResult result = CheckSettingTexts(c.texts);
+    const SettingTextsVerdict result = CheckSettingTexts(c.texts, kCommandLineCheckRules);
     ASSERT_EQ(result.rejection.has_value(), c.rejected.has_value());
     if (!c.rejected) continue;
     EXPECT_EQ(result.rejection->field, *c.rejected);
@@ -105,12 +111,13 @@ TEST(SettingChecksTest, UseTheWindowsChecksInItsOrderAndKeepWhatIsMissing) {
 }
 
 TEST(SettingChecksTest, ReadsTheValuesAsTheWindowSendsThem) {
-  const SettingsCheckResult result = CheckSettingTexts({.name = "二号 钟  ",
+  const SettingTextsVerdict result = CheckSettingTexts({.name = "二号 钟  ",
                                                         .ip = " 10.0.9.2",
                                                         .mask = "255.255.255.0",
                                                         .gateway = "10.0.9.254",
                                                         .ntp = "10.0.0.69",
-                                                        .interval = " 600"});
+                                                        .interval = " 600"},
+                                                       kCommandLineCheckRules);
   ASSERT_FALSE(result.rejection);
   EXPECT_EQ(result.planned.name, Utf8ToGbk("二号 钟"));
   EXPECT_EQ(result.planned.ip, (Ipv4Address{10, 0, 9, 2}));
@@ -121,21 +128,113 @@ TEST(SettingChecksTest, ReadsTheValuesAsTheWindowSendsThem) {
   EXPECT_EQ(result.warnings[0].field, SettingField::Name);
   EXPECT_EQ(result.warnings[0].problem, SettingProblem::NameTrailingBlank);
   // An empty name is a name: the module's is cleared.
-  const SettingsCheckResult cleared = CheckSettingTexts({.name = ""});
+  const SettingTextsVerdict cleared = CheckSettingTexts({.name = ""}, kCommandLineCheckRules);
   ASSERT_FALSE(cleared.rejection);
   EXPECT_THAT(*cleared.planned.name, IsEmpty());
   EXPECT_THAT(cleared.warnings, IsEmpty());
 }
 
 TEST(SettingChecksTest, WarnsOfBlanksAroundANameAndSendsTheLeadingOnes) {
-  const SettingsCheckResult result = CheckSettingTexts({.name = "  钟 1 "});
+  const SettingTextsVerdict result = CheckSettingTexts({.name = "  钟 1 "}, kCommandLineCheckRules);
   ASSERT_FALSE(result.rejection);
   EXPECT_EQ(result.planned.name, Utf8ToGbk("  钟 1"));
   ASSERT_THAT(result.warnings, SizeIs(2));
   EXPECT_EQ(result.warnings[0].problem, SettingProblem::NameLeadingBlank);
   EXPECT_EQ(result.warnings[1].problem, SettingProblem::NameTrailingBlank);
   // A rejected setting elsewhere leaves no warnings to tell.
-  EXPECT_THAT(CheckSettingTexts({.name = " x", .ip = "1.2.3"}).warnings, IsEmpty());
+  EXPECT_THAT(CheckSettingTexts({.name = " x", .ip = "1.2.3"}, kCommandLineCheckRules).warnings,
+              IsEmpty());
+}
+
+// Six good texts, as either front end would send them.
+SettingTexts AllSix() {
+  return {.name = "hall",
+          .ip = "10.0.0.9",
+          .mask = "255.0.0.0",
+          .gateway = "10.0.0.1",
+          .ntp = "10.0.0.2",
+          .interval = "600"};
+}
+
+// The settings a passing verdict plans.
+std::vector<SettingField> PlannedFields(const SettingTextsVerdict& verdict) {
+  std::vector<SettingField> fields;
+  for (const SettingField field : kSettingFields) {
+    if (verdict.planned.Plans(field)) fields.push_back(field);
+  }
+  return fields;
+}
+
+// The same texts under the window's rules and the command line's: where
+// they part (blanks around, a zero byte, control characters in the name,
+// missing texts) and where they agree.
+TEST(SettingChecksTest, TheWindowsAndTheCommandLinesRulesReadTheSameTextsApart) {
+  const std::vector<SettingField> all_six(kSettingFields.begin(), kSettingFields.end());
+  std::vector<SettingField> all_but_name = all_six;
+  all_but_name.erase(all_but_name.begin());
+  struct Outcome {
+    std::optional<SettingProblem> problem;
+    std::vector<SettingField> planned{};  // when it passes
+  };
+  const auto with = [](void (*change)(SettingTexts&)) {
+    SettingTexts texts = AllSix();
+    change(texts);
+    return texts;
+  };
+  const struct {
+    const char* name;
+    SettingTexts texts;
+    Outcome window;
+    Outcome command_line;
+  } cases[] = {
+      {"nothing given: an empty box, or nothing to change", {}, {SettingProblem::BadIp}, {{}}},
+      {"no name: the window clears it, the command line keeps it",
+       with([](SettingTexts& t) { t.name.reset(); }),
+       {std::nullopt, all_six},
+       {std::nullopt, all_but_name}},
+      {"a blank after the interval",
+       with([](SettingTexts& t) { t.interval = "600 "; }),
+       {SettingProblem::BadInterval},
+       {std::nullopt, all_six}},
+      {"an address cut short by a zero byte",
+       with([](SettingTexts& t) { t.ip = std::string("10.0.0.9\0junk", 13); }),
+       {std::nullopt, all_six},
+       {SettingProblem::BadIp}},
+      {"a tab inside the name",
+       with([](SettingTexts& t) { t.name = "a\tb"; }),
+       {std::nullopt, all_six},
+       {SettingProblem::NameControl}},
+      {"a line break after the name",
+       with([](SettingTexts& t) { t.name = "hall\n"; }),
+       {std::nullopt, all_six},
+       {SettingProblem::NameControl}},
+      {"a name too long for both",
+       with([](SettingTexts& t) { t.name = std::string(65, 'x'); }),
+       {SettingProblem::NameTooLong},
+       {SettingProblem::NameTooLong}},
+      {"the same order for both",
+       with([](SettingTexts& t) {
+         t.name = std::string(65, 'x');
+         t.gateway = "1.2.3";
+       }),
+       {SettingProblem::BadGateway},
+       {SettingProblem::BadGateway}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [rules_name, rules, expected] :
+         {std::tuple{"window", kWindowCheckRules, c.window},
+          std::tuple{"command line", kCommandLineCheckRules, c.command_line}}) {
+      SCOPED_TRACE(rules_name);
+      const SettingTextsVerdict verdict = CheckSettingTexts(c.texts, rules);
+      ASSERT_EQ(verdict.rejection.has_value(), expected.problem.has_value());
+      if (expected.problem) {
+        EXPECT_EQ(verdict.rejection->problem, *expected.problem);
+      } else {
+        EXPECT_EQ(PlannedFields(verdict), expected.planned);
+      }
+    }
+  }
 }
 
 }  // namespace

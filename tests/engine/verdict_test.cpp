@@ -110,7 +110,7 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
     EXPECT_EQ(verdict.confirmed_without_reply, c.without_reply);
     // What is shown as after is always what the module last sent.
     if (c.after != nullptr && c.answers_after == 1) {
-      const ModuleValues shown = ValuesOf(c.after->Modules().front().answer);
+      const ModuleValueTexts shown = ValuesOf(c.after->Modules().front().answer);
       ASSERT_TRUE(verdict.after);
       EXPECT_EQ(verdict.after->ip, shown.ip);
       EXPECT_EQ(verdict.after->interval, shown.interval);

@@ -43,11 +43,11 @@ class RecordingSurface : public ui::FormSurface {
     Draw("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
     cells[{row, column}] = text;
   }
-  void SetSettingsBoxes(const ui::SettingsTexts& texts) override {
+  void SetSettingsBoxes(const ui::BoxTexts& texts) override {
     Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
     boxes = texts;
   }
-  ui::SettingsTexts SettingsBoxTexts() const override { return boxes; }
+  ui::BoxTexts SettingsBoxTexts() const override { return boxes; }
   void SetStatusLine(const std::string& text) override { Draw("status:" + text); }
   void CloseForm() override { Draw("close"); }
 
@@ -62,8 +62,8 @@ class RecordingSurface : public ui::FormSurface {
     return taken;
   }
 
-  ui::SettingsTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
-                          "192.168.0.1",   "192.168.0.69",  "60000"};
+  ui::BoxTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
+                     "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
   // What each cell shows now.
   std::map<std::pair<int, int>, std::string> cells;

@@ -30,7 +30,7 @@ class BoxFillingView : public testing::RecordingView {
       : table_(table), boxes_(boxes) {}
   void FillSettings(int row) override {
     RecordingView::FillSettings(row);
-    boxes_.texts = SettingsTextsOf(table_.Row(row));
+    boxes_.texts = BoxTextsOf(table_.Row(row));
   }
 
  private:
@@ -38,7 +38,7 @@ class BoxFillingView : public testing::RecordingView {
   testing::FakeBoxes& boxes_;
 };
 
-const SettingsTexts kTypedBoxes = testing::TypedBoxes();
+const BoxTexts kTypedBoxes = testing::TypedBoxes();
 
 class ModuleCommandsTest : public ::testing::Test {
  public:
@@ -106,17 +106,17 @@ TEST_F(ModuleCommandsTest, CommandsWithoutSelectionAskFirstThenSayNothingIsSelec
 TEST_F(ModuleCommandsTest, EachRejectedBoxIsToldAloneAndNothingIsSent) {
   const struct {
     const char* name;
-    std::string SettingsTexts::*box;
+    std::string BoxTexts::*box;
     const char* text;
     const char* message;
   } cases[] = {
-      {"IP", &SettingsTexts::ip, "192.168.0.1.", "IP地址输入错误！"},
-      {"mask", &SettingsTexts::mask, "255.255.255", "子网掩码输入错误！"},
-      {"gateway", &SettingsTexts::gateway, "-1.0.0.1", "默认网关输入错误！"},
-      {"NTP server", &SettingsTexts::ntp, "", "NTP服务器地址输入错误！"},
-      {"interval", &SettingsTexts::interval, "600 ", "轮训间隔输入错误！"},
-      {"name GBK cannot hold", &SettingsTexts::name, "Straße 5 ☺", "模块名含有GBK无法表示的字符"},
-      {"name of 80 GBK bytes", &SettingsTexts::name,
+      {"IP", &BoxTexts::ip, "192.168.0.1.", "IP地址输入错误！"},
+      {"mask", &BoxTexts::mask, "255.255.255", "子网掩码输入错误！"},
+      {"gateway", &BoxTexts::gateway, "-1.0.0.1", "默认网关输入错误！"},
+      {"NTP server", &BoxTexts::ntp, "", "NTP服务器地址输入错误！"},
+      {"interval", &BoxTexts::interval, "600 ", "轮训间隔输入错误！"},
+      {"name GBK cannot hold", &BoxTexts::name, "Straße 5 ☺", "模块名含有GBK无法表示的字符"},
+      {"name of 80 GBK bytes", &BoxTexts::name,
        "钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟钟",
        "模块名超过64字节（GBK编码）"},
   };
@@ -145,7 +145,7 @@ TEST_F(ModuleCommandsTest, ConfigureAnsweredYesOrClosedSendsTheBoxesToTheSelecte
     Configure();
     EXPECT_EQ(controller.Mode(), ExchangeMode::Configure);
     ASSERT_EQ(link.sent.size(), 1u);
-    const SettingsCheck expected = CheckSettings(kTypedBoxes);
+    const SettingsFromBoxes expected = CheckBoxTexts(kTypedBoxes);
     EXPECT_EQ(link.sent[0].bytes,
               FrameBytes(BuildConfigureRequest(NumberedModule(1).Frame(), *expected.settings)));
     EXPECT_EQ(link.sent[0].port, kModulePort);
@@ -238,10 +238,10 @@ TEST_F(ModuleCommandsTest, SearchEndingDuringTheConfirmationMakesTheCommandUseMo
 
   EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
   EXPECT_EQ(table.SelectedRow(), 1);
-  EXPECT_EQ(boxes.texts, SettingsTextsOf(NumberedModule(1).Frame()));
+  EXPECT_EQ(boxes.texts, BoxTextsOf(NumberedModule(1).Frame()));
   EXPECT_EQ(controller.Mode(), ExchangeMode::Configure);
   ASSERT_FALSE(link.sent.empty());
-  const SettingsCheck refilled = CheckSettings(SettingsTextsOf(NumberedModule(1).Frame()));
+  const SettingsFromBoxes refilled = CheckBoxTexts(BoxTextsOf(NumberedModule(1).Frame()));
   EXPECT_EQ(link.sent.back().bytes,
             FrameBytes(BuildConfigureRequest(NumberedModule(1).Frame(), *refilled.settings)));
 }

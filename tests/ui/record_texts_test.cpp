@@ -21,14 +21,13 @@ TEST(RecordTexts, ModuleRecordGivesItsRowAndBoxTexts) {
   EXPECT_EQ(row.Cell(2), "02:1A:FF:00:10:0B");
   EXPECT_THROW(row.Cell(3), std::out_of_range);
 
-  EXPECT_EQ(SettingsTextsOf(record), (SettingsTexts{"一号子钟", "192.168.0.200", "255.255.255.0",
-                                                    "192.168.0.1", "192.168.0.69", "600"}));
+  EXPECT_EQ(BoxTextsOf(record), (BoxTexts{"一号子钟", "192.168.0.200", "255.255.255.0",
+                                          "192.168.0.1", "192.168.0.69", "600"}));
 }
 
 TEST(RecordTexts, ZeroedRecordShowsEmptyNameZeroAddressesAndZeroInterval) {
   const ModuleFrame zeroed;
-  EXPECT_EQ(SettingsTextsOf(zeroed),
-            (SettingsTexts{"", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}));
+  EXPECT_EQ(BoxTextsOf(zeroed), (BoxTexts{"", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}));
   const DeviceRowTexts row = DeviceRowTextsOf(zeroed);
   EXPECT_EQ(row.name, "");
   EXPECT_EQ(row.mac, "00:00:00:00:00:00");

@@ -68,7 +68,7 @@ class EngineTextsTest : public testing::ControllerTest {
     Tick(11);
     collect();
     table.Select(1);
-    const ModuleSettings settings = *CheckSettings(SettingsTextsOf(table.Row(1))).settings;
+    const ModuleSettings settings = *CheckBoxTexts(BoxTextsOf(table.Row(1))).settings;
     controller.StartConfigure(settings);
     Receive(testing::NumberedModule(1, REPLY_CONFIGURE).Datagram());
     collect();

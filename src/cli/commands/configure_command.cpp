@@ -46,7 +46,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const Language language = console.language;
   const auto key = ModuleKey(console, options.id);
   if (!key) return kExitRejected;
-  const SettingsCheckResult check = CheckSettingTexts(options.settings);
+  const SettingTextsVerdict check = CheckSettingTexts(options.settings, kCommandLineCheckRules);
   if (check.rejection) {
     SayError(console, "--" + std::string(FieldName(check.rejection->field)) + ": " +
                           Text(language, MessageOf(check.rejection->problem)));
@@ -68,7 +68,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const FoundModule* module = FindTarget(console, *session, options.id, *key, site);
   if (module == nullptr) return NoTargetStatus(console);
   const std::string id = ModuleIdText(module->Id());
-  const ModuleValues before = ValuesOf(module->answer, module->length);
+  const ModuleValueTexts before = ValuesOf(module->answer, module->length);
   // The same path as a plan's line: what differs, the audit, the exchange.
   const PlanLine entry{.line = 0, .id = module->Id(), .mac = std::nullopt, .planned = planned};
   Resolution found;

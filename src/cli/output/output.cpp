@@ -35,7 +35,7 @@ std::string OnOneLine(std::string text) {
   return text;
 }
 
-std::vector<std::string> CsvFields(const ModuleValues& values) {
+std::vector<std::string> CsvFields(const ModuleValueTexts& values) {
   return {values.id,   values.mac,     values.name, values.ip,
           values.mask, values.gateway, values.ntp,  values.interval};
 }
@@ -144,7 +144,7 @@ std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget targe
 std::string ModulesJson(const std::vector<ListedModule>& modules) {
   auto list = nlohmann::ordered_json::array();
   for (const ListedModule& listed : modules) {
-    const ModuleValues& module = listed.values;
+    const ModuleValueTexts& module = listed.values;
     nlohmann::ordered_json interval = nullptr;
     if (!module.interval.empty()) interval = std::stoi(module.interval);
     list.push_back({{"id", module.id},
@@ -163,7 +163,7 @@ std::string ModulesJson(const std::vector<ListedModule>& modules) {
   return list.dump(2) + "\n";
 }
 
-std::string SettingsComparison(const ModuleValues& before, const ModuleValues* after,
+std::string SettingsComparison(const ModuleValueTexts& before, const ModuleValueTexts* after,
                                Language language) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> header = {"", Text(language, Txt::Before)};
@@ -177,7 +177,7 @@ std::string SettingsComparison(const ModuleValues& before, const ModuleValues* a
   return AlignedTable(rows);
 }
 
-std::string SettingsList(const ModuleValues& values, Language language) {
+std::string SettingsList(const ModuleValueTexts& values, Language language) {
   std::vector<std::vector<std::string>> rows = {{Text(language, Txt::ColumnId), values.id},
                                                 {Text(language, Txt::ColumnMac), values.mac}};
   for (const SettingField field : kSettingFields) {
@@ -186,7 +186,7 @@ std::string SettingsList(const ModuleValues& values, Language language) {
   return AlignedTable(rows);
 }
 
-std::string ChangeText(const ModuleValues& before, const ModuleValues& after,
+std::string ChangeText(const ModuleValueTexts& before, const ModuleValueTexts& after,
                        const std::vector<SettingField>& fields, Language language) {
   std::string text;
   for (const SettingField field : fields) {

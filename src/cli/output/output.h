@@ -23,7 +23,7 @@ std::string AlignedTable(const std::vector<std::vector<std::string>>& rows);
 // A module as a search lists it: its values (empty where its answer
 // stopped short), and what sets it apart.
 struct ListedModule {
-  ModuleValues values;
+  ModuleValueTexts values;
   std::size_t answer_length = 368;  // bytes its answer had, at most a frame
   std::size_t sharing_id = 1;       // modules answering under its ID, itself included
   std::string sender;               // the address its answer came from
@@ -43,14 +43,14 @@ std::string ModulesJson(const std::vector<ListedModule>& modules);
 
 // One module's settings side by side under the given column titles; an
 // empty `after` leaves that column out.
-std::string SettingsComparison(const ModuleValues& before, const ModuleValues* after,
+std::string SettingsComparison(const ModuleValueTexts& before, const ModuleValueTexts* after,
                                Language language);
 // A module's settings, one labelled line each.
-std::string SettingsList(const ModuleValues& values, Language language);
+std::string SettingsList(const ModuleValueTexts& values, Language language);
 
 // "ip 10.0.0.1 -> 10.0.0.2; interval 6000 -> 600", the settings named in
 // `language`.
-std::string ChangeText(const ModuleValues& before, const ModuleValues& after,
+std::string ChangeText(const ModuleValueTexts& before, const ModuleValueTexts& after,
                        const std::vector<SettingField>& fields, Language language);
 // "ip planned 10.0.0.3, the module reports 10.2.0.3; ...".
 std::string MismatchText(const std::vector<Mismatch>& mismatches, Language language);

@@ -88,11 +88,11 @@ struct ReportRow {
   std::string id;
   Outcome outcome = Outcome::NotFound;
   // What the plan line asked for; a blank field keeps the module's value.
-  ModuleValues planned;
-  std::optional<ModuleValues> before;  // what the search found
+  ModuleValueTexts planned;
+  std::optional<ModuleValueTexts> before;  // what the search found
   // What the module last reported: its answer to the search after the
   // configure, or else its reply.
-  std::optional<ModuleValues> after;
+  std::optional<ModuleValueTexts> after;
 };
 
 // Header id,outcome, then name,ip,mask,gateway,ntp,interval with

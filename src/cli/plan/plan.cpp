@@ -46,11 +46,6 @@ std::optional<std::size_t> KnownColumn(const std::string& name) {
   return std::nullopt;
 }
 
-// kPlanColumns' order: id, mac, then the settings in SettingField order.
-constexpr std::size_t kIdIndex = 0;
-constexpr std::size_t kMacIndex = 1;
-constexpr std::size_t kFirstSettingIndex = 2;
-
 // Where the columns of a plan are.
 struct Header {
   std::vector<std::string> names;  // as the header names them, blanks around dropped
@@ -293,10 +288,11 @@ class PlanReader {
 
     const auto text_of = [&](SettingField field) { return Cell(record, header_.ColumnOf(field)); };
     // The name's check waits for the module's name: see SettleNameCells.
-    const SettingsCheckResult check =
+    const SettingTextsVerdict check =
         CheckSettingTexts({std::nullopt, text_of(SettingField::Ip), text_of(SettingField::Mask),
                            text_of(SettingField::Gateway), text_of(SettingField::Ntp),
-                           text_of(SettingField::Interval)});
+                           text_of(SettingField::Interval)},
+                          kCommandLineCheckRules);
     if (check.rejection) {
       return Reject(record.line, header_.ColumnOf(check.rejection->field),
                     Text(language_, MessageOf(check.rejection->problem)));
@@ -330,7 +326,7 @@ class PlanReader {
     };
     NameCell& cell =
         entry.name_cell.emplace(NameCell{.text = text, .rejection = std::nullopt, .notes = {}});
-    const SettingsCheckResult check = CheckSettingTexts({.name = text});
+    const SettingTextsVerdict check = CheckSettingTexts({.name = text}, kCommandLineCheckRules);
     if (check.rejection) {
       cell.rejection = message(check.rejection->problem);
       return;

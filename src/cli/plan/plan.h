@@ -17,9 +17,24 @@
 
 namespace vorlanth::cli {
 
-// The header of the CSV `search` writes, and every column a plan may have.
-inline constexpr std::array<const char*, 8> kPlanColumns = {"id",   "mac",     "name", "ip",
-                                                            "mask", "gateway", "ntp",  "interval"};
+// Where id, mac and the first setting sit among kPlanColumns.
+inline constexpr std::size_t kIdIndex = 0;
+inline constexpr std::size_t kMacIndex = 1;
+inline constexpr std::size_t kFirstSettingIndex = 2;
+
+// The header of the CSV `search` writes, and every column a plan may have:
+// id and mac, then the settings' columns in SettingField order.
+inline constexpr std::array<const char*, kFirstSettingIndex + kSettingFieldLayouts.size()>
+    kPlanColumns = [] {
+      std::array<const char*, kFirstSettingIndex + kSettingFieldLayouts.size()> columns{};
+      columns[kIdIndex] = "id";
+      columns[kMacIndex] = "mac";
+      for (std::size_t i = 0; i < kSettingFieldLayouts.size(); ++i) {
+        columns[kFirstSettingIndex + i] = kSettingFieldLayouts[i].column;
+      }
+      return columns;
+    }();
+
 // `search` writes what sets a module apart in a last column of this name;
 // a plan may carry it, and it is ignored.
 inline constexpr const char* kProblemColumn = "problem";
@@ -128,7 +143,7 @@ struct SettledNames {
 };
 
 // Holds each entry's name cell against the names its module shows (as
-// ModuleValues has them): a cell that shows the module's name plans no
+// ModuleValueTexts has them): a cell that shows the module's name plans no
 // name, and its check is dropped; any other cell's notes, and its rejection,
 // join the plan's, and an entry whose cell is rejected leaves the plan's
 // entries, as a line rejected while reading never joins them. Every cell

@@ -239,7 +239,7 @@ void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
   StringGrid1->SetCellText(row, column, text);
 }
 
-void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
+void TForm1::SetSettingsBoxes(const ui::BoxTexts& texts) {
   Edit1->setText(ToQString(texts.name));
   Edit2->setText(ToQString(texts.ip));
   Edit3->setText(ToQString(texts.mask));
@@ -248,7 +248,7 @@ void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   Edit6->setText(ToQString(texts.interval));
 }
 
-ui::SettingsTexts TForm1::SettingsBoxTexts() const {
+ui::BoxTexts TForm1::SettingsBoxTexts() const {
   return {ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()),
           ToUtf8(Edit4->text()), ToUtf8(Edit5->text()), ToUtf8(Edit6->text())};
 }

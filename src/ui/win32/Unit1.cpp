@@ -419,7 +419,7 @@ void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
   device_grid_.SetCellText(row, column, text);
 }
 
-void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
+void TForm1::SetSettingsBoxes(const ui::BoxTexts& texts) {
   SetWindowTextW(Edit1, Widen(texts.name).c_str());
   SetWindowTextW(Edit2, Widen(texts.ip).c_str());
   SetWindowTextW(Edit3, Widen(texts.mask).c_str());
@@ -428,7 +428,7 @@ void TForm1::SetSettingsBoxes(const ui::SettingsTexts& texts) {
   SetWindowTextW(Edit6, Widen(texts.interval).c_str());
 }
 
-ui::SettingsTexts TForm1::SettingsBoxTexts() const {
+ui::BoxTexts TForm1::SettingsBoxTexts() const {
   return {WindowText(Edit1), WindowText(Edit2), WindowText(Edit3),
           WindowText(Edit4), WindowText(Edit5), WindowText(Edit6)};
 }

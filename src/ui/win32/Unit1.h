@@ -106,8 +106,8 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   // ui::FormSurface.
   void SetDeviceListRows(int rows) override;
   void SetDeviceListCell(int row, int column, const std::string& text) override;
-  void SetSettingsBoxes(const ui::SettingsTexts& texts) override;
-  ui::SettingsTexts SettingsBoxTexts() const override;
+  void SetSettingsBoxes(const ui::BoxTexts& texts) override;
+  ui::BoxTexts SettingsBoxTexts() const override;
   void SetStatusLine(const std::string& text) override;
   void CloseForm() override;
 

@@ -5,7 +5,7 @@
 
 #include "protocol/gbk.h"
 #include "protocol/module_frame.h"
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
 
 namespace vorlanth::testing {
 
@@ -32,7 +32,7 @@ inline ModuleSettings SettingsShownBy(const ModuleFrame& answer) {
 
 // The six boxes as an operator fills them in, every one good; the name
 // with blanks behind it, which are not sent.
-inline ui::SettingsTexts TypedBoxes() {
+inline ui::BoxTexts TypedBoxes() {
   return {.name = "NEW NAME  ",
           .ip = "10.0.0.5",
           .mask = "255.0.0.0",

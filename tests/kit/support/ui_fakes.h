@@ -96,8 +96,8 @@ class ScriptedDialogs : public ui::Dialogs {
 
 class FakeBoxes : public ui::SettingsBoxes {
  public:
-  ui::SettingsTexts ReadSettingsBoxes() const override { return texts; }
-  ui::SettingsTexts texts;
+  ui::BoxTexts ReadSettingsBoxes() const override { return texts; }
+  ui::BoxTexts texts;
 };
 
 }  // namespace vorlanth::testing

@@ -1,4 +1,4 @@
-#include "ui/settings_checks.h"
+#include "ui/settings_box_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 using testing::TypedBoxes;
 
 // The boxes pass (rejection nullptr) or are refused with `rejection`.
-void ExpectOutcome(const SettingsCheck& check, const char* rejection) {
+void ExpectOutcome(const SettingsFromBoxes& check, const char* rejection) {
   EXPECT_EQ(check.settings.has_value(), rejection == nullptr);
   if (rejection == nullptr) {
     EXPECT_EQ(check.rejection, std::nullopt);
@@ -23,21 +23,21 @@ void ExpectOutcome(const SettingsCheck& check, const char* rejection) {
   EXPECT_EQ(texts::Text(texts::Language::Chinese, *check.rejection), rejection);
 }
 
-TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
+TEST(CheckBoxTexts, RejectsTheFirstBadBoxInOrder) {
   const struct {
     const char* name;
-    void (*spoil)(SettingsTexts&);
+    void (*spoil)(BoxTexts&);
     const char* rejection;
   } cases[] = {
-      {"IP", [](SettingsTexts& b) { b.ip = "192.168.0.256"; }, "IP地址输入错误！"},
-      {"mask", [](SettingsTexts& b) { b.mask = "255.255.255"; }, "子网掩码输入错误！"},
-      {"gateway", [](SettingsTexts& b) { b.gateway = ""; }, "默认网关输入错误！"},
-      {"NTP server", [](SettingsTexts& b) { b.ntp = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
-      {"interval", [](SettingsTexts& b) { b.interval = "65536"; }, "轮训间隔输入错误！"},
-      {"all bad: the IP is told", [](SettingsTexts& b) { b = {"", "x", "x", "x", "x", "x"}; },
+      {"IP", [](BoxTexts& b) { b.ip = "192.168.0.256"; }, "IP地址输入错误！"},
+      {"mask", [](BoxTexts& b) { b.mask = "255.255.255"; }, "子网掩码输入错误！"},
+      {"gateway", [](BoxTexts& b) { b.gateway = ""; }, "默认网关输入错误！"},
+      {"NTP server", [](BoxTexts& b) { b.ntp = "a.b.c.d"; }, "NTP服务器地址输入错误！"},
+      {"interval", [](BoxTexts& b) { b.interval = "65536"; }, "轮训间隔输入错误！"},
+      {"all bad: the IP is told", [](BoxTexts& b) { b = {"", "x", "x", "x", "x", "x"}; },
        "IP地址输入错误！"},
       {"mask and interval bad: the mask is told",
-       [](SettingsTexts& b) {
+       [](BoxTexts& b) {
          b.mask = "1.2.3";
          b.interval = "-5";
        },
@@ -45,16 +45,16 @@ TEST(CheckSettings, RejectsTheFirstBadBoxInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsTexts boxes = TypedBoxes();
+    BoxTexts boxes = TypedBoxes();
     c.spoil(boxes);
-    ExpectOutcome(CheckSettings(boxes), c.rejection);
+    ExpectOutcome(CheckBoxTexts(boxes), c.rejection);
   }
 }
 
-TEST(CheckSettings, GoodBoxesGiveTheSettingsToSend) {
-  SettingsTexts boxes = TypedBoxes();
+TEST(CheckBoxTexts, GoodBoxesGiveTheSettingsToSend) {
+  BoxTexts boxes = TypedBoxes();
   boxes.ntp = "$0A.0.0.1";
-  const SettingsCheck check = CheckSettings(boxes);
+  const SettingsFromBoxes check = CheckBoxTexts(boxes);
   ASSERT_TRUE(check.settings.has_value());
   EXPECT_EQ(check.rejection, std::nullopt);
   EXPECT_EQ(check.settings->name, Utf8ToGbk("NEW NAME"));
@@ -73,7 +73,7 @@ std::string Repeated(const std::string& text, int times) {
 
 // A name the modules could not show as it was typed is refused, never sent
 // changed; the other boxes are checked first.
-TEST(CheckSettings, NameIsRefusedOnlyWhenItWouldBeChanged) {
+TEST(CheckBoxTexts, NameIsRefusedOnlyWhenItWouldBeChanged) {
   const struct {
     const char* name;
     std::string text;
@@ -98,17 +98,17 @@ TEST(CheckSettings, NameIsRefusedOnlyWhenItWouldBeChanged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsTexts boxes = TypedBoxes();
+    BoxTexts boxes = TypedBoxes();
     boxes.name = c.text;
-    ExpectOutcome(CheckSettings(boxes), c.rejection);
+    ExpectOutcome(CheckBoxTexts(boxes), c.rejection);
   }
 }
 
-TEST(CheckSettings, TheOtherBoxesAreCheckedBeforeTheName) {
-  SettingsTexts boxes = TypedBoxes();
+TEST(CheckBoxTexts, TheOtherBoxesAreCheckedBeforeTheName) {
+  BoxTexts boxes = TypedBoxes();
   boxes.name = "Straße";
   boxes.interval = "x";
-  ExpectOutcome(CheckSettings(boxes), "轮训间隔输入错误！");
+  ExpectOutcome(CheckBoxTexts(boxes), "轮训间隔输入错误！");
 }
 
 }  // namespace
