@@ -78,7 +78,9 @@ for target in "${targets[@]}"; do
     continue
   fi
   status=1
-  echo "== $target FAILED; its output ends:"
+  echo "== $target FAILED:"
+  grep -m 5 -E 'invariant broken|ERROR: |runtime error|SUMMARY: ' "$log" || true
+  echo "== $target: its output ($log) ends:"
   tail -n 40 "$log"
   for input in "build-fuzz/findings/$target"/*; do
     [[ -e $input ]] || continue
