@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fuzz_input.h"
+#include "module_answers.h"
 #include "protocol/text_forms.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
@@ -110,16 +111,6 @@ std::vector<std::uint8_t> PlausibleReply(fuzzing::FuzzInput& in) {
   return datagram;
 }
 
-ModuleSettings Settings(fuzzing::FuzzInput& in) {
-  ModuleSettings settings;
-  settings.name = in.Bytes(in.Byte() % 100);
-  for (auto* address : {&settings.ip, &settings.mask, &settings.gateway, &settings.ntp}) {
-    for (auto& b : *address) b = in.Byte();
-  }
-  settings.interval = static_cast<std::int32_t>(in.U32());
-  return settings;
-}
-
 // The name may only touch the name field: everything the configure rules do
 // not write is the record's byte.
 void CheckConfigureFrame(const ModuleFrame& record, const ModuleSettings& settings,
@@ -186,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: {
           if (table->SelectedRow() == 0) break;
           const ModuleFrame record = table->Row(table->SelectedRow());
-          const ModuleSettings settings = Settings(in);
+          const ModuleSettings settings = fuzzing::AnySettings(in);
           try {
             controller.StartConfigure(settings);
           } catch (const SocketError&) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +39,15 @@ class FuzzInput {
   std::size_t size_;
   std::size_t pos_ = 0;
 };
+
+// Stops the run with `what` when `condition` fails: libFuzzer keeps the
+// input that broke it.
+inline void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::cerr << "invariant broken: " << what << '\n';
+    std::abort();
+  }
+}
 
 // True when `text` is well-formed UTF-8.
 inline bool IsValidUtf8(const std::string& text) {

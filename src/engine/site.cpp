@@ -50,16 +50,17 @@ Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModu
     resolution.sharing = InStableOrder(candidates);
     return resolution;
   }
-  resolution.module = candidates.front();
+  const FoundModule* module = candidates.front();
   // A request goes to the ID: every module answering under it would take it.
-  const auto same_id = site.WithId(resolution.module->Id());
+  // Then no one module is named: the names shown for it are every sharer's.
+  const auto same_id = site.WithId(module->Id());
   if (same_id.size() > 1) {
     resolution.state = Resolution::State::Ambiguous;
     resolution.sharing = InStableOrder(same_id);
     return resolution;
   }
-  resolution.state =
-      resolution.module->Complete() ? Resolution::State::Found : Resolution::State::Incomplete;
+  resolution.module = module;
+  resolution.state = module->Complete() ? Resolution::State::Found : Resolution::State::Incomplete;
   return resolution;
 }
 

@@ -136,6 +136,86 @@ TEST(FoundSiteTest, ModulesAreFoundByIdOrModuleMacWithNoLimitOfModules) {
   EXPECT_THAT(site.WithId(NumberedModule(1001).id), SizeIs(0));
 }
 
+// Which module an ID or a module MAC names: one module, or none when the ID
+// is shared, even when a module MAC named just one of those sharing it.
+TEST(ResolveTest, AnIdOrModuleMacNamesOneModuleUnlessItsIdIsShared) {
+  auto second_under_one = NumberedModule(1);
+  second_under_one.module_mac[5] = 0x99;
+  using State = Resolution::State;
+  const struct {
+    const char* name;
+    std::vector<Bytes> answers;
+    std::optional<MacAddress> id;
+    std::optional<MacAddress> mac;
+    State state;
+    // Positions in the site's modules: the one named, or those sharing.
+    std::optional<std::size_t> module;
+    std::vector<std::size_t> sharing;
+    bool by_module_mac;
+  } cases[] = {
+      {"by ID",
+       {NumberedModule(1).Datagram(), NumberedModule(2).Datagram()},
+       NumberedModule(2).id,
+       std::nullopt,
+       State::Found,
+       1,
+       {},
+       false},
+      {"by module MAC when no module has the ID",
+       {NumberedModule(1).Datagram()},
+       NumberedModule(9).id,
+       NumberedModule(1).module_mac,
+       State::Found,
+       0,
+       {},
+       true},
+      {"a short answer",
+       {Cut(NumberedModule(1).Datagram(), kIpOffset)},
+       NumberedModule(1).id,
+       std::nullopt,
+       State::Incomplete,
+       0,
+       {},
+       false},
+      {"an ID two modules share",
+       {second_under_one.Datagram(), NumberedModule(1).Datagram()},
+       NumberedModule(1).id,
+       std::nullopt,
+       State::Ambiguous,
+       std::nullopt,
+       {1, 0},
+       false},
+      {"a module MAC of one of two sharing an ID",
+       {NumberedModule(1).Datagram(), second_under_one.Datagram()},
+       std::nullopt,
+       second_under_one.module_mac,
+       State::Ambiguous,
+       std::nullopt,
+       {0, 1},
+       true},
+      {"neither",
+       {NumberedModule(1).Datagram()},
+       NumberedModule(2).id,
+       NumberedModule(2).module_mac,
+       State::NotFound,
+       std::nullopt,
+       {},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FoundSite site;
+    for (const Bytes& answer : c.answers) site.Take(answer, kFirstSender);
+    const Resolution resolution = Resolve(site, c.id, c.mac);
+    EXPECT_EQ(resolution.state, c.state);
+    EXPECT_EQ(resolution.module, c.module ? &site.Modules()[*c.module] : nullptr);
+    std::vector<const FoundModule*> sharing;
+    for (const std::size_t index : c.sharing) sharing.push_back(&site.Modules()[index]);
+    EXPECT_EQ(resolution.sharing, sharing);
+    EXPECT_EQ(resolution.by_module_mac, c.by_module_mac);
+  }
+}
+
 // The search after configuring hears each answer that adds a module.
 TEST(AllAnsweredWholeTest, TheSearchAfterConfiguringEndsOnceEveryAwaitedModuleAnsweredWhole) {
   using Heard = std::vector<std::pair<std::size_t, std::size_t>>;
