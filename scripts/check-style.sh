@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the house style: every tracked C++ file exactly as clang-format-14
-# writes it (.clang-format), and the sources of the Linux build clean under
+# writes it (.clang-format), every include within what its layer may use
+# (scripts/check-layers.sh), and the sources of the Linux build clean under
 # clang-tidy-14's checks (.clang-tidy). Fails naming what is wrong.
 #
-#   scripts/check-style.sh [format|tidy]...   both when none is named
+#   scripts/check-style.sh [format|layers|tidy]...   all when none is named
 #
 # The tidy step reads build/compile_commands.json and configures build/ for
 # it (no compiling is needed). JOBS sets its parallelism (default: nproc).
@@ -55,14 +56,15 @@ check_tidy() {
 }
 
 steps=("$@")
-((${#steps[@]} > 0)) || steps=(format tidy)
+((${#steps[@]} > 0)) || steps=(format layers tidy)
 status=0
 for step in "${steps[@]}"; do
   case $step in
     format) check_format || status=1 ;;
+    layers) scripts/check-layers.sh || status=1 ;;
     tidy) check_tidy || status=1 ;;
     *)
-      echo "usage: scripts/check-style.sh [format|tidy]..." >&2
+      echo "usage: scripts/check-style.sh [format|layers|tidy]..." >&2
       exit 2
       ;;
   esac
