@@ -12,6 +12,7 @@
 #include "ui/text_catalog.h"
 #include "ui/ui_language.h"
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/pointer_from.h"
 #include "ui/win32/win32_text.h"
 
 namespace vorlanth {
@@ -104,13 +105,13 @@ void DeviceGrid::Attach(HWND list, MouseDownHandler mouse_down) {
     ListView_InsertColumn(list_, column, &entry);
   }
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  list_proc_ = reinterpret_cast<WNDPROC>(
+  list_proc_ = PointerFrom<WNDPROC>(
       SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
   // The header row is as high as the others: the header takes the height
   // its layout gives, and the list lays its rows out below it.
   header_ = ListView_GetHeader(list_);
   SetWindowLongPtrW(header_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  header_proc_ = reinterpret_cast<WNDPROC>(
+  header_proc_ = PointerFrom<WNDPROC>(
       SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HeaderProc)));
   SetWindowPos(list_, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -173,7 +174,7 @@ void DeviceGrid::FitColumns() const {
   constexpr int kNarrowestName = 40;
   HDC context = GetDC(list_);
   const HGDIOBJ previous =
-      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+      SelectObject(context, PointerFrom<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
   const int mac_text = WidestMacText(context) + 2 * kTextInset;
   SelectObject(context, previous);
   ReleaseDC(list_, context);
@@ -267,6 +268,7 @@ void DeviceGrid::GiveText(NMLVDISPINFOW& request) const {
 // device list draws its cells itself, as a grid does.
 LRESULT DeviceGrid::DrawCell(NMLVCUSTOMDRAW& draw) const {
   switch (draw.nmcd.dwDrawStage) {
+    // NOLINTNEXTLINE(bugprone-branch-clone): two answers to two stages, of one value.
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
@@ -309,7 +311,7 @@ LRESULT DeviceGrid::CallList(UINT message, WPARAM wparam, LPARAM lparam) const {
 }
 
 LRESULT CALLBACK DeviceGrid::ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+  auto* grid = PointerFrom<DeviceGrid*>(GetWindowLongPtrW(list, GWLP_USERDATA));
   if (grid == nullptr) return DefWindowProcW(list, message, wparam, lparam);
   // Nothing may unwind through the system's code that called us.
   try {
@@ -342,7 +344,7 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   // Enter on the list is the list's, not the window's default button.
   if (message == WM_GETDLGCODE) {
-    const auto* key = reinterpret_cast<const MSG*>(lparam);
+    const auto* key = PointerFrom<const MSG*>(lparam);
     const LRESULT wanted = CallList(message, wparam, lparam);
     if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
       return wanted | DLGC_WANTMESSAGE;
@@ -458,7 +460,7 @@ LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrW(header, GWLP_USERDATA));
+  auto* grid = PointerFrom<DeviceGrid*>(GetWindowLongPtrW(header, GWLP_USERDATA));
   if (grid == nullptr) return DefWindowProcW(header, message, wparam, lparam);
   if (message == WM_PAINT) {
     grid->PaintHeader();
@@ -468,7 +470,7 @@ LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam
   // The texts are centred in the whole height, so a new height moves them.
   if (message == WM_SIZE) InvalidateRect(header, nullptr, FALSE);
   if (message == HDM_LAYOUT && result != 0) {
-    reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
+    PointerFrom<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
   }
   return result;
 }
@@ -481,7 +483,7 @@ void DeviceGrid::PaintHeader() const {
   RECT client;
   GetClientRect(header_, &client);
   const HGDIOBJ previous =
-      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(header_, WM_GETFONT, 0, 0)));
+      SelectObject(context, PointerFrom<HGDIOBJ>(SendMessageW(header_, WM_GETFONT, 0, 0)));
   SetBkMode(context, TRANSPARENT);
   SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
   int right = client.left;
