@@ -224,10 +224,6 @@ int RunStorm(int argc, char** argv) {
 }  // namespace vorlanth::storm
 
 int main(int argc, char** argv) {
-  try {
-    return vorlanth::storm::RunStorm(argc, argv);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", vorlanth::storm::kProgram.name, error.what());
-    return 1;
-  }
+  using namespace vorlanth::storm;
+  return RunSayingWhatFailed(kProgram.name, [&] { return RunStorm(argc, argv); });
 }
