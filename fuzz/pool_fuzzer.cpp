@@ -89,8 +89,9 @@ class FuzzHost : public ExchangeHost {
     for (int event = 0; event < 4000 && !interrupted_ && !done(); ++event) Event();
   }
   bool Interrupted() const override { return interrupted_; }
-  void Log(const std::string& line) const override {
-    Require(line.starts_with("[") && fuzzing::IsValidUtf8(line), "a log line without its module");
+  void Tell(const ExchangeEvent& event) const override {
+    Require(event.exchange != ExchangeKind::Search && event.module.has_value(),
+            "an event without its module");
   }
 
   void Progress(std::size_t started, std::size_t ended) {

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto texts_read = ReadTexts(std::string_view(reinterpret_cast<const char*>(data), size));
   const SettingTexts texts{texts_read[0], texts_read[1], texts_read[2],
                            texts_read[3], texts_read[4], texts_read[5]};
-  const SettingsCheckResult result = CheckSettingTexts(texts);
+  const SettingTextsVerdict result = CheckSettingTexts(texts, kCommandLineCheckRules);
 
   bool rejected_before = false;
   for (const SettingField field : kCheckOrder) {

@@ -160,10 +160,6 @@ int RunStorm(int argc, char** argv) {
 }  // namespace vorlanth::storm
 
 int main(int argc, char** argv) {
-  try {
-    return vorlanth::storm::RunStorm(argc, argv);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "vorlanth_storm: %s\n", error.what());
-    return 1;
-  }
+  using namespace vorlanth::storm;
+  return RunSayingWhatFailed(kProgram.name, [&] { return RunStorm(argc, argv); });
 }

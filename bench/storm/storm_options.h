@@ -1,6 +1,8 @@
 // The storm programs' command line: what they take, and their usage text.
 #pragma once
 
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,17 @@ ReadOptions Read(const ProgramOptions& program, const std::vector<std::string>& 
 // number of modules modsim is to play (0 for --help, which runs none) and
 // exits with 0.
 Options ParseOptions(const ProgramOptions& program, int argc, char** argv);
+
+// A storm program's main(): runs `run`; an exception that ends it is said
+// on standard error after `program`, and the program ends with status 1.
+template <class Run>
+int RunSayingWhatFailed(const char* program, const Run& run) {
+  try {
+    return run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", program, error.what());
+    return 1;
+  }
+}
 
 }  // namespace vorlanth::storm

@@ -32,6 +32,7 @@
 #include "support/private_network.h"
 #include "support/ui_fakes.h"
 #include "ui/win32/Unit1.h"
+#include "ui/win32/pointer_from.h"
 
 namespace vorlanth::storm {
 namespace {
@@ -153,7 +154,7 @@ class Win32Window : public StormWindow {
 
  private:
   static LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = PointerFrom<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr && message == WM_TIMER && wparam == kProbeTimer) {
       if (self->tick_) self->tick_();
       return 0;
@@ -196,11 +197,7 @@ void RefuseOutsideAPrivateNetwork() {
   std::exit(1);
 }
 
-}  // namespace
-}  // namespace vorlanth::storm
-
-int main(int argc, char** argv) {
-  using namespace vorlanth::storm;
+int RunStorm(int argc, char** argv) {
   const Options options = ParseOptions(kProgram, argc, argv);
   RefuseOutsideAPrivateNetwork();
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
@@ -221,4 +218,12 @@ int main(int argc, char** argv) {
     all_found = Report(storm.Summary(SearchRequestTimesInLog(options.modsim_log)));
   }
   return options.check && !all_found ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace vorlanth::storm
+
+int main(int argc, char** argv) {
+  using namespace vorlanth::storm;
+  return RunSayingWhatFailed(kProgram.name, [&] { return RunStorm(argc, argv); });
 }

@@ -2,7 +2,9 @@
 // row, header first. Texts are UTF-8.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,18 @@ using ListRowTexts = std::array<std::string, kDeviceListColumns>;
 // blank rows before a search) are left out. A tab or line break inside a
 // cell becomes a space, so every line stays one row of three cells.
 std::string ListAsTabSeparatedText(const std::vector<ListRowTexts>& rows);
+
+// The same of a list of `rows` rows, header first, whose UTF-8 cell texts
+// `cell(row, column)` gives.
+template <class CellText>
+std::string ListAsTabSeparatedText(int rows, const CellText& cell) {
+  std::vector<ListRowTexts> texts(static_cast<std::size_t>(std::max(rows, 0)));
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    for (std::size_t column = 0; column < texts[row].size(); ++column) {
+      texts[row][column] = cell(static_cast<int>(row), static_cast<int>(column));
+    }
+  }
+  return ListAsTabSeparatedText(texts);
+}
 
 }  // namespace vorlanth::ui

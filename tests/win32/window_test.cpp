@@ -17,6 +17,7 @@
 #include "ui/win32/device_grid.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/message_loop.h"
+#include "ui/win32/pointer_from.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_language.h"
 
@@ -79,7 +80,7 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
     text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), 256)));
     HDC context = GetDC(label);
     const HGDIOBJ previous =
-        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        SelectObject(context, PointerFrom<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
     RECT needed{0, 0, 0, 0};
     DrawTextW(context, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(context, previous);
@@ -504,7 +505,7 @@ TEST(DeviceGridTest, EveryMacFitsItsColumnWithOrWithoutAScrollBar) {
     HWND list = w.List();
     HDC context = GetDC(list);
     const HGDIOBJ previous =
-        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+        SelectObject(context, PointerFrom<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
     SIZE mac{};
     GetTextExtentPoint32W(context, L"DD:DD:DD:DD:DD:DD", 17, &mac);
     SelectObject(context, previous);

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <vector>
 
 #include "ui/list_copy.h"
 #include "ui/qt/qt_text.h"
@@ -156,14 +155,8 @@ void DeviceGrid::CopyCurrentCell() const {
 }
 
 void DeviceGrid::CopyWholeList() const {
-  std::vector<ui::ListRowTexts> rows;
-  for (int row = 0; row < RowCount(); ++row) {
-    ui::ListRowTexts& cells = rows.emplace_back();
-    for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-      cells[static_cast<std::size_t>(column)] = ToUtf8(CellText(row, column));
-    }
-  }
-  QGuiApplication::clipboard()->setText(ToQString(ui::ListAsTabSeparatedText(rows)));
+  QGuiApplication::clipboard()->setText(ToQString(ui::ListAsTabSeparatedText(
+      RowCount(), [this](int row, int column) { return ToUtf8(CellText(row, column)); })));
 }
 
 void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {

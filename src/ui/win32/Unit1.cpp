@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/pointer_from.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_language.h"
@@ -205,7 +206,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
         control_class.extended_style, control_class.name, text.c_str(),
         WS_CHILD | WS_CLIPSIBLINGS | control_class.style, place.x, place.y,
         Scaled(entry.width, dpi_), Scaled(entry.height, dpi_), Form1,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.name))), instance, nullptr);
+        PointerFrom<HMENU>(static_cast<INT_PTR>(ControlId(entry.name))), instance, nullptr);
     if (control == nullptr) throw std::runtime_error("control " + std::string(entry.name));
     const ui::LayoutFont& font = entry.font != nullptr ? *entry.font : ui::kWindowFont;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(font)), FALSE);
@@ -270,11 +271,11 @@ void TForm1::SetTabOrder() {
   // Frames go beneath everything they surround, outer frames beneath inner
   // ones (a frame paints its inside): the layout lists parents first, so
   // each frame taken from the end goes to the bottom before its parent.
-  for (auto entry = ui::kControls.rbegin(); entry != ui::kControls.rend(); ++entry) {
-    if (entry->kind != ui::ControlKind::Frame) continue;
-    SetWindowPos(ControlNamed(entry->name), HWND_BOTTOM, 0, 0, 0, 0,
+  std::for_each(ui::kControls.rbegin(), ui::kControls.rend(), [this](const auto& entry) {
+    if (entry.kind != ui::ControlKind::Frame) return;
+    SetWindowPos(ControlNamed(entry.name), HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
+  });
 }
 
 void TForm1::WireEvents() {
@@ -310,11 +311,11 @@ void TForm1::HandOverDeviceList(bool reading_goes_on) {
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* form = static_cast<TForm1*>(PointerFrom<CREATESTRUCTW*>(lparam)->lpCreateParams);
     form->SetFormHandle(window);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
-  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = PointerFrom<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   // Nothing may unwind through the system's code that called us.
   try {
@@ -338,12 +339,11 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       loop_.OnTimerMessage(wparam);
       return 0;
     case WM_DRAWITEM:
-      DrawRedButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      DrawRedButton(*PointerFrom<const DRAWITEMSTRUCT*>(lparam));
       return TRUE;
     case WM_NOTIFY: {
       bool handled = false;
-      const LRESULT result =
-          device_grid_.OnNotify(*reinterpret_cast<const NMHDR*>(lparam), handled);
+      const LRESULT result = device_grid_.OnNotify(*PointerFrom<const NMHDR*>(lparam), handled);
       if (handled) return result;
       break;
     }
@@ -398,8 +398,8 @@ void TForm1::DrawRedButton(const DRAWITEMSTRUCT& item) const {
       GetWindowTextW(item.hwndItem, caption.data(), static_cast<int>(caption.size()))));
   RECT text = face;
   if (pushed) OffsetRect(&text, 1, 1);
-  const HGDIOBJ previous = SelectObject(
-      item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+  const HGDIOBJ previous =
+      SelectObject(item.hDC, PointerFrom<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC,
                (item.itemState & ODS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT) : RGB(255, 0, 0));

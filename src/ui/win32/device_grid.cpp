@@ -3,58 +3,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
-#include <numeric>
-#include <string_view>
-#include <vector>
+#include <optional>
 
-#include "ui/list_copy.h"
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/pointer_from.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_language.h"
 
 namespace vorlanth {
 namespace {
-
-// The room a cell leaves left of its text.
-constexpr int kTextInset = 2;
-// A text a little too wide for its cell has its letters drawn up to this
-// many pixels closer, so that a MAC text shows all its digits.
-constexpr int kMostTightening = 1;
-
-// Draws `text` left in `box`, vertically centred, cut at the box's edge.
-void DrawCellText(HDC context, const std::wstring& text, RECT box) {
-  box.left += kTextInset;
-  const int length = static_cast<int>(text.size());
-  SIZE extent{};
-  GetTextExtentPoint32W(context, text.c_str(), length, &extent);
-  const int room = static_cast<int>(box.right - box.left);
-  int closer = 0;
-  if (extent.cx > room && length > 1) {
-    const int gaps = length - 1;
-    closer = std::min(kMostTightening, static_cast<int>((extent.cx - room + gaps - 1) / gaps));
-  }
-  const int extra = SetTextCharacterExtra(context, -closer);
-  DrawTextW(context, text.c_str(), length, &box,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SetTextCharacterExtra(context, extra);
-}
-
-// The width of the widest MAC text "XX:XX:XX:XX:XX:XX" in the font
-// selected into `context`.
-int WidestMacText(HDC context) {
-  int widest_digit = 0;
-  for (const wchar_t digit : std::wstring_view(L"0123456789ABCDEF")) {
-    SIZE extent{};
-    GetTextExtentPoint32W(context, &digit, 1, &extent);
-    widest_digit = std::max(widest_digit, static_cast<int>(extent.cx));
-  }
-  SIZE colon{};
-  GetTextExtentPoint32W(context, L":", 1, &colon);
-  constexpr int kDigits = 12;
-  constexpr int kColons = 5;
-  return kDigits * widest_digit + kColons * static_cast<int>(colon.cx);
-}
 
 ui::PointerButton ButtonOf(UINT message) {
   switch (message) {
@@ -103,106 +60,58 @@ void DeviceGrid::Attach(HWND list, MouseDownHandler mouse_down) {
     ListView_InsertColumn(list_, column, &entry);
   }
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  list_proc_ = reinterpret_cast<WNDPROC>(
+  list_proc_ = PointerFrom<WNDPROC>(
       SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
   // The header row is as high as the others: the header takes the height
   // its layout gives, and the list lays its rows out below it.
   header_ = ListView_GetHeader(list_);
   SetWindowLongPtrW(header_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  header_proc_ = reinterpret_cast<WNDPROC>(
+  header_proc_ = PointerFrom<WNDPROC>(
       SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HeaderProc)));
   SetWindowPos(list_, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void DeviceGrid::SetRowCount(int rows) {
-  const std::size_t wanted = static_cast<std::size_t>(std::max(rows, 1));
-  if (wanted == rows_.size()) return;
-  rows_.resize(wanted);
-  fewest_items_ = std::min(fewest_items_, static_cast<int>(wanted) - 1);
-  MarkChanged(-1);
-}
-
-void DeviceGrid::MarkChanged(int item) {
-  if (!changed_) changed_since_ = std::chrono::steady_clock::now();
-  changed_ = true;
-  if (item < 0) return;
-  first_changed_ = first_changed_ < 0 ? item : std::min(first_changed_, item);
-  last_changed_ = std::max(last_changed_, item);
-}
+void DeviceGrid::SetRowCount(int rows) { cells_.SetRowCount(rows); }
 
 bool DeviceGrid::FlushIsOverdue(std::chrono::steady_clock::time_point now) const {
-  return changed_ && now - changed_since_ >= kFlushInterval;
+  return cells_.Changes().IsOverdue(now);
 }
 
 void DeviceGrid::Flush() {
-  if (list_ == nullptr || !changed_) return;
-  changed_ = false;
-  const int items = RowCount() - 1;
+  if (list_ == nullptr) return;
+  const std::optional<ui::ListViewChanges> changes = cells_.Changes().Take(RowCount() - 1);
+  if (!changes) return;
   // Rows that went and came back since the last Flush come back as new
   // rows, neither selected nor focused, as if the list view had seen them
-  // go; setting its count twice would lay it out twice.
-  if (fewest_items_ < std::min(items, items_shown_)) {
+  // go.
+  if (changes->forget_state_from >= 0) {
     const int selected = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
-    if (selected >= fewest_items_) ListView_SetItemState(list_, selected, 0, LVIS_SELECTED);
+    if (selected >= changes->forget_state_from)
+      ListView_SetItemState(list_, selected, 0, LVIS_SELECTED);
     const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
-    if (focused >= fewest_items_) ListView_SetItemState(list_, focused, 0, LVIS_FOCUSED);
-    if (fewest_items_ == 0) items_shown_ = 0;
+    if (focused >= changes->forget_state_from)
+      ListView_SetItemState(list_, focused, 0, LVIS_FOCUSED);
   }
-  fewest_items_ = items;
-  if (items != items_shown_) {
-    const bool first_rows = items_shown_ == 0;
+  if (changes->item_count) {
     // Only the rows that come or go are repainted.
-    ListView_SetItemCountEx(list_, items, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    items_shown_ = items;
-    // At start the first data row is the current one.
-    if (first_rows && items > 0) {
+    ListView_SetItemCountEx(list_, *changes->item_count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    if (changes->select_first) {
       ListView_SetItemState(list_, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
   }
   FitColumns();
-  InvalidateChangedRows();
-  first_changed_ = -1;
-  last_changed_ = -1;
-}
-
-void DeviceGrid::FitColumns() const {
-  constexpr int kNameColumn = 0;
-  constexpr int kMacColumn = 2;
-  constexpr int kNarrowestName = 40;
-  HDC context = GetDC(list_);
-  const HGDIOBJ previous =
-      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-  const int mac_text = WidestMacText(context) + 2 * kTextInset;
-  SelectObject(context, previous);
-  ReleaseDC(list_, context);
-
-  std::array<int, ui::kDeviceListColumns> widths{};
-  std::transform(ui::kDeviceListColumnWidths.begin(), ui::kDeviceListColumnWidths.end(),
-                 widths.begin(), [this](int width) { return Scaled(width, dpi_); });
-  const int layout_total = std::accumulate(widths.begin(), widths.end(), 0);
-  RECT client{};
-  GetClientRect(list_, &client);
-  const int room = std::min(layout_total, static_cast<int>(client.right));
-  widths[kMacColumn] = std::max(widths[kMacColumn], mac_text);
-  const int total = std::accumulate(widths.begin(), widths.end(), 0);
-  if (total > room)
-    widths[kNameColumn] = std::max(kNarrowestName, widths[kNameColumn] - (total - room));
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    const int width = widths[static_cast<std::size_t>(column)];
-    if (ListView_GetColumnWidth(list_, column) != width)
-      ListView_SetColumnWidth(list_, column, width);
-  }
+  InvalidateChangedRows(changes->first_changed, changes->last_changed);
 }
 
 // One rectangle over the changed rows in view: the list view would
 // invalidate each row of a span on its own, in view or not.
-void DeviceGrid::InvalidateChangedRows() const {
-  if (first_changed_ < 0) return;
+void DeviceGrid::InvalidateChangedRows(int first_changed, int last_changed) const {
+  if (first_changed < 0) return;
   const int top = ListView_GetTopIndex(list_);
-  const int first = std::max(first_changed_, top);
-  const int last =
-      std::min({last_changed_, top + ListView_GetCountPerPage(list_), items_shown_ - 1});
+  const int first = std::max(first_changed, top);
+  const int last = std::min(
+      {last_changed, top + ListView_GetCountPerPage(list_), cells_.Changes().ItemsShown() - 1});
   if (first > last) return;
   RECT from;
   RECT to;
@@ -216,23 +125,17 @@ void DeviceGrid::InvalidateChangedRows() const {
 }
 
 void DeviceGrid::SetCellText(int row, int column, std::string_view utf8) {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= ui::kDeviceListColumns) return;
-  std::wstring& cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  cell = Widen(utf8);
-  if (row == 0) {
+  std::wstring text = Widen(utf8);
+  if (row == 0 && column >= 0 && column < ui::kDeviceListColumns) {
     LVCOLUMNW entry{};
     entry.mask = LVCF_TEXT;
-    entry.pszText = cell.data();
+    entry.pszText = text.data();
     ListView_SetColumn(list_, column, &entry);
-    return;
   }
-  MarkChanged(row - 1);
+  cells_.SetCell(row, column, std::move(text));
 }
 
-std::wstring DeviceGrid::CellText(int row, int column) const {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= ui::kDeviceListColumns) return {};
-  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-}
+std::wstring DeviceGrid::CellText(int row, int column) const { return cells_.Cell(row, column); }
 
 LRESULT DeviceGrid::OnNotify(const NMHDR& header, bool& handled) {
   handled = false;
@@ -262,53 +165,12 @@ void DeviceGrid::GiveText(NMLVDISPINFOW& request) const {
   request.item.pszText[length] = L'\0';
 }
 
-// The list view would end a cell text that does not fit with "..."; the
-// device list draws its cells itself, as a grid does.
-LRESULT DeviceGrid::DrawCell(NMLVCUSTOMDRAW& draw) const {
-  switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-      return CDRF_NOTIFYSUBITEMDRAW;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-      break;
-    default:
-      return CDRF_DODEFAULT;
-  }
-  const int item = static_cast<int>(draw.nmcd.dwItemSpec);
-  const int column = draw.iSubItem;
-  RECT cell;
-  if (!ListView_GetSubItemRect(list_, item, column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS,
-                               &cell)) {
-    return CDRF_DODEFAULT;
-  }
-  // The first column's bounds are the whole row's; its label leaves out
-  // the (empty) image, which the text takes too.
-  if (column == 0) {
-    RECT whole;
-    ListView_GetSubItemRect(list_, item, 0, LVIR_BOUNDS, &whole);
-    cell.left = whole.left;
-  }
-  // The highlight looks the same whether or not the list has the focus:
-  // the system's pale colour for a list without it can hardly be told from
-  // the window's.
-  const bool highlighted = ListView_GetItemState(list_, item, LVIS_SELECTED) != 0;
-  const int background = highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-  const int text_colour = highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
-  FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(background));
-
-  SetBkMode(draw.nmcd.hdc, TRANSPARENT);
-  SetTextColor(draw.nmcd.hdc, GetSysColor(text_colour));
-  DrawCellText(draw.nmcd.hdc, CellText(item + 1, column), cell);
-  return CDRF_SKIPDEFAULT;
-}
-
 LRESULT DeviceGrid::CallList(UINT message, WPARAM wparam, LPARAM lparam) const {
   return CallWindowProcW(list_proc_, list_, message, wparam, lparam);
 }
 
 LRESULT CALLBACK DeviceGrid::ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+  auto* grid = PointerFrom<DeviceGrid*>(GetWindowLongPtrW(list, GWLP_USERDATA));
   if (grid == nullptr) return DefWindowProcW(list, message, wparam, lparam);
   // Nothing may unwind through the system's code that called us.
   try {
@@ -341,7 +203,7 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   // Enter on the list is the list's, not the window's default button.
   if (message == WM_GETDLGCODE) {
-    const auto* key = reinterpret_cast<const MSG*>(lparam);
+    const auto* key = PointerFrom<const MSG*>(lparam);
     const LRESULT wanted = CallList(message, wparam, lparam);
     if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
       return wanted | DLGC_WANTMESSAGE;
@@ -378,60 +240,6 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 // A key that moves the focused row (the arrows, Home, End, the page keys
 // and a typed letter that finds a row) selects the row it lands on; Enter
 // and Space select the focused row where it is.
-namespace {
-
-// Puts `text` (UTF-8, lines ended by "\n") on the clipboard as Windows
-// text, lines ended by CR LF.
-void PutOnClipboard(HWND owner, std::string_view text) {
-  std::wstring wide;
-  for (const wchar_t c : Widen(text)) {
-    if (c == L'\n') wide += L'\r';
-    wide += c;
-  }
-  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) return;
-  std::copy_n(wide.c_str(), wide.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-  GlobalUnlock(memory);
-  if (OpenClipboard(owner) == 0) {
-    GlobalFree(memory);
-    return;
-  }
-  EmptyClipboard();
-  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-  CloseClipboard();
-}
-
-}  // namespace
-
-void DeviceGrid::CopyCell(int column) const {
-  const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
-  if (focused < 0) return;
-  PutOnClipboard(list_, Narrow(CellText(focused + 1, column)));
-}
-
-void DeviceGrid::CopyWholeList() const {
-  std::vector<ui::ListRowTexts> rows;
-  for (const Row& row : rows_) {
-    ui::ListRowTexts& cells = rows.emplace_back();
-    std::transform(row.begin(), row.end(), cells.begin(),
-                   [](const std::wstring& cell) { return Narrow(cell); });
-  }
-  PutOnClipboard(list_, ui::ListAsTabSeparatedText(rows));
-}
-
-void DeviceGrid::ShowCopyMenu(POINT screen, int column) const {
-  enum : UINT { kCopyCell = 1, kCopyList };
-  HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, kCopyCell, Widen(ui::WindowText(texts::Txt::CopyCellMenu)).c_str());
-  AppendMenuW(menu, MF_STRING, kCopyList, Widen(ui::WindowText(texts::Txt::CopyListMenu)).c_str());
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, list_, nullptr));
-  DestroyMenu(menu);
-  if (chosen == kCopyCell) CopyCell(column);
-  if (chosen == kCopyList) CopyWholeList();
-}
-
 LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_KEYDOWN && wparam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
       GetKeyState(VK_MENU) >= 0) {
@@ -455,7 +263,7 @@ LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrW(header, GWLP_USERDATA));
+  auto* grid = PointerFrom<DeviceGrid*>(GetWindowLongPtrW(header, GWLP_USERDATA));
   if (grid == nullptr) return DefWindowProcW(header, message, wparam, lparam);
   if (message == WM_PAINT) {
     grid->PaintHeader();
@@ -465,38 +273,9 @@ LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam
   // The texts are centred in the whole height, so a new height moves them.
   if (message == WM_SIZE) InvalidateRect(header, nullptr, FALSE);
   if (message == HDM_LAYOUT && result != 0) {
-    reinterpret_cast<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
+    PointerFrom<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
   }
   return result;
-}
-
-// The header control lays its texts out for the height it was made with;
-// the header row is painted here, its texts centred in its full height.
-void DeviceGrid::PaintHeader() const {
-  PAINTSTRUCT paint;
-  HDC context = BeginPaint(header_, &paint);
-  RECT client;
-  GetClientRect(header_, &client);
-  const HGDIOBJ previous =
-      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(header_, WM_GETFONT, 0, 0)));
-  SetBkMode(context, TRANSPARENT);
-  SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
-  int right = client.left;
-  const int columns = Header_GetItemCount(header_);
-  for (int column = 0; column < columns; ++column) {
-    RECT cell;
-    if (!Header_GetItemRect(header_, column, &cell)) continue;
-    cell.top = client.top;
-    cell.bottom = client.bottom;
-    DrawEdge(context, &cell, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
-    DrawCellText(context, CellText(0, column), cell);
-    right = std::max(right, static_cast<int>(cell.right));
-  }
-  // Past the last column, an empty section.
-  RECT rest{right, client.top, std::max(right, static_cast<int>(client.right)), client.bottom};
-  if (rest.right > rest.left) DrawEdge(context, &rest, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
-  SelectObject(context, previous);
-  EndPaint(header_, &paint);
 }
 
 }  // namespace vorlanth

@@ -3,28 +3,32 @@
 // own (a virtual list, LVS_OWNERDATA): the cells live here and the list asks
 // for those it draws.
 //
-// Rows and cells change here at once (CellText always tells what the list
-// shows); the list view learns of them in Flush(), one new item count and
-// one invalidated span of rows for however many changes. The window's loop
-// calls it once the datagrams waiting are read, or every kFlushInterval
-// while they keep coming. Rows that went and came back between two Flushes
-// come back as new rows, neither selected nor focused, as if the list view
-// had seen them go; rows that stayed keep their state. docs/performance.md
-// says why the list is handed its changes so, and why the list and its
-// header are subclassed by replacing their window procedure.
+// Rows and cells change in the list's cell store (ui::GridCells) at once
+// (CellText always tells what the list shows); the list view learns of
+// them in Flush(), one new item count and one invalidated span of rows for
+// however many changes. The window's loop calls it once the datagrams
+// waiting are read, or every kFlushInterval while they keep coming. Rows
+// that went and came back between two Flushes come back as new rows,
+// neither selected nor focused, as if the list view had seen them go; rows
+// that stayed keep their state. docs/performance.md says why the list is
+// handed its changes so, and why the list and its header are subclassed by
+// replacing their window procedure.
+//
+// device_grid.cpp holds its messages and keys, device_grid_paint.cpp its
+// painting (and its scaling for the system's DPI), device_grid_copy.cpp its
+// copies to the clipboard.
 #pragma once
 
 #include <windows.h>
 //
 #include <commctrl.h>
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "ui/grid_cells.h"
 #include "ui/row_selection.h"
 #include "ui/window_layout.h"
 
@@ -54,7 +58,7 @@ class DeviceGrid {
   }
 
   // Rows, the header row included.
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return cells_.RowCount(); }
   void SetRowCount(int rows);
   // Rows and columns outside the list are ignored.
   void SetCellText(int row, int column, std::string_view utf8);
@@ -70,7 +74,7 @@ class DeviceGrid {
   void Flush();
   // Whether changes have waited for a Flush for kFlushInterval or longer.
   bool FlushIsOverdue(std::chrono::steady_clock::time_point now) const;
-  static constexpr std::chrono::milliseconds kFlushInterval{100};
+  static constexpr std::chrono::milliseconds kFlushInterval = ui::ListViewChangeLog::kFlushInterval;
 
   // The list's notifications to its parent (WM_NOTIFY): the texts it asks
   // for and its custom drawing. Sets `handled` when the notification was
@@ -78,12 +82,10 @@ class DeviceGrid {
   LRESULT OnNotify(const NMHDR& header, bool& handled);
 
  private:
-  using Row = std::array<std::wstring, ui::kDeviceListColumns>;
-
   static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT CallList(UINT message, WPARAM wparam, LPARAM lparam) const;
-  void InvalidateChangedRows() const;
+  void InvalidateChangedRows(int first_changed, int last_changed) const;
   // The MAC column as wide as a MAC text in the list's font, the name
   // column giving up what that and a vertical scroll bar take, so the
   // columns stay within the list and every MAC is drawn whole.
@@ -104,15 +106,8 @@ class DeviceGrid {
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
   int dpi_ = 96;  // the system's, which the layout's pixels are scaled to
-  void MarkChanged(int item);
 
-  std::vector<Row> rows_ = std::vector<Row>(1);  // the header row first
-  int items_shown_ = 0;                          // the item count the list view has
-  int fewest_items_ = 0;                         // the fewest items there were since the last Flush
-  int first_changed_ = -1;                       // the span of items to redraw, -1 when none
-  int last_changed_ = -1;
-  bool changed_ = false;  // since the last Flush
-  std::chrono::steady_clock::time_point changed_since_{};
+  ui::GridCells<std::wstring> cells_;
 };
 
 }  // namespace vorlanth

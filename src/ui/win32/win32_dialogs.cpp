@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/pointer_from.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_language.h"
 #include "ui/window_layout.h"
@@ -38,7 +39,7 @@ HWND AddControl(HWND dialog, const wchar_t* window_class, const wchar_t* text, D
   HWND control =
       CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
                       place.right - place.left, place.bottom - place.top, dialog,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+                      PointerFrom<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
 }
@@ -107,7 +108,7 @@ void LayOutConfirm(HWND dialog, const ConfirmState& state) {
 INT_PTR CALLBACK ConfirmProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG:
-      LayOutConfirm(dialog, *reinterpret_cast<const ConfirmState*>(lparam));
+      LayOutConfirm(dialog, *PointerFrom<const ConfirmState*>(lparam));
       return FALSE;  // the focus is set
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
