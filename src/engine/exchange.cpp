@@ -4,7 +4,6 @@ namespace vorlanth {
 
 void Exchange::Start(const ModuleFrame& request) {
   request_ = &request;
-  target_ = TargetMac(request);
   tick_count_ = 0;
   failure_told_ = false;
   running_ = true;
@@ -34,10 +33,6 @@ Exchange::Tick Exchange::OnTick() {
 void Exchange::Stop() {
   timer_.Stop();
   running_ = false;
-}
-
-bool Exchange::IsReplyOfItsModule(const ModuleFrame& reply, std::uint8_t reply_code) const {
-  return ReplyCode(reply) == reply_code && TargetMac(reply) == target_;
 }
 
 }  // namespace vorlanth

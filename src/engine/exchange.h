@@ -46,15 +46,11 @@ class Exchange {
   // The request of the latest start (null before the first), valid while
   // its owner keeps it.
   const ModuleFrame* Request() const { return request_; }
-  // True for a reply with `reply_code` from the module the request
-  // addresses: the ID at 141..146 is the request's.
-  bool IsReplyOfItsModule(const ModuleFrame& reply, std::uint8_t reply_code) const;
 
  private:
   UdpLink& link_;
   RetransmitTimer& timer_;
   const ModuleFrame* request_ = nullptr;
-  MacAddress target_{};
   std::int32_t tick_count_ = 0;
   bool running_ = false;
   bool failure_told_ = false;

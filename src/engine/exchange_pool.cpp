@@ -5,6 +5,7 @@
 
 #include "engine/exchange.h"
 #include "engine/module_id.h"
+#include "engine/reply_match.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
@@ -49,14 +50,16 @@ class RunningExchange {
     if (!exchange_.Running()) return;
     const auto reply = datagram.first(std::min(datagram.size(), kFrameLength));
     const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
-    if (ReplyCode(frame) != reply_code_) return;
+    const ReplyMatch match = MatchReply(frame, reply.size(), reply_code_, job_.module->Addressed(),
+                                        ReplyMatching::ByIdAndModuleMac);
+    if (match == ReplyMatch::OtherCode) return;
     // The window's line names the module's row in its list: here the first.
     Tell({.kind = ExchangeEvent::Kind::ReplyArrived, .row = 1});
-    if (!exchange_.IsReplyOfItsModule(frame, reply_code_)) return;
-    if (!MatchesModuleMac(*job_.module, reply)) {
+    if (match == ReplyMatch::OtherModuleMac) {
       Tell({.kind = ExchangeEvent::Kind::ReplyNotTaken, .reply_module_mac = ModuleMac(frame)});
       return;
     }
+    if (match != ReplyMatch::FromModule) return;
     result_.reply = TargetedReply{frame, reply.size(), origin};
     exchange_.Stop();
     Tell({.kind = ExchangeEvent::Kind::RepeatsStopped});

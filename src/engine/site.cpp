@@ -68,13 +68,12 @@ Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModu
 
 MacAddress FoundModule::ModuleMac() const { return vorlanth::ModuleMac(answer); }
 
+AddressedModule FoundModule::Addressed() const {
+  return {.id = Id(), .module_mac = HasModuleMac() ? std::optional(ModuleMac()) : std::nullopt};
+}
+
 bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram) {
-  if (!module.HasModuleMac() || !DatagramHolds(datagram.size(), kModuleMacOffset, kMacLength)) {
-    return true;
-  }
-  MacAddress shown{};
-  std::copy_n(datagram.subspan(kModuleMacOffset).begin(), kMacLength, shown.begin());
-  return shown == module.ModuleMac();
+  return ModuleMacAgrees(module.Addressed().module_mac, datagram);
 }
 
 void FoundSite::Take(std::span<const std::uint8_t> answer, const DatagramOrigin& origin) {

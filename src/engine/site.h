@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/exchange_host.h"
+#include "engine/reply_match.h"
 #include "protocol/module_frame.h"
 
 namespace vorlanth {
@@ -35,6 +36,8 @@ struct FoundModule {
   // False when the answer stops before the module MAC (165..170).
   bool HasModuleMac() const { return DatagramHolds(length, kModuleMacOffset, kMacLength); }
   MacAddress ModuleMac() const;
+  // The module as its reply to a request built on this answer is matched.
+  AddressedModule Addressed() const;
 };
 
 // The modules of one search. Answers are of one module when they carry the
@@ -65,10 +68,11 @@ class FoundSite {
   std::map<MacAddress, std::vector<std::size_t>> by_id_;
 };
 
-// The one rule of which module a datagram is from, for a search answer and
-// for a reply alike: false when both `module`'s answer and `datagram` carry
-// a module MAC (165..170) and they differ, so another module answers under
-// the same ID. A datagram that stops short of it is not told apart.
+// Whether a search answer is `module`'s as far as the module MAC tells, by
+// the module-MAC half of the rule replies are taken by (ModuleMacAgrees):
+// false when both `module`'s answer and `datagram` carry a module MAC
+// (165..170) and they differ, so another module answers under the same ID.
+// A datagram that stops short of it is not told apart.
 bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram);
 
 // The module an ID or a module MAC names in a search's result.

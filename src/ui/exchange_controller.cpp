@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/reply_match.h"
 #include "engine/site.h"
 #include "ui/window_language.h"
 
@@ -188,11 +189,14 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
                                         const ModuleFrame& frame,
                                         std::span<const std::uint8_t> datagram,
                                         const DatagramOrigin& origin) {
-  if (ReplyCode(frame) != texts.reply_code) return;
-  view_.AddLogLine(LogText(texts.reply_log, std::to_string(target_row_)));
   // Matched against the module the request addressed, even if the operator
-  // has clicked another row since.
-  if (!exchange_.IsReplyOfItsModule(frame, texts.reply_code)) return;
+  // has clicked another row since, by its ID alone: the window's way.
+  const AddressedModule addressed{.id = TargetMac(*exchange_.Request()), .module_mac = {}};
+  const ReplyMatch match =
+      MatchReply(frame, datagram.size(), texts.reply_code, addressed, ReplyMatching::ById);
+  if (match == ReplyMatch::OtherCode) return;
+  view_.AddLogLine(LogText(texts.reply_log, std::to_string(target_row_)));
+  if (match != ReplyMatch::FromModule) return;
   if (observer_ != nullptr && !observer_->AcceptReply(datagram, origin)) return;
 
   EndExchange();

@@ -52,8 +52,8 @@ class ExchangeObserver {
   // most a frame's length of it), with its sender.
   virtual void OnSearchAnswer(std::span<const std::uint8_t> answer,
                               const DatagramOrigin& origin) = 0;
-  // A reply that carries the right code and the addressed module's bytes
-  // 141..146. True takes it and ends the exchange; false lets the exchange
+  // A reply that is the addressed module's by the window's rule
+  // (MatchReply, ReplyMatching::ById). True takes it and ends the exchange; false lets the exchange
   // go on as if it had not come.
   virtual bool AcceptReply(std::span<const std::uint8_t> reply, const DatagramOrigin& origin) = 0;
   virtual void OnExchangeEnded(ExchangeEnd end) = 0;

@@ -1,5 +1,5 @@
 // One exchange on the wire, without the window: twelve sends, the end on the
-// eleventh tick, send failures, and which reply is its module's.
+// eleventh tick, and send failures.
 #include "engine/exchange.h"
 
 #include <gmock/gmock.h>
@@ -65,18 +65,6 @@ TEST_F(ExchangeTest, OnlyTheFirstFailedSendIsTheOwnersToThrow) {
   EXPECT_TRUE(first.failure && first.first_failure);
   EXPECT_EQ(exchange.TickCount(), 1) << "counted all the same";
   EXPECT_FALSE(exchange.OnTick().first_failure);
-}
-
-TEST_F(ExchangeTest, AReplyIsItsModulesByCodeAndId) {
-  const MacAddress id = {2, 0x4D, 0x53, 0, 0, 7};
-  const ModuleFrame request = RequestTo(id);
-  exchange.Start(request);
-  ModuleFrame reply = RequestTo(id);
-  reply.Set(kCommandOffset, REPLY_CONFIGURE);
-  EXPECT_TRUE(exchange.IsReplyOfItsModule(reply, REPLY_CONFIGURE));
-  EXPECT_FALSE(exchange.IsReplyOfItsModule(reply, REPLY_FACTORY_RESET));
-  reply.WriteBytes(kTargetMacOffset, MacAddress{2, 0x4D, 0x53, 0, 0, 8});
-  EXPECT_FALSE(exchange.IsReplyOfItsModule(reply, REPLY_CONFIGURE));
 }
 
 }  // namespace
