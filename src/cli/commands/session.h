@@ -65,9 +65,4 @@ class Session : public ExchangeHost {
   Receiver receiver_;
 };
 
-// "0x84".
-std::string CodeText(std::uint8_t code);
-// "10.0.0.1:50000".
-std::string OriginText(const DatagramOrigin& origin);
-
 }  // namespace vorlanth::cli
