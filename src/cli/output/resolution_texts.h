@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/output/console.h"
-#include "cli/plan/plan.h"
+#include "engine/plan_lines.h"
 #include "engine/site.h"
 
 namespace vorlanth::cli {
