@@ -19,6 +19,7 @@ using ::testing::ExitedWithCode;
 Options Parse(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "modsim");
   std::vector<char*> argv;
+  argv.reserve(arguments.size());
   for (std::string& argument : arguments) argv.push_back(argument.data());
   return ParseOptions(static_cast<int>(argv.size()), argv.data());
 }
