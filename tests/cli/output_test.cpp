@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/commands/commands.h"
+#include "cli/output/console.h"
 #include "cli/output/report.h"
 #include "cli/plan/csv.h"
 #include "engine/settings.h"

@@ -3,8 +3,14 @@
 #include <map>
 #include <set>
 
+#include "cli/commands/audit_gate.h"
 #include "cli/commands/command_support.h"
+#include "cli/output/output.h"
+#include "cli/output/output_file.h"
 #include "cli/output/report.h"
+#include "cli/output/resolution_texts.h"
+#include "cli/output/verdict_texts.h"
+#include "cli/plan/checked_plan.h"
 #include "cli/plan/file_io.h"
 #include "engine/address_order.h"
 #include "engine/module_id.h"

@@ -2,7 +2,13 @@
 // configuring anything.
 #include <nlohmann/json.hpp>
 
+#include "cli/commands/audit_gate.h"
 #include "cli/commands/command_support.h"
+#include "cli/output/finding_texts.h"
+#include "cli/output/output.h"
+#include "cli/output/output_file.h"
+#include "cli/output/resolution_texts.h"
+#include "cli/plan/checked_plan.h"
 #include "cli/plan/csv.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"

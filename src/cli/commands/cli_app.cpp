@@ -6,7 +6,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "cli/commands/command_support.h"
+#include "cli/commands/commands.h"
+#include "cli/output/console.h"
 #include "cli/output/help_sections.h"
 #include "engine/exchange_ports.h"
 #include "net/udp_server.h"

@@ -2,14 +2,11 @@
 // goes to `out`, everything else to `err`.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "cli/output/cli_texts.h"
+#include "cli/output/console.h"
 #include "cli/output/exit_status.h"
 #include "cli/plan/plan.h"
 #include "engine/scope.h"
@@ -24,30 +21,6 @@ namespace vorlanth::cli {
 // broadcast in any 200 ms (160 a second) that every module of the site has
 // to look at. docs/performance.md weighs the two.
 inline constexpr int kDefaultJobs = 32;
-
-// Where a command reports, and how.
-struct Console {
-  std::ostream& out;
-  std::ostream& err;
-  Language language = Language::English;
-  bool out_is_terminal = false;
-  bool err_is_terminal = false;
-  // Receives the exchanges' diagnostic lines (-v), or is empty.
-  std::function<void(const std::string&)> diagnostics;
-  // The local port the exchanges use; only tests change it.
-  std::uint16_t local_port = kToolPort;
-  // Holds the number of the signal that asked the run to stop, or 0; may be
-  // null.
-  const std::atomic<int>* interrupt = nullptr;
-
-  // One line on `err`, after clearing the status line.
-  void Say(const std::string& line);
-  // The one-line status shown in place while a command works, only when
-  // `err` is a terminal; an empty text clears it.
-  void Status(const std::string& text);
-
-  std::size_t status_width = 0;  // of the status line now shown
-};
 
 enum class OutputFormat { Table, Csv, Json };
 

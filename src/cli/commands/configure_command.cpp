@@ -1,7 +1,11 @@
 // vorlanth-cli configure and reset: one module, named by its ID or its
 // module MAC.
+#include "cli/commands/audit_gate.h"
 #include "cli/commands/command_support.h"
+#include "cli/output/output.h"
 #include "cli/output/report.h"
+#include "cli/output/resolution_texts.h"
+#include "cli/output/verdict_texts.h"
 #include "engine/exchange_pool.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"

@@ -1,5 +1,7 @@
 // vorlanth-cli search: every module that answers, to the terminal or a file.
 #include "cli/commands/command_support.h"
+#include "cli/output/listed_modules.h"
+#include "cli/output/output_file.h"
 #include "cli/plan/file_io.h"
 
 namespace vorlanth::cli {

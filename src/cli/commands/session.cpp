@@ -1,5 +1,6 @@
 #include "cli/commands/session.h"
 
+#include "cli/output/datagram_texts.h"
 #include "engine/module_id.h"
 #include "protocol/text_forms.h"
 
@@ -87,14 +88,6 @@ class LoopTimer : public TickingTimer {
 };
 
 }  // namespace
-
-std::string CodeText(std::uint8_t code) {
-  return "0x" + HexText(std::span<const std::uint8_t>(&code, 1));
-}
-
-std::string OriginText(const DatagramOrigin& origin) {
-  return DottedAddressText(AddressOfNumber(origin.address)) + ":" + std::to_string(origin.port);
-}
 
 Session::Session(Options options)
     : log_(std::move(options.log)), server_(options.local_port), loop_(server_) {

@@ -79,9 +79,4 @@ class Session : public ExchangeHost {
 // line; it is one line here.
 std::vector<std::string> EventLines(const ExchangeEvent& event);
 
-// "0x84".
-std::string CodeText(std::uint8_t code);
-// "10.0.0.1:50000".
-std::string OriginText(const DatagramOrigin& origin);
-
 }  // namespace vorlanth::cli

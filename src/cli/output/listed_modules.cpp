@@ -1,0 +1,34 @@
+#include "cli/output/listed_modules.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "cli/output/datagram_texts.h"
+#include "engine/settings.h"
+
+namespace vorlanth::cli {
+
+std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope& scope) {
+  std::vector<const FoundModule*> chosen;
+  for (const FoundModule& module : site.Modules()) {
+    if (scope.Contains(module)) chosen.push_back(&module);
+  }
+  // By address, then ID, so that two lists of one site compare line by line;
+  // a module whose answer stopped short of its address last.
+  const auto key = [](const FoundModule* module) {
+    const bool has_ip = DatagramHolds(module->length, kIpOffset, kAddressLength);
+    return std::make_tuple(
+        !has_ip, has_ip ? AddressNumber(AddressAt(module->answer, kIpOffset)) : 0, module->Id());
+  };
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [&key](const FoundModule* a, const FoundModule* b) { return key(a) < key(b); });
+  std::vector<ListedModule> listed;
+  listed.reserve(chosen.size());
+  for (const FoundModule* module : chosen) {
+    listed.push_back({ValuesOf(module->answer, module->length), module->length,
+                      site.ShareCount(*module), OriginText(module->origin)});
+  }
+  return listed;
+}
+
+}  // namespace vorlanth::cli

@@ -1,0 +1,101 @@
+#include "cli/plan/checked_plan.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "cli/output/report.h"
+#include "cli/plan/file_io.h"
+
+namespace vorlanth::cli {
+
+namespace {
+
+// Says a plan file's notes, then its rejections and how many there were;
+// false when there were any.
+bool SayNotesAndRejections(Console& console, const std::string& file,
+                           const std::vector<PlanMessage>& notes,
+                           const std::vector<PlanMessage>& rejections) {
+  for (const PlanMessage& note : notes) console.Say(MessageText(file, note));
+  if (rejections.empty()) return true;
+  for (const PlanMessage& rejection : rejections) console.Say(MessageText(file, rejection));
+  SayError(console, Text(console.language, Txt::PlanRejected, std::to_string(rejections.size())));
+  return false;
+}
+
+// Reads a plan or report file with `read`, saying what it notes and
+// rejects; nothing when it cannot be read or was rejected.
+std::optional<Plan> ReadAndSay(Console& console, const std::string& file,
+                               const std::function<Plan(std::string_view)>& read) {
+  const Language language = console.language;
+  std::string error;
+  const auto bytes = ReadWholeFile(file, error);
+  if (!bytes) {
+    SayError(console, Text(language, Txt::CannotRead, file, error));
+    return std::nullopt;
+  }
+  Plan plan = read(*bytes);
+  if (!SayNotesAndRejections(console, file, plan.notes, plan.rejections)) return std::nullopt;
+  return plan;
+}
+
+}  // namespace
+
+std::optional<Plan> ReadCheckedReport(Console& console, const std::string& file) {
+  const Language language = console.language;
+  auto plan = ReadAndSay(console, file, [language](std::string_view bytes) {
+    return ReadReportAsPlan(bytes, language, RunAgain);
+  });
+  if (!plan) return std::nullopt;
+  if (plan->entries.empty() && plan->rows_done == 0) {
+    SayError(console, Text(language, Txt::EmptyPlan, file));
+    return std::nullopt;
+  }
+  return plan;
+}
+
+std::optional<Plan> ReadCheckedPlan(Console& console, const std::string& file) {
+  const Language language = console.language;
+  auto read = ReadAndSay(console, file,
+                         [language](std::string_view bytes) { return ReadPlan(bytes, language); });
+  if (!read) return std::nullopt;
+  Plan plan = std::move(*read);
+  if (plan.entries.empty()) {
+    SayError(console, Text(language, Txt::EmptyPlan, file));
+    return std::nullopt;
+  }
+  // A report, or a list of IDs, given for a plan would set nothing and so
+  // report every module unchanged.
+  if (std::all_of(plan.setting_columns.begin(), plan.setting_columns.end(),
+                  [](int column) { return column == 0; })) {
+    SayError(console, Text(language, Txt::PlanSetsNothing, file));
+    return std::nullopt;
+  }
+  return plan;
+}
+
+std::vector<std::string> NamesShownFor(const FoundSite& site, const PlanEntry& entry) {
+  const Resolution resolution = Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac);
+  std::vector<const FoundModule*> modules = resolution.sharing;
+  if (resolution.module != nullptr) modules = {resolution.module};
+  std::vector<std::string> names;
+  names.reserve(modules.size());
+  for (const FoundModule* module : modules) {
+    names.push_back(ValuesOf(module->answer, module->length).name);
+  }
+  return names;
+}
+
+PlannedSettings PlannedFor(const PlanEntry& entry, const FoundModule& module) {
+  PlannedSettings planned = entry.planned;
+  if (ShowsModulesName(entry, {ValuesOf(module.answer, module.length).name})) planned.name.reset();
+  return planned;
+}
+
+bool SettleNamesOrRefuse(Console& console, const std::string& file, Plan& plan,
+                         const FoundSite& site) {
+  const SettledNames settled =
+      SettleNameCells(plan, [&site](const PlanEntry& entry) { return NamesShownFor(site, entry); });
+  return SayNotesAndRejections(console, file, settled.notes, settled.rejections);
+}
+
+}  // namespace vorlanth::cli
