@@ -145,7 +145,7 @@ void CheckTable(const DeviceTable& table, const ExchangeController& controller,
       controller.TickCount() >= 0 && controller.TickCount() <= ExchangeController::kTickLimit + 1,
       "tick count past the limit");
   std::vector<MacAddress> ids;
-  for (int row = 1; row <= count; ++row) ids.push_back(TargetMac(table.Row(row)));
+  for (int row = 1; row <= count; ++row) ids.push_back(ModuleId(table.Row(row)));
   std::sort(ids.begin(), ids.end());
   Require(std::adjacent_find(ids.begin(), ids.end()) == ids.end(), "two records of one module");
   if (controller.Mode() == ExchangeMode::Search) {

@@ -182,7 +182,7 @@ class FuzzHost : public ExchangeHost {
       Require(bytes.size() == kFrameLength && port == kModulePort, "a request not as sent");
       const TargetedJob& job = host_.round_.jobs.at(host_.sending_);
       const ModuleFrame request = ModuleFrame::FromDatagram(bytes);
-      Require(TargetMac(request) == job.module->Id(), "a request to another module");
+      Require(ModuleId(request) == job.module->ModuleId(), "a request to another module");
       Require(request.At(kCommandOffset) == (job.settings ? CMD_CONFIGURE : CMD_FACTORY_RESET),
               "a request of another kind");
       ++host_.timers_[host_.sending_].sends;
@@ -244,7 +244,7 @@ class FuzzHost : public ExchangeHost {
                                               : REPLY_CONFIGURE;
     const MacAddress module_mac =
         choice / 4 % 4 != 0 ? job.module->ModuleMac() : fuzzing::FewModuleMacs(in_);
-    const ModuleFrame frame = fuzzing::AnswerFrame(in_, code, job.module->Id(), module_mac);
+    const ModuleFrame frame = fuzzing::AnswerFrame(in_, code, job.module->ModuleId(), module_mac);
     return {fuzzing::Shaped(in_, frame), fuzzing::FewSenders(in_)};
   }
   Datagram AnyAnswer() {
@@ -305,7 +305,7 @@ class FuzzHost : public ExchangeHost {
       Require(reply.length == length && reply.origin == delivered->origin &&
                   reply.frame == ModuleFrame::FromDatagram(std::span(delivered->bytes)),
               "the reply kept is not the one that came");
-      Require(TargetMac(reply.frame) == job.module->Id(), "a reply of another ID confirmed");
+      Require(ModuleId(reply.frame) == job.module->ModuleId(), "a reply of another ID confirmed");
       Require(ReplyCode(reply.frame) == ReplyCodeOf(job), "a reply of another kind confirmed");
       Require(!DatagramHolds(length, kModuleMacOffset, kMacLength) ||
                   ModuleMac(reply.frame) == job.module->ModuleMac(),

@@ -33,7 +33,7 @@ struct Seen {
 std::vector<Seen> Snapshot(const FoundSite& site) {
   std::vector<Seen> seen;
   for (const FoundModule& module : site.Modules()) {
-    seen.push_back({module.Id(), module.origin.address, module.length,
+    seen.push_back({module.ModuleId(), module.origin.address, module.length,
                     module.HasModuleMac() ? std::optional(module.ModuleMac()) : std::nullopt,
                     module.settings_changed, module.answer});
   }
@@ -44,7 +44,7 @@ std::vector<Seen> Snapshot(const FoundSite& site) {
 bool MayBeFrom(const Seen& seen, const ModuleFrame& answer, std::size_t length,
                const DatagramOrigin& origin) {
   const bool shows_mac = DatagramHolds(length, kModuleMacOffset, kMacLength);
-  return seen.id == TargetMac(answer) && seen.address == origin.address &&
+  return seen.id == ModuleId(answer) && seen.address == origin.address &&
          (!seen.module_mac || !shows_mac || *seen.module_mac == ModuleMac(answer));
 }
 
@@ -83,7 +83,7 @@ void CheckTaken(const std::vector<Seen>& before, const FoundSite& site,
       Require(module.answer == seen.answer && module.length == seen.length,
               "an answer changed a module it is not from");
     }
-    Require(module.Id() == seen.id && module.origin.address == seen.address,
+    Require(module.ModuleId() == seen.id && module.origin.address == seen.address,
             "a module changed its ID or sender");
     Require(!seen.module_mac || (module.HasModuleMac() && module.ModuleMac() == *seen.module_mac),
             "a module lost or changed its module MAC");
@@ -105,13 +105,14 @@ void CheckSite(const FoundSite& site) {
             "an answer holds bytes past its length");
     for (std::size_t j = 0; j < i; ++j) {
       const FoundModule& other = modules[j];
-      if (other.Id() != module.Id() || other.origin.address != module.origin.address) continue;
+      if (other.ModuleId() != module.ModuleId() || other.origin.address != module.origin.address)
+        continue;
       Require(
           module.HasModuleMac() && other.HasModuleMac() && module.ModuleMac() != other.ModuleMac(),
           "two modules of one ID, sender and module MAC");
     }
-    ids.insert(module.Id());
-    const auto same_id = site.WithId(module.Id());
+    ids.insert(module.ModuleId());
+    const auto same_id = site.WithId(module.ModuleId());
     Require(site.ShareCount(module) == same_id.size(), "ShareCount differs from WithId");
     Require(std::find(same_id.begin(), same_id.end(), &module) != same_id.end(),
             "WithId leaves out a module of the ID");
@@ -124,13 +125,13 @@ void CheckSite(const FoundSite& site) {
   Require(site.IdCount() == ids.size(), "IdCount differs from the IDs the modules carry");
   for (const MacAddress& id : ids) {
     for (const FoundModule* module : site.WithId(id)) {
-      Require(module->Id() == id, "WithId holds a module of another ID");
+      Require(module->ModuleId() == id, "WithId holds a module of another ID");
     }
   }
 }
 
 auto OrderKey(const FoundModule* module) {
-  return std::tuple(module->Id(), module->HasModuleMac() ? module->ModuleMac() : MacAddress{},
+  return std::tuple(module->ModuleId(), module->HasModuleMac() ? module->ModuleMac() : MacAddress{},
                     module->origin.address, module->origin.port);
 }
 
@@ -274,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTaken(before, site, datagram, origin);
     CheckSite(site);
     taken.emplace_back(std::move(datagram), origin);
-    for (const FoundModule& module : site.Modules()) history.Check(site, module.Id());
+    for (const FoundModule& module : site.Modules()) history.Check(site, module.ModuleId());
   }
   for (const FoundModule& module : site.Modules()) {
     if (module.HasModuleMac()) {

@@ -29,8 +29,8 @@ bool HoldsOnlyRealAnswers(const DeviceTable& table, int modules) {
   for (int row = 1; row <= table.DeviceCount(); ++row) {
     const ModuleFrame& record = table.Row(row);
     if (ReplyCode(record) != REPLY_SEARCH) return false;
-    if (!IsSimulatedModuleId(TargetMac(record), modules)) return false;
-    if (!ids.insert(TargetMac(record)).second) return false;
+    if (!IsSimulatedModuleId(ModuleId(record), modules)) return false;
+    if (!ids.insert(ModuleId(record)).second) return false;
   }
   return true;
 }

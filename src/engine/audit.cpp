@@ -216,7 +216,7 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
   std::map<MacAddress, std::vector<const FoundModule*>> by_id;
   std::map<std::uint32_t, std::vector<const FoundModule*>> by_ip;
   for (const FoundModule& module : site.Modules()) {
-    by_id[module.Id()].push_back(&module);
+    by_id[module.ModuleId()].push_back(&module);
     if (!module.Complete()) findings.push_back({Finding::IncompleteAnswer, 0, &module});
     const auto shown = ShownAddresses(module);
     if (!shown) continue;

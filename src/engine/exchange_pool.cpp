@@ -88,7 +88,7 @@ class RunningExchange {
   // `event` of this exchange, about its module.
   void Tell(ExchangeEvent event) const {
     event.exchange = kind_;
-    event.module = job_.module->Id();
+    event.module = job_.module->ModuleId();
     host_.Tell(event);
   }
 

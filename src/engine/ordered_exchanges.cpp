@@ -141,7 +141,7 @@ class OrderedRun {
 
   // `module`'s whole answer in `site`, by its ID and module MAC.
   static const FoundModule* Latest(const FoundSite& site, const FoundModule& module) {
-    for (const FoundModule* found : site.WithId(module.Id())) {
+    for (const FoundModule* found : site.WithId(module.ModuleId())) {
       if (found->Complete() && MatchesModuleMac(module, found->answer.Bytes())) return found;
     }
     return nullptr;

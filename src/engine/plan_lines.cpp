@@ -69,7 +69,7 @@ NothingToChangeTest::NothingToChangeTest(std::span<const PlanLine* const> lines,
 
 bool NothingToChangeTest::operator()(const FoundSite& site) {
   const FoundModule& newest = site.Modules().back();
-  Settle(by_id_.equal_range(newest.Id()), newest);
+  Settle(by_id_.equal_range(newest.ModuleId()), newest);
   if (newest.HasModuleMac()) Settle(by_mac_.equal_range(newest.ModuleMac()), newest);
   return !must_search_on_ && pending_.empty();
 }

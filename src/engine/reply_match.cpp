@@ -7,7 +7,7 @@ namespace vorlanth {
 ReplyMatch MatchReply(const ModuleFrame& reply, std::size_t length, std::uint8_t reply_code,
                       const AddressedModule& module, ReplyMatching matching) {
   if (ReplyCode(reply) != reply_code) return ReplyMatch::OtherCode;
-  if (TargetMac(reply) != module.id) return ReplyMatch::OtherId;
+  if (ModuleId(reply) != module.id) return ReplyMatch::OtherId;
   if (matching == ReplyMatching::ByIdAndModuleMac &&
       !ModuleMacAgrees(module.module_mac,
                        std::span(reply.Bytes()).first(std::min(length, kFrameLength)))) {

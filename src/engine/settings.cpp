@@ -58,7 +58,7 @@ void ReadSetting(const ModuleFrame& record, const SettingFieldLayout&,
 ModuleValueTexts ValuesOf(const ModuleFrame& record, std::size_t length) {
   ModuleValueTexts values = TextsOf(SettingsShown(record, length));
   if (DatagramHolds(length, kTargetMacOffset, kMacLength))
-    values.id = ModuleIdText(TargetMac(record));
+    values.id = ModuleIdText(ModuleId(record));
   if (DatagramHolds(length, kModuleMacOffset, kMacLength)) values.mac = ModuleMacText(record);
   return values;
 }

@@ -26,7 +26,7 @@ bool SameSettings(const ModuleFrame& first, const ModuleFrame& second) {
 
 bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
                 const ModuleFrame& frame, const DatagramOrigin& origin) {
-  return known.Id() == TargetMac(frame) && known.origin.address == origin.address &&
+  return known.ModuleId() == ModuleId(frame) && known.origin.address == origin.address &&
          MatchesModuleMac(known, answer);
 }
 
@@ -34,7 +34,8 @@ bool SameModule(const FoundModule& known, std::span<const std::uint8_t> answer,
 // on which answered first: by ID, module MAC and sender.
 std::vector<const FoundModule*> InStableOrder(std::vector<const FoundModule*> modules) {
   const auto key = [](const FoundModule* module) {
-    return std::tuple(module->Id(), module->HasModuleMac() ? module->ModuleMac() : MacAddress{},
+    return std::tuple(module->ModuleId(),
+                      module->HasModuleMac() ? module->ModuleMac() : MacAddress{},
                       module->origin.address, module->origin.port);
   };
   std::stable_sort(modules.begin(), modules.end(),
@@ -53,7 +54,7 @@ Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModu
   const FoundModule* module = candidates.front();
   // A request goes to the ID: every module answering under it would take it.
   // Then no one module is named: the names shown for it are every sharer's.
-  const auto same_id = site.WithId(module->Id());
+  const auto same_id = site.WithId(module->ModuleId());
   if (same_id.size() > 1) {
     resolution.state = Resolution::State::Ambiguous;
     resolution.sharing = InStableOrder(same_id);
@@ -69,7 +70,8 @@ Resolution ResolveAmong(const FoundSite& site, const std::vector<const FoundModu
 MacAddress FoundModule::ModuleMac() const { return vorlanth::ModuleMac(answer); }
 
 AddressedModule FoundModule::Addressed() const {
-  return {.id = Id(), .module_mac = HasModuleMac() ? std::optional(ModuleMac()) : std::nullopt};
+  return {.id = ModuleId(),
+          .module_mac = HasModuleMac() ? std::optional(ModuleMac()) : std::nullopt};
 }
 
 bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram) {
@@ -84,7 +86,7 @@ void FoundSite::Take(std::span<const std::uint8_t> answer, const DatagramOrigin&
 void FoundSite::Take(const ModuleFrame& answer, std::size_t length, const DatagramOrigin& origin) {
   length = std::min(length, kFrameLength);
   const auto sent = std::span(answer.Bytes()).first(length);
-  std::vector<std::size_t>& same_id = by_id_[TargetMac(answer)];
+  std::vector<std::size_t>& same_id = by_id_[ModuleId(answer)];
   // The frame is copied once, into the module it is the answer of.
   const auto keep = [&](FoundModule& module) {
     module.answer = answer;
@@ -115,7 +117,7 @@ std::vector<const FoundModule*> FoundSite::WithId(const MacAddress& id) const {
 }
 
 std::size_t FoundSite::ShareCount(const FoundModule& module) const {
-  const auto where = by_id_.find(module.Id());
+  const auto where = by_id_.find(module.ModuleId());
   return where == by_id_.end() ? 0 : where->second.size();
 }
 
@@ -229,7 +231,7 @@ EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
   return [awaited = std::move(ids), all,
           progress = std::move(progress)](const FoundSite& found) mutable {
     const FoundModule& newest = found.Modules().back();
-    if (newest.Complete()) awaited.erase(newest.Id());
+    if (newest.Complete()) awaited.erase(newest.ModuleId());
     if (progress) progress(all - awaited.size(), all);
     return awaited.empty();
   };

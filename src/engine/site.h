@@ -29,7 +29,7 @@ struct FoundModule {
   // changed it while the search ran. `answer` is the latest.
   bool settings_changed = false;
 
-  MacAddress Id() const { return TargetMac(answer); }
+  MacAddress ModuleId() const { return vorlanth::ModuleId(answer); }
   // A shorter answer leaves settings the module did not send: a configure
   // or factory reset built on it would send zeros for them.
   bool Complete() const { return length >= kFrameLength; }

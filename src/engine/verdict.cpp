@@ -31,7 +31,7 @@ Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned
   Verdict verdict;
   const FoundModule* seen_after = nullptr;
   if (verification != nullptr) {
-    const auto answers = verification->WithId(before.Id());
+    const auto answers = verification->WithId(before.ModuleId());
     verdict.answers_after = answers.size();
     if (answers.size() == 1) seen_after = answers.front();
   }
@@ -75,7 +75,7 @@ ResetVerdict JudgeReset(const FoundModule& module, const TargetedReply& reply,
                         const FoundSite& after) {
   ResetVerdict verdict;
   const FoundModule* now = nullptr;
-  for (const FoundModule* found : after.WithId(module.Id())) {
+  for (const FoundModule* found : after.WithId(module.ModuleId())) {
     if (found->Complete() && MatchesModuleMac(module, found->answer.Bytes())) now = found;
   }
   if (now == nullptr) return verdict;

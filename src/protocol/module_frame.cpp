@@ -54,8 +54,8 @@ void ModuleFrame::Clear() { bytes_.fill(0); }
 
 namespace {
 
-// The frame shared by search and factory-reset requests; only the target MAC
-// and the command differ.
+// The frame shared by search and factory-reset requests; only the ID and the
+// command differ.
 ModuleFrame BuildBroadcastRequest(std::uint8_t command, const MacAddress& target) {
   ModuleFrame frame;
   frame.WriteBytes(kIdentificationOffset,
@@ -76,7 +76,7 @@ ModuleFrame BuildSearchRequest() {
 }
 
 ModuleFrame BuildFactoryResetRequest(const ModuleFrame& record) {
-  return BuildBroadcastRequest(CMD_FACTORY_RESET, TargetMac(record));
+  return BuildBroadcastRequest(CMD_FACTORY_RESET, ModuleId(record));
 }
 
 ModuleFrame BuildConfigureRequest(const ModuleFrame& record, const ModuleSettings& settings) {
@@ -112,7 +112,7 @@ MacAddress MacAt(const ModuleFrame& frame, std::size_t offset) {
 
 }  // namespace
 
-MacAddress TargetMac(const ModuleFrame& frame) { return MacAt(frame, kTargetMacOffset); }
+MacAddress ModuleId(const ModuleFrame& frame) { return MacAt(frame, kTargetMacOffset); }
 
 MacAddress ModuleMac(const ModuleFrame& frame) { return MacAt(frame, kModuleMacOffset); }
 

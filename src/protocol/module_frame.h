@@ -142,7 +142,7 @@ struct ModuleSettings {
 };
 
 ModuleFrame BuildSearchRequest();
-// `record` is the selected module's stored reply; only its target MAC is used.
+// `record` is the selected module's stored reply; only its ID is used.
 ModuleFrame BuildFactoryResetRequest(const ModuleFrame& record);
 // Starts from an exact copy of `record` and writes the settings over it.
 // A name longer than the 64-byte field is cut to the longest run of whole
@@ -150,7 +150,9 @@ ModuleFrame BuildFactoryResetRequest(const ModuleFrame& record);
 ModuleFrame BuildConfigureRequest(const ModuleFrame& record, const ModuleSettings& settings);
 
 std::uint8_t ReplyCode(const ModuleFrame& frame);
-MacAddress TargetMac(const ModuleFrame& frame);
+// The module's ID, the target MAC field (141..146): in a request the module
+// it is addressed to, in a reply the module it is from.
+MacAddress ModuleId(const ModuleFrame& frame);
 // The module's hardware address (165..170), which only the operator sees.
 MacAddress ModuleMac(const ModuleFrame& frame);
 // The four bytes of an address field (kIpOffset, kMaskOffset,

@@ -12,23 +12,23 @@ std::size_t DeviceTable::CheckedRow(int row) {
   return static_cast<std::size_t>(row);
 }
 
-void DeviceTable::MacIndex::Clear() { slots_.fill(Slot{}); }
+void DeviceTable::IdIndex::Clear() { slots_.fill(Slot{}); }
 
-std::uint64_t DeviceTable::MacIndex::KeyOf(const MacAddress& mac) {
+std::uint64_t DeviceTable::IdIndex::KeyOf(const MacAddress& id) {
   std::uint64_t key = 0;
-  for (const std::uint8_t byte : mac) key = (key << 8) | byte;
+  for (const std::uint8_t byte : id) key = (key << 8) | byte;
   return key;
 }
 
-std::size_t DeviceTable::MacIndex::HomeSlot(std::uint64_t key) {
-  // Fibonacci hashing: module MACs of one site often differ only in their
+std::size_t DeviceTable::IdIndex::HomeSlot(std::uint64_t key) {
+  // Fibonacci hashing: the IDs of one site often differ only in their
   // last bytes.
   constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
   return static_cast<std::size_t>((key * kGolden) >> 55) % kSlots;
 }
 
-void DeviceTable::MacIndex::Add(const MacAddress& mac, int row) {
-  const std::uint64_t key = KeyOf(mac);
+void DeviceTable::IdIndex::Add(const MacAddress& id, int row) {
+  const std::uint64_t key = KeyOf(id);
   for (std::size_t slot = HomeSlot(key);; slot = (slot + 1) % kSlots) {
     Slot& entry = slots_[slot];
     if (entry.row != 0 && entry.key == key) return;
@@ -39,8 +39,8 @@ void DeviceTable::MacIndex::Add(const MacAddress& mac, int row) {
   }
 }
 
-int DeviceTable::MacIndex::Find(const MacAddress& mac) const {
-  const std::uint64_t key = KeyOf(mac);
+int DeviceTable::IdIndex::Find(const MacAddress& id) const {
+  const std::uint64_t key = KeyOf(id);
   for (std::size_t slot = HomeSlot(key);; slot = (slot + 1) % kSlots) {
     const Slot& entry = slots_[slot];
     if (entry.row == 0) return 0;
@@ -55,7 +55,7 @@ DeviceTable::DeviceTable() {
 void DeviceTable::RebuildIndex() {
   index_.Clear();
   for (int row = 1; row <= device_count_; ++row) {
-    index_.Add(TargetMac(rows_[static_cast<std::size_t>(row)]), row);
+    index_.Add(ModuleId(rows_[static_cast<std::size_t>(row)]), row);
   }
 }
 
@@ -79,7 +79,7 @@ void DeviceTable::ClearForSearch() {
 }
 
 int DeviceTable::FindByTargetMac(const ModuleFrame& received) const {
-  return index_.Find(TargetMac(received));
+  return index_.Find(ModuleId(received));
 }
 
 bool DeviceTable::Append(std::span<const std::uint8_t> datagram) {
@@ -89,16 +89,16 @@ bool DeviceTable::Append(std::span<const std::uint8_t> datagram) {
   record.OverwritePrefix(datagram);
   Written(static_cast<std::size_t>(device_count_));
   // The record's own bytes: a short datagram leaves the row's tail.
-  index_.Add(TargetMac(record), device_count_);
+  index_.Add(ModuleId(record), device_count_);
   return true;
 }
 
 void DeviceTable::Replace(int row, std::span<const std::uint8_t> datagram) {
   ModuleFrame& record = rows_[CheckedRow(row)];
-  const MacAddress before = TargetMac(record);
+  const MacAddress before = ModuleId(record);
   record.OverwritePrefix(datagram);
   Written(CheckedRow(row));
-  if (row >= 1 && row <= device_count_ && TargetMac(record) != before) RebuildIndex();
+  if (row >= 1 && row <= device_count_ && ModuleId(record) != before) RebuildIndex();
 }
 
 void DeviceTable::CopyToOutgoing(int row) {

@@ -25,7 +25,7 @@ class DeviceTable {
   // Records dropped and zeroed; row 0 and the selection are kept.
   void ClearForSearch();
 
-  // First record whose target MAC (141..146) equals the datagram's, read as a
+  // First record whose ID (141..146) equals the datagram's, read as a
   // zero-padded frame; 0 when none does. Looked up through an index kept
   // beside the rows, as every answer of a search asks this.
   int FindByTargetMac(const ModuleFrame& received) const;
@@ -52,14 +52,14 @@ class DeviceTable {
  private:
   static std::size_t CheckedRow(int row);
 
-  // The records' target MACs, each to the first record that has it. Entries
-  // are only added; a change of a record's target MAC rebuilds the index.
-  class MacIndex {
+  // The records' IDs, each to the first record that has it. Entries are
+  // only added; a change of a record's ID rebuilds the index.
+  class IdIndex {
    public:
     void Clear();
-    // Keeps an existing entry for the same MAC.
-    void Add(const MacAddress& mac, int row);
-    int Find(const MacAddress& mac) const;
+    // Keeps an existing entry for the same ID.
+    void Add(const MacAddress& id, int row);
+    int Find(const MacAddress& id) const;
 
    private:
     // Twice the records, so that probe runs stay short.
@@ -68,7 +68,7 @@ class DeviceTable {
       std::uint64_t key = 0;
       std::int16_t row = 0;  // 0: free
     };
-    static std::uint64_t KeyOf(const MacAddress& mac);
+    static std::uint64_t KeyOf(const MacAddress& id);
     static std::size_t HomeSlot(std::uint64_t key);
     std::array<Slot, kSlots> slots_{};
   };
@@ -78,7 +78,7 @@ class DeviceTable {
   std::array<ModuleFrame, kRowCount> rows_{};
   std::array<std::uint64_t, kRowCount> versions_{};
   std::uint64_t writes_ = 0;
-  MacIndex index_;
+  IdIndex index_;
   std::int32_t device_count_ = 0;
   std::int32_t selected_row_ = 0;
 };

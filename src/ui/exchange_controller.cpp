@@ -191,7 +191,7 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
                                         const DatagramOrigin& origin) {
   // Matched against the module the request addressed, even if the operator
   // has clicked another row since, by its ID alone: the window's way.
-  const AddressedModule addressed{.id = TargetMac(*exchange_.Request()), .module_mac = {}};
+  const AddressedModule addressed{.id = ModuleId(*exchange_.Request()), .module_mac = {}};
   const ReplyMatch match =
       MatchReply(frame, datagram.size(), texts.reply_code, addressed, ReplyMatching::ById);
   if (match == ReplyMatch::OtherCode) return;

@@ -110,7 +110,7 @@ class ClockedHost : public ExchangeHost {
     void Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t /*port*/) override {
       host_.now_ += host_.send_costs_[host_.sends_made_++ % host_.send_costs_.size()];
       sends.push_back({host_.now_, Bytes(bytes.begin(), bytes.end())});
-      const int module = TargetMac(ModuleFrame::FromDatagram(bytes))[5];
+      const int module = ModuleId(ModuleFrame::FromDatagram(bytes))[5];
       const auto answers_on = host_.answers_on_.find(module);
       if (answers_on != host_.answers_on_.end() && ++sent_to_[module] == answers_on->second) {
         host_.answers_.push_back(NumberedModule(module, REPLY_CONFIGURE).Datagram());
@@ -201,7 +201,7 @@ TEST(ExchangePoolTest, LateTicksNeverBringMoreRepeatsThanExchangesIntoAnyPeriod)
     for (const Send& send : host.Sends()) sends_of[send.bytes].push_back(send.at);
     ASSERT_EQ(sends_of.size(), static_cast<std::size_t>(c.modules));
     for (const auto& [request, times] : sends_of) {
-      const int module = TargetMac(ModuleFrame::FromDatagram(request))[5];
+      const int module = ModuleId(ModuleFrame::FromDatagram(request))[5];
       SCOPED_TRACE("module " + std::to_string(module));
       const auto answers_on = c.answers_on.find(module);
       if (answers_on != c.answers_on.end()) {

@@ -128,11 +128,13 @@ TEST(FoundSiteTest, ModulesAreFoundByIdOrModuleMacWithNoLimitOfModules) {
   FoundSite site;
   for (int n = 1; n <= 1000; ++n) site.Take(NumberedModule(n).Datagram(), kFirstSender);
   ASSERT_THAT(site.Modules(), SizeIs(1000));
-  EXPECT_EQ(site.Modules()[999].Id(), NumberedModule(1000).id) << "in the order they answered";
+  EXPECT_EQ(site.Modules()[999].ModuleId(), NumberedModule(1000).id)
+      << "in the order they answered";
   ASSERT_THAT(site.WithId(NumberedModule(700).id), SizeIs(1));
   EXPECT_EQ(site.WithId(NumberedModule(700).id)[0], &site.Modules()[699]);
   ASSERT_THAT(site.WithModuleMac(NumberedModule(42).module_mac), SizeIs(1));
-  EXPECT_EQ(site.WithModuleMac(NumberedModule(42).module_mac)[0]->Id(), NumberedModule(42).id);
+  EXPECT_EQ(site.WithModuleMac(NumberedModule(42).module_mac)[0]->ModuleId(),
+            NumberedModule(42).id);
   EXPECT_THAT(site.WithId(NumberedModule(1001).id), SizeIs(0));
 }
 

@@ -198,14 +198,14 @@ TEST(VerdictTest, AResetIsConfirmedOnlyByTheModulesWholeAnswerAsItsReplyShowed) 
     const ResetVerdict verdict = JudgeReset(module, reset_reply, c.after);
     EXPECT_EQ(verdict.state, c.state);
     std::vector<MacAddress> sharing;
-    for (const FoundModule* other : verdict.sharing_address) sharing.push_back(other->Id());
+    for (const FoundModule* other : verdict.sharing_address) sharing.push_back(other->ModuleId());
     EXPECT_EQ(sharing, c.sharing);
     if (c.state != State::Confirmed) {
       EXPECT_EQ(verdict.now, nullptr);
       continue;
     }
     ASSERT_NE(verdict.now, nullptr);
-    EXPECT_EQ(verdict.now->Id(), before.id);
+    EXPECT_EQ(verdict.now->ModuleId(), before.id);
     EXPECT_EQ(AddressAt(verdict.now->answer, kIpOffset), reset.ip);
   }
 }

@@ -95,7 +95,7 @@ class Requester {
                                         reinterpret_cast<sockaddr*>(&sender), &length);
       if (received != static_cast<ssize_t>(kFrameLength)) continue;
       const ModuleFrame reply = ModuleFrame::FromDatagram(buffer);
-      const MacAddress id = TargetMac(reply);
+      const MacAddress id = ModuleId(reply);
       arrivals.push_back({Clock::now(), Endpoint(sender), id[4] << 8 | id[5], ReplyCode(reply)});
     }
     return arrivals;

@@ -143,7 +143,7 @@ TEST(SimulatedModuleTest, ConfigureTakesSettingsAndAnswersWithNewState) {
 
   const ModuleFrame reply = ModuleFrame::FromDatagram(answers[0]);
   EXPECT_EQ(ReplyCode(reply), REPLY_CONFIGURE);
-  EXPECT_EQ(TargetMac(reply), KnownState().id);
+  EXPECT_EQ(ModuleId(reply), KnownState().id);
   EXPECT_EQ(NameText(reply), "机房二号");
   EXPECT_EQ(IpText(reply), "10.9.8.7");
   EXPECT_EQ(ModuleMacText(reply), "0A:0B:0C:0D:0E:0F");
@@ -308,7 +308,7 @@ TEST(SimulatedModuleTest, ReplyIdStandsInConfigureAndResetRepliesOnly) {
     ASSERT_THAT(answers, SizeIs(1));
     const ModuleFrame reply = ModuleFrame::FromDatagram(answers[0]);
     EXPECT_EQ(ReplyCode(reply), *c.code);
-    EXPECT_EQ(TargetMac(reply), c.id_in_reply);
+    EXPECT_EQ(ModuleId(reply), c.id_in_reply);
     EXPECT_EQ(ModuleMacText(reply), "0A:0B:0C:0D:0E:0F");
     EXPECT_EQ(IpText(reply), c.takes_settings ? "10.9.8.7" : "192.168.0.200");
   }
@@ -335,7 +335,7 @@ TEST(SimulatedModuleTest, ModulesSharingAnIdEachAnswerWithTheirOwnMac) {
       for (const Bytes& answer : module.Receive(c.request)) {
         const ModuleFrame reply = ModuleFrame::FromDatagram(answer);
         EXPECT_EQ(ReplyCode(reply), c.code);
-        EXPECT_EQ(TargetMac(reply), KnownState().id);
+        EXPECT_EQ(ModuleId(reply), KnownState().id);
         macs.push_back(ModuleMacText(reply));
       }
     }

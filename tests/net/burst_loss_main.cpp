@@ -56,7 +56,7 @@ void Measure(const char* label, int asked, int modules, int rounds) {
   std::set<MacAddress> ids;
   server.SetDatagramHandler([&](std::span<const std::uint8_t> datagram) {
     const ModuleFrame frame = ModuleFrame::FromDatagram(datagram);
-    if (ReplyCode(frame) == REPLY_SEARCH) ids.insert(TargetMac(frame));
+    if (ReplyCode(frame) == REPLY_SEARCH) ids.insert(ModuleId(frame));
   });
   server.Open();
   if (asked != 0) {

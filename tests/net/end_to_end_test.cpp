@@ -167,7 +167,7 @@ TEST_F(TargetedEndToEndTest, ConfigureChangesTheModuleAndItsStoredRecord) {
   EXPECT_EQ(ModsimState(2), changed);
   EXPECT_EQ(RecordTexts(2), changed);
   EXPECT_EQ(ModuleMacText(tool.table.Row(2)), ModuleMacText(before));
-  EXPECT_EQ(TargetMac(tool.table.Row(2)), TargetMac(before));
+  EXPECT_EQ(ModuleId(tool.table.Row(2)), ModuleId(before));
   EXPECT_EQ(ModsimState(1), "子钟1 10.0.0.1 255.255.0.0 10.0.0.254 10.0.0.69 6000");
   EXPECT_EQ(ModsimState(3), "子钟3 10.0.0.3 255.255.0.0 10.0.0.254 10.0.0.69 6000");
 

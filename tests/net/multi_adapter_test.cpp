@@ -115,14 +115,14 @@ class TwoLanTest : public ::testing::Test {
   std::set<MacAddress> FoundIds() const {
     std::set<MacAddress> ids;
     for (int row = 1; row <= tool.table.DeviceCount(); ++row) {
-      ids.insert(TargetMac(tool.table.Row(row)));
+      ids.insert(ModuleId(tool.table.Row(row)));
     }
     return ids;
   }
 
   int RowOf(const MacAddress& id) const {
     for (int row = 1; row <= tool.table.DeviceCount(); ++row) {
-      if (TargetMac(tool.table.Row(row)) == id) return row;
+      if (ModuleId(tool.table.Row(row)) == id) return row;
     }
     return 0;
   }

@@ -115,7 +115,7 @@ TEST(ConfigureRequest, NameFieldForEveryNameLength) {
     const auto field = frame.ReadBytes(kNameOffset, kNameLength);
     EXPECT_EQ(Bytes(field.begin(), field.end()), c.field);
     EXPECT_EQ(frame.At(132), record.At(132)) << "byte after the name field was touched";
-    EXPECT_EQ(TargetMac(frame), TargetMac(record));
+    EXPECT_EQ(ModuleId(frame), ModuleId(record));
   }
 }
 
@@ -147,12 +147,12 @@ TEST(ModuleFrame, ReadsADatagramAsFrameWithZeroTail) {
   EXPECT_EQ(from_long.At(366), 0x5A);
 }
 
-TEST(ModuleFrame, ReadersTakeCodeAndTargetMac) {
+TEST(ModuleFrame, ReadersTakeCodeAndModuleId) {
   ModuleFrame frame;
   frame.Set(140, 0x84);
   frame.WriteBytes(141, Bytes{1, 2, 3, 4, 5, 6});
   EXPECT_EQ(ReplyCode(frame), 0x84);
-  EXPECT_EQ(TargetMac(frame), (MacAddress{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(ModuleId(frame), (MacAddress{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(ModuleFrame, FieldReadersGiveBackWhatAConfigureRequestWrote) {

@@ -101,15 +101,15 @@ TEST(DeviceTable, HoldsAtMost255RecordsAndNothingPastRow255) {
   EXPECT_EQ(table.FindByTargetMac(NumberedModule(256).Frame()), 0);
 }
 
-// The first record with the frame's target MAC, by reading every record.
-int FirstRecordWithTargetMac(const DeviceTable& table, const ModuleFrame& frame) {
+// The first record with the frame's ID, by reading every record.
+int FirstRecordWithId(const DeviceTable& table, const ModuleFrame& frame) {
   for (int row = 1; row <= table.DeviceCount(); ++row) {
-    if (TargetMac(table.Row(row)) == TargetMac(frame)) return row;
+    if (ModuleId(table.Row(row)) == ModuleId(frame)) return row;
   }
   return 0;
 }
 
-ModuleFrame WithTargetMac(int n) { return NumberedModule(n).Frame(); }
+ModuleFrame AnswerWithId(int n) { return NumberedModule(n).Frame(); }
 
 TEST(DeviceTable, LookUpFindsTheFirstRecordAfterReplacesAndShortWrites) {
   struct Step {
@@ -157,8 +157,7 @@ TEST(DeviceTable, LookUpFindsTheFirstRecordAfterReplacesAndShortWrites) {
       }
     }
     for (int n = 1; n <= 9; ++n) {
-      EXPECT_EQ(table.FindByTargetMac(WithTargetMac(n)),
-                FirstRecordWithTargetMac(table, WithTargetMac(n)))
+      EXPECT_EQ(table.FindByTargetMac(AnswerWithId(n)), FirstRecordWithId(table, AnswerWithId(n)))
           << "module " << n;
     }
   }
@@ -177,8 +176,7 @@ TEST(DeviceTable, LookUpAgreesWithReadingEveryRecordOverAFullTable) {
                     NumberedModule(module(random)).Datagram());
     }
     for (int n = 1; n <= 400; ++n) {
-      ASSERT_EQ(table.FindByTargetMac(WithTargetMac(n)),
-                FirstRecordWithTargetMac(table, WithTargetMac(n)))
+      ASSERT_EQ(table.FindByTargetMac(AnswerWithId(n)), FirstRecordWithId(table, AnswerWithId(n)))
           << "module " << n << ", round " << round;
     }
   }

@@ -123,7 +123,7 @@ TEST_F(SearchTest, ShortAnswerIsOneModuleWhoseMissingBytesCompareAsZero) {
   Receive(short_answer);
   Receive(short_answer);
   EXPECT_EQ(table.DeviceCount(), 1);
-  EXPECT_EQ(TargetMac(table.Row(1)), (MacAddress{}));
+  EXPECT_EQ(ModuleId(table.Row(1)), (MacAddress{}));
   EXPECT_EQ(table.Row(1).At(70), 0x55);
   EXPECT_EQ(table.Row(1).At(141), 0x00);
   // A full answer with an all-zero id is the same module.

@@ -184,7 +184,7 @@ TEST_F(WindowWithRealBoxesTest, SearchEndingWhileTheConfirmationIsOpenIsUsedByTh
   EXPECT_EQ(form.Edit2->text(), QStringLiteral("10.0.0.1"));
   EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Configure);
   ASSERT_FALSE(link.sent.empty());
-  EXPECT_EQ(TargetMac(ModuleFrame::FromDatagram(link.sent.back().bytes)), NumberedModule(1).id);
+  EXPECT_EQ(ModuleId(ModuleFrame::FromDatagram(link.sent.back().bytes)), NumberedModule(1).id);
   EXPECT_EQ(link.sent.back().bytes[kIpOffset + 3], 1);
 }
 

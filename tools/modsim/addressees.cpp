@@ -14,7 +14,7 @@ const std::vector<std::size_t>& Addressees::Of(std::span<const std::uint8_t> dat
   const ModuleFrame frame = ModuleFrame::FromDatagram(datagram);
   const std::uint8_t command = ReplyCode(frame);
   if (command != CMD_CONFIGURE && command != CMD_FACTORY_RESET) return every_;
-  const auto found = by_id_.find(TargetMac(frame));
+  const auto found = by_id_.find(ModuleId(frame));
   return found == by_id_.end() ? none_ : found->second;
 }
 

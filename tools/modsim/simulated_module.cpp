@@ -214,10 +214,10 @@ std::optional<Command> AddressedCommand(std::span<const std::uint8_t> datagram,
       return Command::Search;
     }
     case CMD_CONFIGURE:
-      if (TargetMac(frame) != id) return std::nullopt;
+      if (ModuleId(frame) != id) return std::nullopt;
       return Command::Configure;
     case CMD_FACTORY_RESET:
-      if (TargetMac(frame) != id) return std::nullopt;
+      if (ModuleId(frame) != id) return std::nullopt;
       return Command::FactoryReset;
     default:
       return std::nullopt;

@@ -147,7 +147,7 @@ bool ApplyRun::ResolveLines() {
       case Resolution::State::Found:
         break;
     }
-    line.row.id = ModuleIdText(module->Id());
+    line.row.id = ModuleIdText(module->ModuleId());
     line.row.before = ValuesOf(module->answer, module->length);
     if (!options_.scope.Contains(*module)) {
       line.row.outcome = Outcome::NotStarted;
@@ -185,10 +185,10 @@ bool ApplyRun::IdAndMacAgree(const PlanLine& entry, const FoundModule& module) {
   const auto disagreement = IdAndMacDisagreement(entry, module, site_);
   if (!disagreement) return true;
   const std::string mac = ModuleIdText(disagreement->planned_mac);
-  const std::string other =
-      disagreement->mac_is_of == nullptr
-          ? std::string()
-          : Text(language_, Txt::MacIsModule, mac, ModuleIdText(disagreement->mac_is_of->Id()));
+  const std::string other = disagreement->mac_is_of == nullptr
+                                ? std::string()
+                                : Text(language_, Txt::MacIsModule, mac,
+                                       ModuleIdText(disagreement->mac_is_of->ModuleId()));
   console_.Say(Located(entry.line) +
                Text(language_, Txt::IdAndMacDisagree, ModuleIdText(disagreement->id), mac,
                     ModuleIdText(disagreement->module_mac)) +
@@ -217,7 +217,7 @@ bool ApplyRun::OrderMoves() {
   order_ = OrderAddressMoves(moves, TakenAddresses(site_, planned, PcAddresses(console_)));
   if (!order_.no_free_address) return true;
   SayError(console_, Text(language_, Txt::NoFreeAddress,
-                          ModuleIdText(jobs_[*order_.no_free_address].module->Id())));
+                          ModuleIdText(jobs_[*order_.no_free_address].module->ModuleId())));
   return false;
 }
 
@@ -257,7 +257,7 @@ void ApplyRun::RunExchanges() {
   if (!options_.verify || socket_error_ || session_->Interrupted()) return;
 
   std::set<MacAddress> awaited;
-  for (const TargetedJob& job : jobs_) awaited.insert(job.module->Id());
+  for (const TargetedJob& job : jobs_) awaited.insert(job.module->ModuleId());
   try {
     verification_ = SearchSite(
         *session_, AllAnsweredWhole(std::move(awaited), [this](std::size_t seen, std::size_t all) {
@@ -312,7 +312,7 @@ void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
     return;
   }
   const std::string planned_ip = DottedAddressText(job.settings->ip);
-  const std::string other = ModuleIdText(jobs_[*ordered.waited_for].module->Id());
+  const std::string other = ModuleIdText(jobs_[*ordered.waited_for].module->ModuleId());
   if (ordered.via && ordered.result.reply) {
     const TargetedReply& reply = *ordered.result.reply;
     line.row.after = ValuesOf(reply.frame, reply.length);

@@ -37,7 +37,7 @@ Problem ProblemOf(const AuditFinding& finding, Language language) {
   return {.keyword = TraitsOf(finding.finding).keyword,
           .refuses = finding.line != 0 && Refuses(finding.finding),
           .line = finding.line,
-          .id = ModuleIdText(finding.module->Id()),
+          .id = ModuleIdText(finding.module->ModuleId()),
           .text = FindingText(finding, language)};
 }
 
@@ -68,7 +68,7 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
         problems.push_back({.keyword = "incomplete",
                             .refuses = false,
                             .line = number,
-                            .id = ModuleIdText(resolution.module->Id()),
+                            .id = ModuleIdText(resolution.module->ModuleId()),
                             .text = Text(language, Txt::IncompleteAnswer,
                                          std::to_string(resolution.module->length))});
         continue;
@@ -76,7 +76,7 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
         break;
     }
     if (line.same_module_as != 0) {
-      const std::string id = ModuleIdText(resolution.module->Id());
+      const std::string id = ModuleIdText(resolution.module->ModuleId());
       problems.push_back(
           {.keyword = "same module twice",
            .refuses = true,

@@ -22,7 +22,8 @@ FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTes
 
 void SayIfChangedDuringSearch(Console& console, const FoundModule& module) {
   if (!module.settings_changed) return;
-  console.Say(ModuleIdText(module.Id()) + ": " + Text(console.language, Txt::ChangedDuringSearch));
+  console.Say(ModuleIdText(module.ModuleId()) + ": " +
+              Text(console.language, Txt::ChangedDuringSearch));
 }
 
 }  // namespace vorlanth::cli

@@ -27,7 +27,7 @@ const FoundModule* FindTarget(Console& console, Session& session, const std::str
   SayIfChangedDuringSearch(console, *resolution.module);
   if (resolution.by_module_mac) {
     console.Say(Text(console.language, Txt::MatchedByMac, ModuleIdText(key),
-                     ModuleIdText(resolution.module->Id())));
+                     ModuleIdText(resolution.module->ModuleId())));
   }
   return resolution.module;
 }
@@ -71,10 +71,11 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   FoundSite site;
   const FoundModule* module = FindTarget(console, *session, options.id, *key, site);
   if (module == nullptr) return NoTargetStatus(console);
-  const std::string id = ModuleIdText(module->Id());
+  const std::string id = ModuleIdText(module->ModuleId());
   const ModuleValueTexts before = ValuesOf(module->answer, module->length);
   // The same path as a plan's line: what differs, the audit, the exchange.
-  const PlanLine entry{.line = 0, .id = module->Id(), .mac = std::nullopt, .planned = planned};
+  const PlanLine entry{
+      .line = 0, .id = module->ModuleId(), .mac = std::nullopt, .planned = planned};
   Resolution found;
   found.state = Resolution::State::Found;
   found.module = module;
@@ -95,7 +96,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const JobResult& result = results.front();
   std::optional<FoundSite> verification;
   if (options.verify && result.end != JobEnd::Interrupted) {
-    verification = SearchWithProgress(*session, console, AllAnsweredWhole({module->Id()}));
+    verification = SearchWithProgress(*session, console, AllAnsweredWhole({module->ModuleId()}));
   }
   const Verdict verdict =
       JudgeConfigure(*module, planned, result, verification ? &*verification : nullptr);
@@ -129,7 +130,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
 int ConfirmReset(Console& console, Session& session, const FoundModule& module,
                  const TargetedReply& reply) {
   const Language language = console.language;
-  const std::string id = ModuleIdText(module.Id());
+  const std::string id = ModuleIdText(module.ModuleId());
   console.out << SettingsList(ValuesOf(reply.frame, reply.length), language);
   const FoundSite after = SearchWithProgress(session, console, nullptr);
   if (const int signal = StopSignal(console); signal != 0) {
@@ -146,9 +147,9 @@ int ConfirmReset(Console& console, Session& session, const FoundModule& module,
     return kExitSomeFailed;
   }
   for (const FoundModule* other : verdict.sharing_address) {
-    SayError(console,
-             Text(language, Txt::SharesAddressAfterReset, id,
-                  DottedAddressText(verdict.now->answer, kIpOffset), ModuleIdText(other->Id())));
+    SayError(console, Text(language, Txt::SharesAddressAfterReset, id,
+                           DottedAddressText(verdict.now->answer, kIpOffset),
+                           ModuleIdText(other->ModuleId())));
   }
   console.Say(id + ": " + Text(language, Txt::ResetDone));
   return kExitDone;
@@ -162,7 +163,7 @@ int RunFactoryReset(Console& console, const std::string& text) {
   FoundSite site;
   const FoundModule* module = FindTarget(console, *session, text, *key, site);
   if (module == nullptr) return NoTargetStatus(console);
-  const std::string id = ModuleIdText(module->Id());
+  const std::string id = ModuleIdText(module->ModuleId());
 
   std::vector<JobResult> results;
   RunTargetedExchanges(*session, {{.module = module, .settings = std::nullopt}}, 1, results);

@@ -100,7 +100,7 @@ Session::Session(Options options)
           const ModuleFrame frame =
               ModuleFrame::FromDatagram(datagram.first(std::min(datagram.size(), kFrameLength)));
           Log("receive from " + OriginText(origin) + " len=" + std::to_string(datagram.size()) +
-              " code=" + CodeText(ReplyCode(frame)) + " id=" + ModuleIdText(TargetMac(frame)));
+              " code=" + CodeText(ReplyCode(frame)) + " id=" + ModuleIdText(ModuleId(frame)));
         }
         if (receiver_) receiver_(datagram, origin);
       });
@@ -140,7 +140,7 @@ void Session::LoggingLink::Broadcast(std::span<const std::uint8_t> bytes, std::u
     const ModuleFrame frame = ModuleFrame::FromDatagram(bytes);
     session_.Log("send 255.255.255.255:" + std::to_string(port) +
                  " len=" + std::to_string(bytes.size()) + " cmd=" + CodeText(ReplyCode(frame)) +
-                 " target=" + ModuleIdText(TargetMac(frame)));
+                 " target=" + ModuleIdText(ModuleId(frame)));
   }
   session_.server_.Broadcast(bytes, port);
 }

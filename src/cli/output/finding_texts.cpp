@@ -11,7 +11,7 @@ namespace vorlanth::cli {
 
 namespace {
 
-std::string ModuleName(const FoundModule* module) { return ModuleIdText(module->Id()); }
+std::string ModuleName(const FoundModule* module) { return ModuleIdText(module->ModuleId()); }
 
 std::string ModuleList(const AuditFinding& finding) {
   std::string text = ModuleName(finding.module);

@@ -17,8 +17,9 @@ std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope
   // a module whose answer stopped short of its address last.
   const auto key = [](const FoundModule* module) {
     const bool has_ip = DatagramHolds(module->length, kIpOffset, kAddressLength);
-    return std::make_tuple(
-        !has_ip, has_ip ? AddressNumber(AddressAt(module->answer, kIpOffset)) : 0, module->Id());
+    return std::make_tuple(!has_ip,
+                           has_ip ? AddressNumber(AddressAt(module->answer, kIpOffset)) : 0,
+                           module->ModuleId());
   };
   std::stable_sort(chosen.begin(), chosen.end(),
                    [&key](const FoundModule* a, const FoundModule* b) { return key(a) < key(b); });

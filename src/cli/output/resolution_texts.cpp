@@ -56,7 +56,8 @@ std::string AmbiguityText(const Resolution& resolution, Language language) {
   std::string ids;
   for (const FoundModule* module : sharing) {
     if (!ids.empty()) ids += ", ";
-    ids += Text(language, Txt::IdWhere, ModuleIdText(module->Id()), OriginText(module->origin));
+    ids +=
+        Text(language, Txt::IdWhere, ModuleIdText(module->ModuleId()), OriginText(module->origin));
   }
   return Text(language, Txt::AmbiguousModuleMac, count, ModuleMacText(sharing.front()->answer),
               ids);
