@@ -12,7 +12,7 @@ void BurstReading::SocketOpened(int receive_buffer_bytes) {
 void BurstReading::Readable() {
   if (delaying_) return;
   if (!buffer_holds_bursts_ || logic_.Controller().Mode() != ExchangeMode::Search) {
-    logic_.IdUDPServer1Readable(socket_);
+    logic_.ReadOneTurn(socket_);
     return;
   }
   delaying_ = true;
@@ -27,7 +27,7 @@ void BurstReading::BurstDue() {
 void BurstReading::ReadBurstPart() {
   // Cleared first, as in ReadWaiting.
   delaying_ = false;
-  const bool more = logic_.IdUDPServer1ReadWaiting(socket_, kMostPerBurst, kBurstPart);
+  const bool more = logic_.ReadWaitingDatagrams(socket_, kMostPerBurst, kBurstPart);
   if (delaying_) return;  // a reading inside this one's box has started its own delay
   if (more) {
     delaying_ = true;
@@ -37,7 +37,7 @@ void BurstReading::ReadBurstPart() {
   wake_ups_.WatchSocket(true);
 }
 
-void BurstReading::Timer1Tick() {
+void BurstReading::HandOverThenTick() {
   if (delaying_) wake_ups_.CancelBurstDelay();
   ReadWaiting();
   logic_.Timer1Timer();
@@ -48,7 +48,7 @@ void BurstReading::ReadWaiting() {
   // which the socket may be readable and Timer1 tick again.
   const bool was_delaying = delaying_;
   delaying_ = false;
-  logic_.IdUDPServer1ReadWaiting(socket_, kMostPerBurst);
+  logic_.ReadWaitingDatagrams(socket_, kMostPerBurst);
   if (was_delaying) wake_ups_.WatchSocket(true);
 }
 

@@ -60,7 +60,7 @@ class BurstReading {
   // The delay started by Readable has run out: the burst is read.
   void BurstDue();
   // Timer1's tick, after every datagram waiting has been handed over.
-  void Timer1Tick();
+  void HandOverThenTick();
 
   bool Delaying() const { return delaying_; }
 

@@ -32,10 +32,9 @@ class FormHandlers {
   void IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
     HandlerLogic().IdUDPServer1UDPRead(datagram);
   }
-  // The window's UDP component, IdUDPServer1, has datagrams waiting.
-  void IdUDPServer1Readable() {
-    HandlerLogic().IdUDPServer1Readable(static_cast<Form*>(this)->IdUDPServer1);
-  }
+  // Not an event of the form's own: its UDP component, IdUDPServer1, has
+  // datagrams waiting, and the logic reads one turn of them.
+  void SocketReadable() { HandlerLogic().ReadOneTurn(static_cast<Form*>(this)->IdUDPServer1); }
 
  protected:
   FormHandlers() = default;

@@ -159,7 +159,7 @@ void FormLogic::IdUDPServer1UDPRead(std::span<const std::uint8_t> datagram) {
   ShowingErrors([this, datagram] { controller_.OnDatagram(datagram); });
 }
 
-void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
+void FormLogic::ReadOneTurn(DatagramSource& socket) {
   ShowingErrors([&socket] {
     // The time is looked at between slices only: a read can cost up to a
     // millisecond (under Wine), a look at the clock far less.
@@ -173,8 +173,8 @@ void FormLogic::IdUDPServer1Readable(DatagramSource& socket) {
   });
 }
 
-bool FormLogic::IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit,
-                                        std::optional<std::chrono::steady_clock::duration> within) {
+bool FormLogic::ReadWaitingDatagrams(DatagramSource& socket, std::size_t limit,
+                                     std::optional<std::chrono::steady_clock::duration> within) {
   bool more = false;
   ShowingErrors([&socket, limit, within, &more] {
     const auto start = std::chrono::steady_clock::now();

@@ -49,7 +49,7 @@ class FormSurface {
 
 class FormLogic final : public ExchangeView, private SettingsBoxes {
  public:
-  // How much one turn of reading takes (IdUDPServer1Readable): slices of
+  // How much one turn of reading takes (ReadOneTurn): slices of
   // kDatagramsPerSlice, until a slice comes back short, kDatagramsPerWakeUp
   // have been taken or kReadingTurn has passed, whichever is first. The
   // front end's notification comes again while more are queued, so between
@@ -102,14 +102,14 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // failure of the socket itself (SocketError) shows the error box, as every
   // other handler's does; a receive error of one datagram is the socket's
   // to log, and reading goes on.
-  void IdUDPServer1Readable(DatagramSource& socket);
+  void ReadOneTurn(DatagramSource& socket);
   // The datagrams waiting, in slices of kDatagramsPerBurstSlice, until a
   // slice comes back short, `limit` have been taken or, when given,
-  // `within` has passed; failures are handled as in IdUDPServer1Readable
+  // `within` has passed; failures are handled as in ReadOneTurn
   // (BurstReading's bursts and its reading before a tick). Returns whether
   // more may be waiting: the last slice came back full.
-  bool IdUDPServer1ReadWaiting(DatagramSource& socket, std::size_t limit,
-                               std::optional<std::chrono::steady_clock::duration> within = {});
+  bool ReadWaitingDatagrams(DatagramSource& socket, std::size_t limit,
+                            std::optional<std::chrono::steady_clock::duration> within = {});
 
   // The error box with `text`. While one is already open the text goes to
   // the hidden log instead: a fault met on every tick or datagram must not

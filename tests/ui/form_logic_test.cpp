@@ -234,7 +234,7 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
     // Idle, the window drops each datagram at once: however slow the
     // machine, only the queue, the count and the slow reads end a turn here.
     WindowWithQueue q(c.waiting, c.each_drain_takes);
-    q.w.logic.IdUDPServer1Readable(q.socket);
+    q.w.logic.ReadOneTurn(q.socket);
     EXPECT_THAT(q.socket.limits, ElementsAreArray(c.drains));
     EXPECT_EQ(q.w.socket.pending.size(), c.left);
   }
@@ -286,7 +286,7 @@ class BurstReadingRun {
       wake_ups.delay_running = false;
       reading.BurstDue();
     } else if (verb == "tick") {
-      reading.Timer1Tick();
+      reading.HandOverThenTick();
     } else {
       FAIL() << "no such step: " << step;
     }
@@ -352,7 +352,7 @@ TEST(FormLogicReadingTest, ReadingWhatIsWaitingTakesSlicesUntilTheQueueTheLimitO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WindowWithQueue q(c.waiting, c.each_drain_takes);
-    EXPECT_EQ(q.w.logic.IdUDPServer1ReadWaiting(q.socket, c.limit, c.within), c.more);
+    EXPECT_EQ(q.w.logic.ReadWaitingDatagrams(q.socket, c.limit, c.within), c.more);
     EXPECT_THAT(q.socket.limits, ElementsAreArray(c.drains));
   }
 }
@@ -447,12 +447,12 @@ TEST_F(FormLogicTest, AFailedDrainShowsTheErrorBoxAndTheNextWakeUpReadsOn) {
   logic.Button1Click();
   socket.pending.push_back(NumberedModule(1).Datagram());
   socket.drain_error = "Connection refused";
-  logic.IdUDPServer1Readable(socket);
+  logic.ReadOneTurn(socket);
   EXPECT_THAT(dialogs.shown, ElementsAre("error:Connection refused"))
       << "a failure of the socket layer, as an open or a send";
 
   socket.drain_error.reset();
-  logic.IdUDPServer1Readable(socket);
+  logic.ReadOneTurn(socket);
   EXPECT_EQ(logic.Table().DeviceCount(), 1);
   EXPECT_EQ(logic.Controller().Mode(), ExchangeMode::Search);
 }
@@ -488,7 +488,7 @@ TEST(FormLogicFailureTest, AnyFailureOfAHandlerEndsInOneErrorBoxAndTheWindowGoes
        "error:no cell"},
       {"wake-up, the drain itself fails", [](Window& w) { w.logic.Button1Click(); },
        [](Window& w) { w.socket.fault = std::make_exception_ptr(std::length_error("drain")); },
-       [](Window& w) { w.logic.IdUDPServer1Readable(w.socket); }, "error:drain"},
+       [](Window& w) { w.logic.ReadOneTurn(w.socket); }, "error:drain"},
       {"list press, filling the boxes fails", [](Window&) {},
        [](Window& w) {
          w.surface.fail_on = "boxes:";

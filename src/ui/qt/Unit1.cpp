@@ -277,8 +277,7 @@ void TForm1::WatchSocket(UdpServer::NativeSocket socket) {
   burst_reading_.SocketOpened(IdUDPServer1.ReceiveBufferBytes());
   socket_notifier_ =
       std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket), QSocketNotifier::Read);
-  connect(socket_notifier_.get(), &QSocketNotifier::activated, this,
-          [this] { IdUDPServer1Readable(); });
+  connect(socket_notifier_.get(), &QSocketNotifier::activated, this, [this] { SocketReadable(); });
 }
 
 }  // namespace vorlanth

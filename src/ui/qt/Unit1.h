@@ -56,8 +56,8 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   // Timer1's tick and the socket's readability go through the burst
   // reading (ui::BurstReading), which hands the controller every datagram
   // waiting before each tick.
-  void Timer1Timer() { burst_reading_.Timer1Tick(); }
-  void IdUDPServer1Readable() { burst_reading_.Readable(); }
+  void Timer1Timer() { burst_reading_.HandOverThenTick(); }
+  void SocketReadable() { burst_reading_.Readable(); }
 
  protected:
   void showEvent(QShowEvent* event) override;

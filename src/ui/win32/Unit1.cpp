@@ -101,7 +101,7 @@ SIZE TextSize(HWND control, HFONT font, const std::wstring& text) {
 TForm1::TForm1(HINSTANCE instance)
     : loop_(Timer1, IdUDPServer1,
             {.tick = [this] { Timer1Timer(); },
-             .read = [this] { IdUDPServer1Readable(); },
+             .read = [this] { SocketReadable(); },
              .turn_ended = [this](bool reading_goes_on) { HandOverDeviceList(reading_goes_on); },
              .shortcut = [this](const MSG& message) { return TakeShortcut(message); }}),
       dialogs_(nullptr),
