@@ -12,7 +12,7 @@
 namespace vorlanth {
 namespace {
 
-class NullView : public ExchangeView {
+class NullView : public ui::ExchangeView {
  public:
   void SetStatusText(const std::string&) override {}
   void AddLogLine(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
@@ -25,7 +25,7 @@ class NullView : public ExchangeView {
 // of the text forms is counted too.
 class TextComputingView : public NullView {
  public:
-  explicit TextComputingView(const DeviceTable& table) : table_(table) {}
+  explicit TextComputingView(const ui::DeviceTable& table) : table_(table) {}
   void ShowDeviceRow(int row) override {
     const ModuleFrame& record = table_.Row(row);
     benchmark::DoNotOptimize(NameText(record));
@@ -34,7 +34,7 @@ class TextComputingView : public NullView {
   }
 
  private:
-  const DeviceTable& table_;
+  const ui::DeviceTable& table_;
 };
 
 class NullLink : public UdpLink {
@@ -50,12 +50,12 @@ class NullTimer : public RetransmitTimer {
 };
 
 template <typename View>
-void RunStormSearch(benchmark::State& state, View& view, DeviceTable& table) {
+void RunStormSearch(benchmark::State& state, View& view, ui::DeviceTable& table) {
   const int modules = static_cast<int>(state.range(0));
   const auto answers = bench::ModuleAnswers(modules);
   NullLink link;
   NullTimer timer;
-  ExchangeController controller(table, view, link, timer);
+  ui::ExchangeController controller(table, view, link, timer);
   for (auto _ : state) {
     bench::RunSearch([&] { controller.StartSearch(); },
                      [&] {
@@ -63,13 +63,13 @@ void RunStormSearch(benchmark::State& state, View& view, DeviceTable& table) {
                      },
                      [&] { controller.OnTick(); });
     if (table.DeviceCount() != modules) state.SkipWithError("modules lost");
-    if (controller.Mode() != ExchangeMode::Idle) state.SkipWithError("search did not end");
+    if (controller.Mode() != ui::ExchangeMode::Idle) state.SkipWithError("search did not end");
   }
   state.counters["per_datagram"] = bench::PerDatagram(bench::kBroadcastsPerSearch * modules);
 }
 
 void BM_StormSearchNullView(benchmark::State& state) {
-  DeviceTable table;
+  ui::DeviceTable table;
   NullView view;
   RunStormSearch(state, view, table);
 }
@@ -79,7 +79,7 @@ BENCHMARK(BM_StormSearchNullView)
     ->Unit(benchmark::kMillisecond);
 
 void BM_StormSearchWithRowTexts(benchmark::State& state) {
-  DeviceTable table;
+  ui::DeviceTable table;
   TextComputingView view(table);
   RunStormSearch(state, view, table);
 }

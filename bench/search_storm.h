@@ -14,7 +14,7 @@
 namespace vorlanth::bench {
 
 inline constexpr int kStormModules = 255;
-inline constexpr int kBroadcastsPerSearch = ExchangeController::kTickLimit + 2;
+inline constexpr int kBroadcastsPerSearch = ui::ExchangeController::kTickLimit + 2;
 
 // Module n's answer to a search, its name "子钟n" in GBK.
 inline std::vector<testing::Bytes> ModuleAnswers(int count) {
@@ -36,7 +36,7 @@ void RunSearch(Click&& click, AnswerBatch&& answer_batch, Tick&& tick) {
   click();
   for (int broadcast = 1; broadcast <= kBroadcastsPerSearch; ++broadcast) {
     answer_batch();
-    if (broadcast <= ExchangeController::kTickLimit + 1) tick();
+    if (broadcast <= ui::ExchangeController::kTickLimit + 1) tick();
   }
 }
 

@@ -43,7 +43,7 @@ void BM_SearchOf255ModulesAnsweringEveryBroadcast(benchmark::State& state) {
   BenchWindow bench;
   for (auto _ : state) {
     bench.Search();
-    if (bench.form.Controller().Mode() != ExchangeMode::Idle) {
+    if (bench.form.Controller().Mode() != ui::ExchangeMode::Idle) {
       state.SkipWithError("search did not end");
     }
     if (bench.form.Table().DeviceCount() != bench::kStormModules) {

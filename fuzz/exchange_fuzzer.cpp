@@ -27,9 +27,9 @@ void Require(bool condition, const char* what) {
 
 // Renders every row the controller shows, as the window would, and checks
 // what it is handed.
-class CheckingView : public ExchangeView {
+class CheckingView : public ui::ExchangeView {
  public:
-  explicit CheckingView(const DeviceTable& table) : table_(table) {}
+  explicit CheckingView(const ui::DeviceTable& table) : table_(table) {}
   void SetStatusText(const std::string& text) override {
     Require(fuzzing::IsValidUtf8(text), "status text is not UTF-8");
   }
@@ -37,17 +37,17 @@ class CheckingView : public ExchangeView {
     Require(fuzzing::IsValidUtf8(text), "log line is not UTF-8");
   }
   void SetDeviceRowCount(int rows) override {
-    Require(rows >= 1 && rows <= DeviceTable::kRowCount, "device list row count out of range");
+    Require(rows >= 1 && rows <= ui::DeviceTable::kRowCount, "device list row count out of range");
   }
   void ShowDeviceRow(int row) override {
-    Require(row >= 1 && row < DeviceTable::kRowCount, "shown row out of range");
+    Require(row >= 1 && row < ui::DeviceTable::kRowCount, "shown row out of range");
     const ModuleFrame& record = table_.Row(row);
     Require(fuzzing::IsValidUtf8(NameText(record)), "name text is not UTF-8");
     Require(ModuleMacText(record).size() == 17, "MAC text malformed");
     IpText(record);
   }
   void FillSettings(int row) override {
-    Require(row >= 0 && row < DeviceTable::kRowCount, "filled row out of range");
+    Require(row >= 0 && row < ui::DeviceTable::kRowCount, "filled row out of range");
     const ModuleFrame& record = table_.Row(row);
     NameText(record);
     IntervalText(record);
@@ -55,7 +55,7 @@ class CheckingView : public ExchangeView {
   }
 
  private:
-  const DeviceTable& table_;
+  const ui::DeviceTable& table_;
 };
 
 class FlakyLink : public UdpLink {
@@ -133,23 +133,23 @@ void CheckConfigureFrame(const ModuleFrame& record, const ModuleSettings& settin
       "name field is not a prefix of the name");
 }
 
-void CheckTable(const DeviceTable& table, const ExchangeController& controller,
+void CheckTable(const ui::DeviceTable& table, const ui::ExchangeController& controller,
                 const FlagTimer& timer, bool thorough) {
   const int count = table.DeviceCount();
-  Require(count >= 0 && count <= DeviceTable::kMaxRecords, "DeviceCount out of range");
-  Require(table.SelectedRow() >= 0 && table.SelectedRow() < DeviceTable::kRowCount,
+  Require(count >= 0 && count <= ui::DeviceTable::kMaxRecords, "DeviceCount out of range");
+  Require(table.SelectedRow() >= 0 && table.SelectedRow() < ui::DeviceTable::kRowCount,
           "SelectedRow out of range");
-  Require(timer.running == (controller.Mode() != ExchangeMode::Idle),
+  Require(timer.running == (controller.Mode() != ui::ExchangeMode::Idle),
           "timer runs exactly while an exchange does");
-  Require(
-      controller.TickCount() >= 0 && controller.TickCount() <= ExchangeController::kTickLimit + 1,
-      "tick count past the limit");
+  Require(controller.TickCount() >= 0 &&
+              controller.TickCount() <= ui::ExchangeController::kTickLimit + 1,
+          "tick count past the limit");
   std::vector<MacAddress> ids;
   for (int row = 1; row <= count; ++row) ids.push_back(ModuleId(table.Row(row)));
   std::sort(ids.begin(), ids.end());
   Require(std::adjacent_find(ids.begin(), ids.end()) == ids.end(), "two records of one module");
-  if (controller.Mode() == ExchangeMode::Search) {
-    const int last = thorough ? DeviceTable::kRowCount - 1 : std::min(count + 1, 255);
+  if (controller.Mode() == ui::ExchangeMode::Search) {
+    const int last = thorough ? ui::DeviceTable::kRowCount - 1 : std::min(count + 1, 255);
     for (int row = count + 1; row <= last; ++row) {
       Require(table.Row(row) == ModuleFrame{}, "a row past the records is not zero");
     }
@@ -162,11 +162,11 @@ void CheckTable(const DeviceTable& table, const ExchangeController& controller,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vorlanth;
   fuzzing::FuzzInput in(data, size);
-  auto table = std::make_unique<DeviceTable>();
+  auto table = std::make_unique<ui::DeviceTable>();
   CheckingView view(*table);
   FlakyLink link;
   FlagTimer timer;
-  ExchangeController controller(*table, view, link, timer);
+  ui::ExchangeController controller(*table, view, link, timer);
 
   for (int step = 0; step < 2000 && !in.Empty(); ++step) {
     try {

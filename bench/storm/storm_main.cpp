@@ -107,13 +107,13 @@ class QtWindow : public StormWindow {
                        [this] { loop_.quit(); });
     loop_.exec();
   }
-  const DeviceTable& Table() const override { return form_.Table(); }
+  const ui::DeviceTable& Table() const override { return form_.Table(); }
   int ListRows() const override { return form_.StringGrid1->RowCount() - 1; }
   std::vector<std::string> BoxesShown() const override { return dialogs_.shown; }
 
  private:
   void AfterTick() {
-    if (!searching_ || form_.Controller().Mode() != ExchangeMode::Idle) return;
+    if (!searching_ || form_.Controller().Mode() != ui::ExchangeMode::Idle) return;
     search_end_ = Clock::now();
     searching_ = false;
     loop_.quit();

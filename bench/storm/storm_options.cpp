@@ -44,7 +44,7 @@ std::string Usage(const ProgramOptions& program) {
   std::string usage = command + "[--searches N] [--modules N] [--rss-after N] [--flood RATE]\n";
   usage += std::string(command.size(), ' ') + "[--no-probe] [--check] [--verbose]\n";
   usage += "  --searches N   searches in a row (default " + to_string(defaults.searches) + ")\n";
-  usage += "  --modules N    simulated modules, 0.." + to_string(DeviceTable::kMaxRecords) +
+  usage += "  --modules N    simulated modules, 0.." + to_string(ui::DeviceTable::kMaxRecords) +
            " (default " + to_string(kDefaultModules) + "; " +
            to_string(kDefaultModulesUnderAFlood) + " with --flood)\n";
   usage += "  --rss-after N  also report the " + std::string(program.memory) +
@@ -67,7 +67,7 @@ ReadOptions Read(const ProgramOptions& program, const std::vector<std::string>& 
   };
   static constexpr NumberOption kNumberOptions[] = {
       {"--searches", 1, 100000, &Options::searches},
-      {"--modules", 0, DeviceTable::kMaxRecords, &Options::modules},
+      {"--modules", 0, ui::DeviceTable::kMaxRecords, &Options::modules},
       {"--rss-after", 1, 100000, &Options::rss_after},
       {"--flood", 1, 1000000, &Options::flood_rate},
   };

@@ -8,7 +8,7 @@
 namespace vorlanth::storm {
 namespace {
 
-constexpr double kPeriodMs = ExchangeController::kTimerPeriodMs;
+constexpr double kPeriodMs = ui::ExchangeController::kTimerPeriodMs;
 constexpr std::size_t kRequestsPerSearch = 12;
 
 // The lowest, highest and mean of a series.

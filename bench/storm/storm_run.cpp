@@ -24,7 +24,7 @@ bool IsSimulatedModuleId(const MacAddress& id, int modules) {
 
 }  // namespace
 
-bool HoldsOnlyRealAnswers(const DeviceTable& table, int modules) {
+bool HoldsOnlyRealAnswers(const ui::DeviceTable& table, int modules) {
   std::set<MacAddress> ids;
   for (int row = 1; row <= table.DeviceCount(); ++row) {
     const ModuleFrame& record = table.Row(row);
@@ -109,7 +109,7 @@ void StormRun::ProbeTick() {
 }
 
 bool StormRun::WindowHoldsOnlyRealAnswers() const {
-  const DeviceTable& table = window_.Table();
+  const ui::DeviceTable& table = window_.Table();
   return HoldsOnlyRealAnswers(table, options_.modules) &&
          (table.DeviceCount() == 0 || window_.ListRows() == table.DeviceCount());
 }

@@ -16,7 +16,7 @@
 #include "storm_options.h"
 #include "storm_report.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 class DeviceTable;
 }
 
@@ -54,7 +54,7 @@ class StormWindow {
   virtual double RunUntilSearchEnds() = 0;
   // Runs the window's events for `span_ms`.
   virtual void Pause(double span_ms) = 0;
-  virtual const DeviceTable& Table() const = 0;
+  virtual const ui::DeviceTable& Table() const = 0;
   // The rows the window's list shows, its heading not counted.
   virtual int ListRows() const = 0;
   // The message boxes the window showed, in order.
@@ -73,7 +73,7 @@ inline constexpr double kPauseBetweenSearchesMs = 300;
 
 // Every row of `table` is a search answer of a distinct one of modsim's
 // first `modules` modules.
-bool HoldsOnlyRealAnswers(const DeviceTable& table, int modules);
+bool HoldsOnlyRealAnswers(const ui::DeviceTable& table, int modules);
 
 class StormRun {
  public:

@@ -139,8 +139,8 @@ class Win32Window : public StormWindow {
   double RunUntilSearchEnds() override {
     // The window's logic goes back to idle on the tick that ends the search.
     const auto& controller = form_.Logic().Controller();
-    if (controller.Mode() != ExchangeMode::Idle) {
-      form_.RunMessagesUntil([&controller] { return controller.Mode() == ExchangeMode::Idle; });
+    if (controller.Mode() != ui::ExchangeMode::Idle) {
+      form_.RunMessagesUntil([&controller] { return controller.Mode() == ui::ExchangeMode::Idle; });
     }
     return platform_.ModsimSeconds();
   }
@@ -148,7 +148,7 @@ class Win32Window : public StormWindow {
     const double until = platform_.NowMs() + span_ms;
     form_.RunMessagesUntil([this, until] { return platform_.NowMs() >= until; });
   }
-  const DeviceTable& Table() const override { return form_.Logic().Table(); }
+  const ui::DeviceTable& Table() const override { return form_.Logic().Table(); }
   int ListRows() const override { return ListView_GetItemCount(form_.StringGrid1); }
   std::vector<std::string> BoxesShown() const override { return dialogs_.shown; }
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vorlanth {
+namespace vorlanth::ui {
 
 std::size_t DeviceTable::CheckedRow(int row) {
   if (row < 0 || row >= kRowCount) {
@@ -115,4 +115,4 @@ void DeviceTable::Select(int row) { selected_row_ = static_cast<std::int32_t>(Ch
 
 const ModuleFrame& DeviceTable::Row(int row) const { return rows_[CheckedRow(row)]; }
 
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

@@ -10,7 +10,7 @@
 
 #include "protocol/module_frame.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 
 class DeviceTable {
  public:
@@ -83,4 +83,4 @@ class DeviceTable {
   std::int32_t selected_row_ = 0;
 };
 
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

@@ -9,7 +9,7 @@
 #include "engine/site.h"
 #include "ui/window_language.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 
 using texts::Txt;
 
@@ -155,7 +155,7 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
   view_.AddLogLine(LogText(Txt::LogSearchAccepted, std::to_string(table_.DeviceCount())));
 }
 
-const ui::DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
+const DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
   const std::uint64_t version = table_.RowVersion(row);
   if (const auto* kept = row_texts_.KeptFor(row, version)) return *kept;
   return row_texts_.Of(row, table_.Row(row), version);
@@ -163,7 +163,7 @@ const ui::DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
 
 void ExchangeController::RewriteDeviceList() {
   for (int row = 1; row <= table_.DeviceCount(); ++row) {
-    const ui::DeviceRowLogLines& lines = RowTexts(row).log_lines;
+    const DeviceRowLogLines& lines = RowTexts(row).log_lines;
     view_.AddSharedLogLine(lines.hex);
     view_.AddSharedLogLine(lines.name);
     view_.AddSharedLogLine(lines.last_pair);
@@ -216,4 +216,4 @@ void ExchangeController::TargetedTimeout(const TargetedExchangeTexts& texts) {
   TellEnd(ExchangeEnd::TimedOut);
 }
 
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

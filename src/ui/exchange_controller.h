@@ -19,7 +19,7 @@
 #include "ui/exchange_view.h"
 #include "ui/record_texts.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 
 // Reply code and texts' keys of one of the two exchanges that address one
 // module.
@@ -70,10 +70,10 @@ class ExchangeController {
   std::int32_t TargetRow() const { return target_row_; }
   // What list row `row` (1 ..) shows of its record now: its cells, the
   // stamp of their making and its log lines, kept per row and made afresh
-  // only as ui::DeviceRowTextCache says. The list and the search's log
+  // only as DeviceRowTextCache says. The list and the search's log
   // lines both take them from here, so a record is read and its texts made
   // once for both.
-  const ui::DeviceRowTextCache::Row& RowTexts(int row);
+  const DeviceRowTextCache::Row& RowTexts(int row);
 
  private:
   // The only places the mode changes: the timer runs exactly while it is not
@@ -102,7 +102,7 @@ class ExchangeController {
   ExchangeMode mode_ = ExchangeMode::Idle;
   std::int32_t target_row_ = 0;
   bool table_full_reported_ = false;
-  ui::DeviceRowTextCache row_texts_;
+  DeviceRowTextCache row_texts_;
 };
 
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

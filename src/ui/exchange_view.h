@@ -9,7 +9,7 @@
 
 #include "engine/exchange_ports.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 
 // What the controller reports to the operator. Texts are UTF-8. Row numbers
 // are device-table rows; the view reads what it shows from the table.
@@ -59,4 +59,4 @@ class ExchangeObserver {
   virtual void OnExchangeEnded(ExchangeEnd end) = 0;
 };
 
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

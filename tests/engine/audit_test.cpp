@@ -11,7 +11,7 @@
 #include "support/frame_builders.h"
 #include "support/settings_builders.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 using ::testing::IsEmpty;
@@ -309,4 +309,4 @@ TEST(SiteAuditTest, MasksAreContiguousWhenTheirOnesComeFirst) {
 }
 
 }  // namespace
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

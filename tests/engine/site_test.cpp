@@ -9,7 +9,7 @@
 
 #include "support/frame_builders.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 using ::testing::SizeIs;
@@ -254,4 +254,4 @@ TEST(AllAnsweredWholeTest, TheSearchAfterConfiguringEndsOnceEveryAwaitedModuleAn
 }
 
 }  // namespace
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -8,7 +8,7 @@
 
 #include "support/frame_builders.h"
 
-namespace vorlanth::cli {
+namespace vorlanth {
 namespace {
 
 using ::testing::ElementsAre;
@@ -211,4 +211,4 @@ TEST(VerdictTest, AResetIsConfirmedOnlyByTheModulesWholeAnswerAsItsReplyShowed) 
 }
 
 }  // namespace
-}  // namespace vorlanth::cli
+}  // namespace vorlanth

@@ -224,7 +224,7 @@ TEST_F(EndToEndTest, ASecondCopyOnThePortGetsTheInUseTextAndSendsNothing) {
     second.StartSearch();
     EXPECT_THAT(second.errors,
                 ElementsAre("Could not bind socket. Address and port are already in use."));
-    EXPECT_EQ(second.controller.Mode(), ExchangeMode::Idle);
+    EXPECT_EQ(second.controller.Mode(), ui::ExchangeMode::Idle);
     EXPECT_FALSE(second.timer.Running());
   }
   EXPECT_THAT(modsim.Requests(), IsEmpty());
@@ -235,7 +235,7 @@ TEST_F(EndToEndTest, ASearchWithNoRouteReportsTheSystemErrorOnceAndStillTimesOut
   LiveExchange isolated;
   isolated.StartSearch();
   EXPECT_THAT(isolated.errors, ElementsAre("Network is unreachable"));
-  EXPECT_EQ(isolated.controller.Mode(), ExchangeMode::Search);
+  EXPECT_EQ(isolated.controller.Mode(), ui::ExchangeMode::Search);
 
   ASSERT_TRUE(isolated.RunUntilIdle());
   EXPECT_THAT(isolated.errors, ElementsAre("Network is unreachable"));

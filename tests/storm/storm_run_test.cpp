@@ -58,7 +58,7 @@ TEST(HoldsOnlyRealAnswers, EveryRowIsASearchAnswerOfADistinctSimulatedModule) {
   };
   for (const TableCase& row : cases) {
     SCOPED_TRACE(row.name);
-    DeviceTable table;
+    ui::DeviceTable table;
     for (const auto& answer : row.rows) table.Append(answer);
     EXPECT_EQ(HoldsOnlyRealAnswers(table, 3), row.expected);
   }
@@ -106,7 +106,7 @@ class FakeWindow : public StormWindow {
     Advance(span_ms, 100);
     platform_.cpu.system += 10;
   }
-  const DeviceTable& Table() const override { return table_; }
+  const ui::DeviceTable& Table() const override { return table_; }
   int ListRows() const override { return list_rows_; }
   std::vector<std::string> BoxesShown() const override { return boxes; }
 
@@ -133,7 +133,7 @@ class FakeWindow : public StormWindow {
 
   FakePlatform& platform_;
   std::function<void()> tick_;
-  DeviceTable table_;
+  ui::DeviceTable table_;
   int list_rows_ = 0;
   std::size_t searches_ = 0;
 };

@@ -5,7 +5,7 @@
 #include "support/settings_builders.h"
 #include "ui/exchange_controller.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 namespace {
 
 using testing::Ascii;
@@ -262,4 +262,4 @@ TEST_F(ConfigureTest, ZeroedRecordGoesOutAsBuiltAndTimesOut) {
 }
 
 }  // namespace
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

@@ -11,7 +11,7 @@
 
 #include "support/frame_builders.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 namespace {
 
 using testing::Bytes;
@@ -246,4 +246,4 @@ TEST(DeviceTable, RowNumbersOutsideTheTableAreRejected) {
 }
 
 }  // namespace
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

@@ -4,7 +4,7 @@
 #include "support/controller_fixture.h"
 #include "support/name_log_cases.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 namespace {
 
 using testing::Bytes;
@@ -344,4 +344,4 @@ TEST(TickScheduleTest, AStartOperationDuringARunningExchangeKeepsTheTimerOnItsBe
 }
 
 }  // namespace
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

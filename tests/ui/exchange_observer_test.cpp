@@ -2,7 +2,7 @@
 // the end of each exchange, and the chance to turn a matching reply down.
 #include "support/controller_fixture.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 namespace {
 
 using testing::Bytes;
@@ -126,4 +126,4 @@ TEST_F(ExchangeObserverTest, ATimeoutIsToldAndAReplacedOrAbandonedExchangeTellsN
 }
 
 }  // namespace
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

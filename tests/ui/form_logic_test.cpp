@@ -21,7 +21,7 @@
 #include "support/ui_fakes.h"
 #include "ui/burst_reading.h"
 
-namespace vorlanth {
+namespace vorlanth::ui {
 namespace {
 
 using ::testing::Contains;
@@ -33,7 +33,7 @@ using testing::NumberedModule;
 // Records every drawing call as "rows:N", "cell:R,C=text", "boxes:name|ip|...",
 // "status:text" or "close". A call whose record begins with `fail_on`
 // throws `fault`, once recorded.
-class RecordingSurface : public ui::FormSurface {
+class RecordingSurface : public FormSurface {
  public:
   void SetDeviceListRows(int rows) override {
     Draw("rows:" + std::to_string(rows));
@@ -43,11 +43,11 @@ class RecordingSurface : public ui::FormSurface {
     Draw("cell:" + std::to_string(row) + "," + std::to_string(column) + "=" + text);
     cells[{row, column}] = text;
   }
-  void SetSettingsBoxes(const ui::BoxTexts& texts) override {
+  void SetSettingsBoxes(const BoxTexts& texts) override {
     Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
     boxes = texts;
   }
-  ui::BoxTexts SettingsBoxTexts() const override { return boxes; }
+  BoxTexts SettingsBoxTexts() const override { return boxes; }
   void SetStatusLine(const std::string& text) override { Draw("status:" + text); }
   void CloseForm() override { Draw("close"); }
 
@@ -62,8 +62,8 @@ class RecordingSurface : public ui::FormSurface {
     return taken;
   }
 
-  ui::BoxTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
-                     "192.168.0.1",   "192.168.0.69",  "60000"};
+  BoxTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
+                 "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
   // What each cell shows now.
   std::map<std::pair<int, int>, std::string> cells;
@@ -85,7 +85,7 @@ class FormLogicTest : public ::testing::Test {
   testing::ScriptedDialogs dialogs;
   testing::FakeLink link;
   testing::FakeTimer timer;
-  ui::FormLogic logic{surface, dialogs, link, timer};
+  FormLogic logic{surface, dialogs, link, timer};
 };
 
 TEST_F(FormLogicTest, CreationDrawsFiveRowsTheHeaderAndABlankStatus) {
@@ -122,19 +122,19 @@ TEST_F(FormLogicTest, RowsThatGoAndComeBackAreDrawnAgain) {
 TEST_F(FormLogicTest, OnlyALeftPressOnARowTheListHasSelects) {
   const struct {
     const char* name;
-    ui::PointerButton button;
+    PointerButton button;
     int row, column;
     int selected;
   } cases[] = {
-      {"left on the second empty row", ui::PointerButton::Left, 2, 1, 2},
-      {"right press", ui::PointerButton::Right, 3, 0, 0},
-      {"header", ui::PointerButton::Left, 0, 1, 0},
-      {"outside the cells", ui::PointerButton::Left, -1, -1, 0},
-      {"row past the list", ui::PointerButton::Left, 5, 0, 0},
+      {"left on the second empty row", PointerButton::Left, 2, 1, 2},
+      {"right press", PointerButton::Right, 3, 0, 0},
+      {"header", PointerButton::Left, 0, 1, 0},
+      {"outside the cells", PointerButton::Left, -1, -1, 0},
+      {"row past the list", PointerButton::Left, 5, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ui::FormLogic fresh{surface, dialogs, link, timer};
+    FormLogic fresh{surface, dialogs, link, timer};
     fresh.FormCreate();
     surface.Take();
     fresh.StringGrid1MouseDown(c.button, c.row, c.column);
@@ -173,11 +173,11 @@ struct Window {
   testing::FakeLink link;
   testing::FakeTimer timer;
   testing::FakeDatagramSource socket;
-  ui::FormLogic logic{surface, dialogs, link, timer};
+  FormLogic logic{surface, dialogs, link, timer};
 };
 
 // The lines appended to the hidden log since it held `from` lines.
-std::vector<std::string> LinesSince(const ui::HiddenLog& log, std::size_t from) {
+std::vector<std::string> LinesSince(const HiddenLog& log, std::size_t from) {
   const auto lines = log.Lines();
   return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()};
 }
@@ -211,8 +211,8 @@ struct WindowWithQueue {
 };
 
 TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTimeRunsOut) {
-  static constexpr std::size_t kSlice = ui::FormLogic::kDatagramsPerSlice;
-  static constexpr std::size_t kTurn = ui::FormLogic::kDatagramsPerWakeUp;
+  static constexpr std::size_t kSlice = FormLogic::kDatagramsPerSlice;
+  static constexpr std::size_t kTurn = FormLogic::kDatagramsPerWakeUp;
   static_assert(kTurn % kSlice == 0);
   const auto slices = [](std::size_t count) { return std::vector<std::size_t>(count, kSlice); };
   const struct {
@@ -227,7 +227,7 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
       {"whole slices: a last look finds the queue empty", 2 * kSlice, {}, slices(3), 0},
       {"more than a turn takes", kTurn + 3, {}, slices(kTurn / kSlice), 3},
       {"slow reads: the turn ends after the slice that used its time", 3 * kSlice,
-       ui::FormLogic::kReadingTurn + std::chrono::milliseconds(1), slices(1), 2 * kSlice},
+       FormLogic::kReadingTurn + std::chrono::milliseconds(1), slices(1), 2 * kSlice},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,7 +250,7 @@ struct BurstScript {
   const char* name;
   std::vector<std::string> steps;
   std::vector<std::string> expected;
-  int receive_buffer = ui::BurstReading::kLeastBufferForBursts;
+  int receive_buffer = BurstReading::kLeastBufferForBursts;
   // How long each drain of the socket takes.
   std::chrono::milliseconds each_drain_takes{0};
 };
@@ -295,12 +295,12 @@ class BurstReadingRun {
   Window w;
   CountingSource socket{w.socket};
   testing::FakeWakeUps wake_ups;
-  ui::BurstReading reading{w.logic, socket, wake_ups};
+  BurstReading reading{w.logic, socket, wake_ups};
   std::map<std::vector<std::uint8_t>, int> module_of;
 };
 
 TEST(FormLogicReadingTest, ReadingWhatIsWaitingTakesSlicesUntilTheQueueTheLimitOrTheTimeRunsOut) {
-  static constexpr std::size_t kSlice = ui::FormLogic::kDatagramsPerBurstSlice;
+  static constexpr std::size_t kSlice = FormLogic::kDatagramsPerBurstSlice;
   using std::chrono::milliseconds;
   const struct {
     const char* name;
@@ -358,7 +358,7 @@ TEST(FormLogicReadingTest, ReadingWhatIsWaitingTakesSlicesUntilTheQueueTheLimitO
 }
 
 TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNextTick) {
-  static_assert(ui::FormLogic::kDatagramsPerBurstSlice == 16, "the part script reads 16 a slice");
+  static_assert(FormLogic::kDatagramsPerBurstSlice == 16, "the part script reads 16 a slice");
   const BurstScript scripts[] = {
       {"outside a search each readable socket is read at once",
        {"arrive 1", "arrive 2"},
@@ -382,7 +382,7 @@ TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNe
       {"a receive buffer too small for a burst is read at once during a search",
        {"click", "arrive 1", "arrive 2"},
        {"answer 1 after 1 sends", "answer 2 after 1 sends"},
-       ui::BurstReading::kLeastBufferForBursts - 1},
+       BurstReading::kLeastBufferForBursts - 1},
       {"a burst that takes longer than a part is read on right after, the watch still off",
        {"click",    "arrive 1", "queue 2",  "queue 3",  "queue 4",  "queue 5",  "queue 6",
         "queue 7",  "queue 8",  "queue 9",  "queue 10", "queue 11", "queue 12", "queue 13",
@@ -408,8 +408,8 @@ TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNe
         "delay 0",
         "answer 17 after 1 sends",
         "watch:on"},
-       ui::BurstReading::kLeastBufferForBursts,
-       ui::BurstReading::kBurstPart},
+       BurstReading::kLeastBufferForBursts,
+       BurstReading::kBurstPart},
       {"answers waiting when the eleventh tick ends the search are counted, later ones at once",
        {"click", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick",
         "arrive 1", "arrive 2", "tick", "arrive 3"},
@@ -427,7 +427,7 @@ TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNe
 }
 
 TEST(BurstReadingTest, TheEleventhTickCountsTheAnswersItsDelayHeldBack) {
-  BurstReadingRun run(ui::BurstReading::kLeastBufferForBursts);
+  BurstReadingRun run(BurstReading::kLeastBufferForBursts);
   run.Run("click");
   for (int tick = 1; tick <= 10; ++tick) run.Run("tick");
   run.Run("arrive 1");
@@ -494,14 +494,14 @@ TEST(FormLogicFailureTest, AnyFailureOfAHandlerEndsInOneErrorBoxAndTheWindowGoes
          w.surface.fail_on = "boxes:";
          w.surface.fault = std::make_exception_ptr(std::runtime_error("no boxes"));
        },
-       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.logic.StringGrid1MouseDown(PointerButton::Left, 1, 0); },
        "error:no boxes"},
       {"configure button, something that is no std::exception",
-       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.logic.StringGrid1MouseDown(PointerButton::Left, 1, 0); },
        [](Window& w) { w.link.fault = std::make_exception_ptr(42); },
        [](Window& w) { w.logic.Button2Click(); }, "error:未知错误"},
       {"factory-reset button, a range error",
-       [](Window& w) { w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 1, 0); },
+       [](Window& w) { w.logic.StringGrid1MouseDown(PointerButton::Left, 1, 0); },
        [](Window& w) { w.link.fault = std::make_exception_ptr(std::out_of_range("row 256")); },
        [](Window& w) { w.logic.Button3Click(); }, "error:row 256"},
       {"exit button, closing fails", [](Window&) {},
@@ -580,7 +580,7 @@ TEST_F(FormLogicTest, AnErrorBoxThatFailsToShowLeavesItsTextInTheHiddenLog) {
 
 TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
   SearchFinding(3);
-  logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
+  logic.StringGrid1MouseDown(PointerButton::Left, 2, 0);
   surface.boxes.ip = "10.9.9.9";
   link.sent.clear();
   logic.Button2Click();
@@ -591,12 +591,11 @@ TEST_F(FormLogicTest, ConfigureSendsWhatTheBoxesHoldForTheSelectedModule) {
 }
 
 TEST_F(FormLogicTest, ExitClosesUnlessTheAnswerIsNo) {
-  for (const auto answer :
-       {ui::ConfirmAnswer::No, ui::ConfirmAnswer::Yes, ui::ConfirmAnswer::Closed}) {
+  for (const auto answer : {ConfirmAnswer::No, ConfirmAnswer::Yes, ConfirmAnswer::Closed}) {
     surface.Take();
     dialogs.answers = {answer};
     logic.Button4Click();
-    if (answer == ui::ConfirmAnswer::No) {
+    if (answer == ConfirmAnswer::No) {
       EXPECT_THAT(surface.Take(), IsEmpty());
     } else {
       EXPECT_THAT(surface.Take(), ElementsAre("close"));
@@ -700,7 +699,7 @@ TEST(FormLogicCommandTest, HiddenLogStatusAndBoxesTellTheWholeCommand) {
     w.logic.Button1Click();
     for (int n = 1; n <= 2; ++n) w.logic.IdUDPServer1UDPRead(NumberedModule(n).Datagram());
     for (int tick = 0; tick < 11; ++tick) w.logic.Timer1Timer();
-    w.logic.StringGrid1MouseDown(ui::PointerButton::Left, 2, 0);
+    w.logic.StringGrid1MouseDown(PointerButton::Left, 2, 0);
     const std::size_t before = w.logic.Log().Size();
     w.surface.Take();
     w.link.sent.clear();
@@ -731,4 +730,4 @@ TEST(FormLogicCommandTest, HiddenLogStatusAndBoxesTellTheWholeCommand) {
 }
 
 }  // namespace
-}  // namespace vorlanth
+}  // namespace vorlanth::ui

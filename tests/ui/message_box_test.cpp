@@ -172,7 +172,7 @@ TEST_F(WindowWithRealBoxesTest, SearchEndingWhileTheConfirmationIsOpenIsUsedByTh
   auto answered = AnswerNextBox([this, &search_ended_while_open](QMessageBox& box) {
     // Ticks go on inside the box's loop until the search ends by itself.
     search_ended_while_open = testing::RunEventsUntil(
-        [this] { return form.Controller().Mode() == ExchangeMode::Idle; }, 20000);
+        [this] { return form.Controller().Mode() == ui::ExchangeMode::Idle; }, 20000);
     QTest::keyClick(&box, Qt::Key_Return);
   });
   form.Button2->click();
@@ -182,7 +182,7 @@ TEST_F(WindowWithRealBoxesTest, SearchEndingWhileTheConfirmationIsOpenIsUsedByTh
   EXPECT_EQ(form.Table().DeviceCount(), 2);
   EXPECT_EQ(form.Table().SelectedRow(), 1);
   EXPECT_EQ(form.Edit2->text(), QStringLiteral("10.0.0.1"));
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Configure);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::Configure);
   ASSERT_FALSE(link.sent.empty());
   EXPECT_EQ(ModuleId(ModuleFrame::FromDatagram(link.sent.back().bytes)), NumberedModule(1).id);
   EXPECT_EQ(link.sent.back().bytes[kIpOffset + 3], 1);

@@ -38,7 +38,7 @@ class WindowEndToEndTest : public ::testing::Test {
   bool RunExchange(QPushButton* button) {
     button->click();
     return testing::RunEventsUntil(
-        [this] { return form.Controller().Mode() == ExchangeMode::Idle; }, kExchangeLimitMs);
+        [this] { return form.Controller().Mode() == ui::ExchangeMode::Idle; }, kExchangeLimitMs);
   }
   std::string Status() const { return form.Label9->text().toStdString(); }
   std::vector<std::string> Row(int row) const { return testing::RowTexts(*form.StringGrid1, row); }
@@ -151,7 +151,7 @@ TEST_F(WindowEndToEndTest, PortAlreadyInUseIsShownInTheErrorBox) {
   EXPECT_THAT(dialogs.shown,
               ElementsAre("error:Could not bind socket. Address and port are already in use."));
   EXPECT_FALSE(form.IdUDPServer1.IsOpen());
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::Idle);
   close(blocker);
 
   // The next click tries again and succeeds.

@@ -54,7 +54,7 @@ class WindowTest : public ::testing::Test {
     form.Button1->click();
     for (int n = 1; n <= count; ++n) Receive(NumberedModule(n).Datagram());
     for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
-    ASSERT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+    ASSERT_EQ(form.Controller().Mode(), ui::ExchangeMode::Idle);
   }
 
   testing::FakeLink link;
@@ -78,7 +78,7 @@ TEST_F(WindowTest, StartsWithHeaderBlankStatusDesignTextsAndFourEmptyRows) {
   EXPECT_EQ(Grid().currentRow(), 0);
   EXPECT_EQ(Grid().selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(form.Table().SelectedRow(), 0);
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::Idle);
   EXPECT_FALSE(form.Timer1.isActive());
   EXPECT_EQ(link.open_calls, 0);
   EXPECT_FALSE(form.IdUDPServer1.IsOpen());
@@ -437,7 +437,7 @@ TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
   form.Edit2->setText(QStringLiteral("10.0.0.77"));
   form.Edit1->setText(Utf8("新名字  "));
   form.Button2->click();
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Configure);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::Configure);
   ASSERT_EQ(link.sent.size(), 1u);
   EXPECT_EQ(link.sent[0].bytes[kIpOffset + 3], 77);
   EXPECT_EQ(form.Label9->text(), Utf8("正在进行配置下发........"));
@@ -452,7 +452,7 @@ TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
   EXPECT_EQ(Boxes()[0], "MOD1");
 
   form.Button3->click();
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::FactoryReset);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::FactoryReset);
   for (int tick = 0; tick < 11; ++tick) form.Timer1Timer();
   EXPECT_EQ(form.Label9->text(), Utf8("恢复出厂设置失败，请检查设备及网络。"));
 
@@ -491,7 +491,7 @@ TEST_F(WindowTest, SocketErrorsEndTheHandlerWithTheErrorBox) {
   form.Button1->click();
   EXPECT_THAT(dialogs.shown,
               ElementsAre("error:Could not bind socket. Address and port are already in use."));
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Idle);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::Idle);
 
   link.open_error.reset();
   link.send_error = "Network is unreachable";
@@ -501,7 +501,7 @@ TEST_F(WindowTest, SocketErrorsEndTheHandlerWithTheErrorBox) {
   form.Timer1Timer();
   EXPECT_THAT(dialogs.shown, ElementsAre("error:Network is unreachable"))
       << "one box for the exchange, not one per tick";
-  EXPECT_EQ(form.Controller().Mode(), ExchangeMode::Search);
+  EXPECT_EQ(form.Controller().Mode(), ui::ExchangeMode::Search);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ void TForm1::WireEvents() {
   auto* open_log = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
   connect(open_log, &QShortcut::activated, this, [this] { ShowLogWindow(); });
 
-  Timer1.setInterval(ExchangeController::kTimerPeriodMs);
+  Timer1.setInterval(ui::ExchangeController::kTimerPeriodMs);
   Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   burst_delay_.setSingleShot(true);

@@ -44,9 +44,9 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
 
   // The view operations the exchange controller reports through.
-  ExchangeView& View() { return logic_; }
-  const DeviceTable& Table() const { return logic_.Table(); }
-  const ExchangeController& Controller() const { return logic_.Controller(); }
+  ui::ExchangeView& View() { return logic_; }
+  const ui::DeviceTable& Table() const { return logic_.Table(); }
+  const ui::ExchangeController& Controller() const { return logic_.Controller(); }
   const ui::HiddenLog& HiddenLog() const { return logic_.Log(); }
   // Opens the log window (Ctrl+L), or brings it to the front; it shows the
   // hidden log's lines and each new one as it comes.

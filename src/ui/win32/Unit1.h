@@ -56,7 +56,7 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   void UseDialogs(ui::Dialogs& dialogs) { logic_.UseDialogs(dialogs); }
   const ui::FormLogic& Logic() const { return logic_; }
   // The view operations the exchange controller reports through.
-  ExchangeView& View() { return logic_; }
+  ui::ExchangeView& View() { return logic_; }
   // Opens the log window (Ctrl+L, or "日志" in the system menu), or brings
   // it to the front; it shows the hidden log's lines and each new one as it
   // comes.

@@ -8,7 +8,7 @@
 namespace vorlanth {
 namespace {
 
-constexpr auto kTimerPeriod = std::chrono::milliseconds(ExchangeController::kTimerPeriodMs);
+constexpr auto kTimerPeriod = std::chrono::milliseconds(ui::ExchangeController::kTimerPeriodMs);
 
 }  // namespace
 
@@ -16,7 +16,7 @@ Win32Timer::Win32Timer() : schedule_(kTimerPeriod) {}
 
 void Win32Timer::Start() {
   if (!schedule_.Start()) return;
-  SetTimer(window_, kTimerId, ExchangeController::kTimerPeriodMs, nullptr);
+  SetTimer(window_, kTimerId, ui::ExchangeController::kTimerPeriodMs, nullptr);
 }
 
 void Win32Timer::Stop() {

@@ -46,7 +46,7 @@ void LiveExchange::StartFactoryReset() {
 }
 
 bool LiveExchange::RunUntilIdle(std::chrono::milliseconds limit) {
-  return loop.RunUntil([this] { return controller.Mode() == ExchangeMode::Idle; }, limit);
+  return loop.RunUntil([this] { return controller.Mode() == ui::ExchangeMode::Idle; }, limit);
 }
 
 std::vector<std::string> LiveExchange::StatusTexts() const {

@@ -39,12 +39,12 @@ class LiveExchange {
   // The hidden-log lines so far.
   std::vector<std::string> LogLines() const;
 
-  DeviceTable table;
+  ui::DeviceTable table;
   RecordingView view;
   UdpServer server;
   SocketLoop loop{server};
-  SocketLoop::Timer timer{loop, std::chrono::milliseconds(ExchangeController::kTimerPeriodMs)};
-  ExchangeController controller{table, view, server, timer};
+  SocketLoop::Timer timer{loop, std::chrono::milliseconds(ui::ExchangeController::kTimerPeriodMs)};
+  ui::ExchangeController controller{table, view, server, timer};
 
   std::vector<std::string> errors;
   // Length of every datagram the UDP component handed over.

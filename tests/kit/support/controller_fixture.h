@@ -26,7 +26,7 @@ class ControllerTest : public ::testing::Test {
     controller.StartSearch();
     for (const auto& module : modules) Receive(module.Datagram());
     Tick(11);
-    ASSERT_EQ(controller.Mode(), ExchangeMode::Idle);
+    ASSERT_EQ(controller.Mode(), ui::ExchangeMode::Idle);
     view.Take();
     link.sent.clear();
   }
@@ -41,11 +41,11 @@ class ControllerTest : public ::testing::Test {
     return {"log:" + hex, "log:" + name, "log:$" + hex.substr(108), "show:" + std::to_string(row)};
   }
 
-  DeviceTable table;
+  ui::DeviceTable table;
   RecordingView view;
   FakeLink link;
   FakeTimer timer;
-  ExchangeController controller{table, view, link, timer};
+  ui::ExchangeController controller{table, view, link, timer};
 };
 
 inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {

@@ -16,7 +16,7 @@ namespace vorlanth::testing {
 
 // Keeps every view call, in order, as one text: "status:...", "log:...",
 // "rows:N", "show:R", "fill:R".
-class RecordingView : public ExchangeView {
+class RecordingView : public ui::ExchangeView {
  public:
   void SetStatusText(const std::string& text) override { events.push_back("status:" + text); }
   void AddLogLine(const std::string& text) override { events.push_back("log:" + text); }
