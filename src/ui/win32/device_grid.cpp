@@ -50,13 +50,13 @@ void DeviceGrid::Attach(HWND list, MouseDownHandler mouse_down) {
   // A list view's rows are as high as its small images: an empty image list
   // of the layout's row height sets them.
   dpi_ = SystemDpi();
-  row_height_images_ = ImageList_Create(1, Scaled(ui::kDeviceListRowHeight, dpi_), ILC_COLOR, 0, 1);
+  row_height_images_ = ImageList_Create(1, RowHeight(), ILC_COLOR, 0, 1);
   ListView_SetImageList(list_, row_height_images_, LVSIL_SMALL);
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     LVCOLUMNW entry{};
     entry.mask = LVCF_WIDTH | LVCF_FMT;
     entry.fmt = LVCFMT_LEFT;
-    entry.cx = Scaled(ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)], dpi_);
+    entry.cx = LayoutColumnWidth(column);
     ListView_InsertColumn(list_, column, &entry);
   }
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -273,7 +273,7 @@ LRESULT CALLBACK DeviceGrid::HeaderProc(HWND header, UINT message, WPARAM wparam
   // The texts are centred in the whole height, so a new height moves them.
   if (message == WM_SIZE) InvalidateRect(header, nullptr, FALSE);
   if (message == HDM_LAYOUT && result != 0) {
-    PointerFrom<HDLAYOUT*>(lparam)->pwpos->cy = Scaled(ui::kDeviceListRowHeight, grid->dpi_);
+    PointerFrom<HDLAYOUT*>(lparam)->pwpos->cy = grid->RowHeight();
   }
   return result;
 }

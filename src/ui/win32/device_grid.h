@@ -34,6 +34,10 @@
 
 namespace vorlanth {
 
+// The room a cell leaves left of its text, which the MAC column's width
+// makes room for too.
+inline constexpr int kCellTextInset = 2;
+
 class DeviceGrid {
  public:
   // Presses on the list: row 0 is the header, -1 (and column -1) nowhere.
@@ -86,6 +90,10 @@ class DeviceGrid {
   static LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT CallList(UINT message, WPARAM wparam, LPARAM lparam) const;
   void InvalidateChangedRows(int first_changed, int last_changed) const;
+  // The layout's row height (the header's too) and a column's width, at
+  // the system's DPI.
+  int RowHeight() const;
+  int LayoutColumnWidth(int column) const;
   // The MAC column as wide as a MAC text in the list's font, the name
   // column giving up what that and a vertical scroll bar take, so the
   // columns stay within the list and every MAC is drawn whole.

@@ -1,26 +1,21 @@
-// The device list's painting: its cells, its header row, and its columns'
-// widths at the system's DPI.
+// The device list's painting: its cells and its header row.
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <string_view>
 
 #include "ui/win32/device_grid.h"
-#include "ui/win32/dpi_scale.h"
 #include "ui/win32/pointer_from.h"
 
 namespace vorlanth {
 namespace {
 
-// The room a cell leaves left of its text.
-constexpr int kTextInset = 2;
 // A text a little too wide for its cell has its letters drawn up to this
 // many pixels closer, so that a MAC text shows all its digits.
 constexpr int kMostTightening = 1;
 
 // Draws `text` left in `box`, vertically centred, cut at the box's edge.
 void DrawCellText(HDC context, const std::wstring& text, RECT box) {
-  box.left += kTextInset;
+  box.left += kCellTextInset;
   const int length = static_cast<int>(text.size());
   SIZE extent{};
   GetTextExtentPoint32W(context, text.c_str(), length, &extent);
@@ -36,52 +31,7 @@ void DrawCellText(HDC context, const std::wstring& text, RECT box) {
   SetTextCharacterExtra(context, extra);
 }
 
-// The width of the widest MAC text "XX:XX:XX:XX:XX:XX" in the font
-// selected into `context`.
-int WidestMacText(HDC context) {
-  int widest_digit = 0;
-  for (const wchar_t digit : std::wstring_view(L"0123456789ABCDEF")) {
-    SIZE extent{};
-    GetTextExtentPoint32W(context, &digit, 1, &extent);
-    widest_digit = std::max(widest_digit, static_cast<int>(extent.cx));
-  }
-  SIZE colon{};
-  GetTextExtentPoint32W(context, L":", 1, &colon);
-  constexpr int kDigits = 12;
-  constexpr int kColons = 5;
-  return kDigits * widest_digit + kColons * static_cast<int>(colon.cx);
-}
-
 }  // namespace
-
-void DeviceGrid::FitColumns() const {
-  constexpr int kNameColumn = 0;
-  constexpr int kMacColumn = 2;
-  constexpr int kNarrowestName = 40;
-  HDC context = GetDC(list_);
-  const HGDIOBJ previous =
-      SelectObject(context, PointerFrom<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-  const int mac_text = WidestMacText(context) + 2 * kTextInset;
-  SelectObject(context, previous);
-  ReleaseDC(list_, context);
-
-  std::array<int, ui::kDeviceListColumns> widths{};
-  std::transform(ui::kDeviceListColumnWidths.begin(), ui::kDeviceListColumnWidths.end(),
-                 widths.begin(), [this](int width) { return Scaled(width, dpi_); });
-  const int layout_total = std::accumulate(widths.begin(), widths.end(), 0);
-  RECT client{};
-  GetClientRect(list_, &client);
-  const int room = std::min(layout_total, static_cast<int>(client.right));
-  widths[kMacColumn] = std::max(widths[kMacColumn], mac_text);
-  const int total = std::accumulate(widths.begin(), widths.end(), 0);
-  if (total > room)
-    widths[kNameColumn] = std::max(kNarrowestName, widths[kNameColumn] - (total - room));
-  for (int column = 0; column < ui::kDeviceListColumns; ++column) {
-    const int width = widths[static_cast<std::size_t>(column)];
-    if (ListView_GetColumnWidth(list_, column) != width)
-      ListView_SetColumnWidth(list_, column, width);
-  }
-}
 
 // The list view would end a cell text that does not fit with "..."; the
 // device list draws its cells itself, as a grid does.
