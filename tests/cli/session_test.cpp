@@ -32,76 +32,114 @@ TEST(SessionTest, ATickTakenLateIsFollowedByOneAWholePeriodLaterNotByAnEarlyOne)
 // them, marked with the module a configure or factory reset addresses.
 TEST(SessionTest, TellsEachEventInTheWindowsWords) {
   using Kind = ExchangeEvent::Kind;
-  const MacAddress module{0x02, 0x4D, 0x53, 0x00, 0x00, 0x01};
-  const MacAddress other{0x06, 0x4D, 0x53, 0x00, 0x00, 0x09};
+  static constexpr MacAddress module{0x02, 0x4D, 0x53, 0x00, 0x00, 0x01};
+  static constexpr MacAddress other{0x06, 0x4D, 0x53, 0x00, 0x00, 0x09};
+  // Each event is made when it is told: a table of events, each holding a
+  // string, set up in one go trips GCC 12's -Wmaybe-uninitialized at -O3.
   const struct {
     const char* name;
-    ExchangeEvent event;
+    ExchangeEvent (*event)();
     std::vector<std::string> lines;
   } cases[] = {
       {"search started",
-       {.kind = Kind::Started, .exchange = ExchangeKind::Search},
+       [] { return ExchangeEvent{.kind = Kind::Started, .exchange = ExchangeKind::Search}; },
        {"正在检索......"}},
       {"search found none",
-       {.kind = Kind::SearchEnded, .exchange = ExchangeKind::Search},
+       [] { return ExchangeEvent{.kind = Kind::SearchEnded, .exchange = ExchangeKind::Search}; },
        {"超时，搜索设备失败"}},
       {"search found some",
-       {.kind = Kind::SearchEnded, .exchange = ExchangeKind::Search, .found = 255},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::SearchEnded, .exchange = ExchangeKind::Search, .found = 255};
+       },
        {"检索完成，共检测设备255个。"}},
       {"configure started",
-       {.kind = Kind::Started, .exchange = ExchangeKind::Configure, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::Started, .exchange = ExchangeKind::Configure, .module = module};
+       },
        {"[02:4D:53:00:00:01] 正在进行配置下发........"}},
       {"configure reply",
-       {.kind = Kind::ReplyArrived,
-        .exchange = ExchangeKind::Configure,
-        .module = module,
-        .row = 1},
+       [] {
+         return ExchangeEvent{.kind = Kind::ReplyArrived,
+                              .exchange = ExchangeKind::Configure,
+                              .module = module,
+                              .row = 1};
+       },
        {"[02:4D:53:00:00:01] 接受到的是子钟反馈的数值（修改参数反馈信息）1"}},
       {"reply of another module MAC",
-       {.kind = Kind::ReplyNotTaken,
-        .exchange = ExchangeKind::Configure,
-        .module = module,
-        .reply_module_mac = other},
+       [] {
+         return ExchangeEvent{.kind = Kind::ReplyNotTaken,
+                              .exchange = ExchangeKind::Configure,
+                              .module = module,
+                              .reply_module_mac = other};
+       },
        {"[02:4D:53:00:00:01] reply from module MAC 06:4D:53:00:00:09 not taken"}},
       {"configure repeats stopped",
-       {.kind = Kind::RepeatsStopped, .exchange = ExchangeKind::Configure, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::RepeatsStopped, .exchange = ExchangeKind::Configure, .module = module};
+       },
        {"[02:4D:53:00:00:01] 先听了循环下发"}},
       {"configured: one line, though the window shows it twice",
-       {.kind = Kind::Succeeded, .exchange = ExchangeKind::Configure, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::Succeeded, .exchange = ExchangeKind::Configure, .module = module};
+       },
        {"[02:4D:53:00:00:01] 修改配置成功！"}},
       {"configure timed out: the log's line, then the status line's",
-       {.kind = Kind::TimedOut, .exchange = ExchangeKind::Configure, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::TimedOut, .exchange = ExchangeKind::Configure, .module = module};
+       },
        {"[02:4D:53:00:00:01] 超时修改设备设置失败",
         "[02:4D:53:00:00:01] 修改设备配置失败，请检查设备及网络。"}},
       {"factory reset started",
-       {.kind = Kind::Started, .exchange = ExchangeKind::FactoryReset, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::Started, .exchange = ExchangeKind::FactoryReset, .module = module};
+       },
        {"[02:4D:53:00:00:01] 正在进行初始化........"}},
       {"factory reset reply",
-       {.kind = Kind::ReplyArrived,
-        .exchange = ExchangeKind::FactoryReset,
-        .module = module,
-        .row = 1},
+       [] {
+         return ExchangeEvent{.kind = Kind::ReplyArrived,
+                              .exchange = ExchangeKind::FactoryReset,
+                              .module = module,
+                              .row = 1};
+       },
        {"[02:4D:53:00:00:01] 接受到的是子钟反馈的数值（恢复出厂设置）1"}},
       {"factory reset repeats stopped",
-       {.kind = Kind::RepeatsStopped, .exchange = ExchangeKind::FactoryReset, .module = module},
+       [] {
+         return ExchangeEvent{.kind = Kind::RepeatsStopped,
+                              .exchange = ExchangeKind::FactoryReset,
+                              .module = module};
+       },
        {"[02:4D:53:00:00:01] 先停了循环下发"}},
       {"factory reset done",
-       {.kind = Kind::Succeeded, .exchange = ExchangeKind::FactoryReset, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::Succeeded, .exchange = ExchangeKind::FactoryReset, .module = module};
+       },
        {"[02:4D:53:00:00:01] 初始化成功！"}},
       {"factory reset timed out",
-       {.kind = Kind::TimedOut, .exchange = ExchangeKind::FactoryReset, .module = module},
+       [] {
+         return ExchangeEvent{
+             .kind = Kind::TimedOut, .exchange = ExchangeKind::FactoryReset, .module = module};
+       },
        {"[02:4D:53:00:00:01] 超时恢复设备出厂设置失败",
         "[02:4D:53:00:00:01] 恢复出厂设置失败，请检查设备及网络。"}},
       {"a later send failed",
-       {.kind = Kind::SendFailed,
-        .exchange = ExchangeKind::FactoryReset,
-        .module = module,
-        .error = "Network is unreachable"},
+       [] {
+         return ExchangeEvent{.kind = Kind::SendFailed,
+                              .exchange = ExchangeKind::FactoryReset,
+                              .module = module,
+                              .error = "Network is unreachable"};
+       },
        {"[02:4D:53:00:00:01] 广播发送失败：Network is unreachable"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EventLines(c.event), c.lines);
+    EXPECT_EQ(EventLines(c.event()), c.lines);
   }
 }
 
