@@ -404,7 +404,7 @@ void DropRuns(const Options& options) {
   const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {
       {"apply", {options.cli, "apply", plan_path, "--report", report}},
       {"apply --dry-run", {options.cli, "apply", "--dry-run", plan_path, "--report", report}},
-      {"check", {options.cli, "check", plan_path}},
+      {"check", {options.cli, "check", plan_path, "-o", directory + "/check.csv"}},
   };
   for (const auto& [name, command] : commands) {
     for (int run = 1; run <= options.runs; ++run) {
