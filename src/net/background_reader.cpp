@@ -43,7 +43,11 @@ void BackgroundReader::TakeWaiting(std::vector<std::uint8_t>& buffers) {
     if (got == 0) {
       if (received[0].kind == Kind::Again) continue;
       if (received[0].kind == Kind::Failed) {
-        arrivals_.push_back({kept_.size(), 0, {}, received[0].error});
+        if (HasRoomFor(0)) {
+          arrivals_.push_back({kept_.size(), 0, {}, received[0].error});
+        } else {
+          ++passed_;
+        }
       }
       return;
     }
@@ -53,8 +57,14 @@ void BackgroundReader::TakeWaiting(std::vector<std::uint8_t>& buffers) {
   }
 }
 
+bool BackgroundReader::HasRoomFor(std::size_t bytes) const {
+  // Each arrival's entry counts too: a run of receive errors is bounded as
+  // well.
+  return kept_.size() + (arrivals_.size() + 1) * sizeof(Arrival) + bytes <= most_kept_;
+}
+
 void BackgroundReader::Keep(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
-  if (kept_.size() + datagram.size() > most_kept_) {
+  if (!HasRoomFor(datagram.size())) {
     ++passed_;
     return;
   }

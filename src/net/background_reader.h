@@ -26,8 +26,9 @@ class BackgroundReader {
     int error = 0;  // not zero: no datagram, the call failed with it
   };
 
-  // Starts reading `socket`, keeping the datagrams' bytes up to `most_kept`
-  // in all; those beyond are read and let go, counted in Passed().
+  // Starts reading `socket`, keeping what it reads up to `most_kept` bytes
+  // in all (each arrival's entry counted with its datagram); what comes
+  // beyond is read and let go, counted in Passed().
   BackgroundReader(UdpServer::NativeSocket socket, std::size_t most_kept);
   ~BackgroundReader();  // stops the thread; what it kept goes with it
   BackgroundReader(const BackgroundReader&) = delete;
@@ -49,6 +50,8 @@ class BackgroundReader {
   // an arrival of its own).
   void TakeWaiting(std::vector<std::uint8_t>& buffers);
   void Keep(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin);
+  // Whether one more arrival of `bytes` stays within the bound.
+  bool HasRoomFor(std::size_t bytes) const;
 
   const UdpServer::NativeSocket socket_;
   const std::size_t most_kept_;

@@ -4,10 +4,12 @@
 // when their list is read, the receive buffer, the drain limit) is in
 // docs/performance.md, "The UDP component".
 //
-// It has no thread of its own. The owner watches Descriptor() for
-// readability on its UI thread (a socket notifier, poll, ...) and calls
-// DrainPendingDatagrams() when it is readable; every datagram is then handed
-// to the datagram handler on that same thread.
+// The owner watches Descriptor() for readability on its UI thread (a socket
+// notifier, poll, ...) and calls DrainPendingDatagrams() when it is
+// readable; every datagram is then handed to the datagram handler on that
+// same thread. Only while the owner has asked for it (HoldInBackground) is
+// the socket read on a thread of its own, and what that read is handed to
+// the handler on the owner's thread too.
 #pragma once
 
 #include <cstddef>

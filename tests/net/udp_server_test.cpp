@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/background_reader.h"
 #include "support/frame_builders.h"
 #include "support/network_namespaces.h"
 
@@ -394,7 +395,7 @@ bool ReadEmpty(const UdpServer& server) {
 }
 
 TEST_F(UdpServerDrainTest, WhatWasHeldComesFirstInOrderAndPastTheBoundIsLetGo) {
-  server.HoldInBackground(3 * kFrameLength);
+  server.HoldInBackground(3 * (kFrameLength + sizeof(BackgroundReader::Arrival)));
   for (std::uint8_t n = 1; n <= 5; ++n) peer.SendTo(kTestPort, Pattern(kFrameLength, n));
   ASSERT_TRUE(ReadEmpty(server)) << "the thread reads while the owner does not";
   EXPECT_THAT(received, IsEmpty()) << "nothing is handed over on the thread";
