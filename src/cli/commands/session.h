@@ -60,7 +60,7 @@ class Session : public ExchangeHost {
  private:
   // What the reader keeps for the -v lines; past it, answers nobody waits
   // for are read without a line, as the kernel would have dropped them.
-  static constexpr std::size_t kHeldForLog = 16 * 1024 * 1024;
+  static constexpr std::size_t kHeldForLog = std::size_t{16} * 1024 * 1024;
 
   // The socket back on this thread, what was read meanwhile told (-v) and
   // dropped.
