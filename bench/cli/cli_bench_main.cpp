@@ -26,7 +26,8 @@
 // module, each --runs times on a fresh modsim, and prints the namespace's
 // RcvbufErrors before and after each run and the most drops the kernel
 // counted on the program's socket while it ran (/proc/net/udp, port 60000):
-// datagrams lost because the program did not read its socket.
+// datagrams lost because the program did not read its socket; and those on
+// modsim's sockets, which RcvbufErrors counts too.
 //
 // --cli applies with another build of the program (default: this build's),
 // so that two builds are measured with one bench and one modsim; the
@@ -352,38 +353,38 @@ bool Applies(const Site& site, const Options& options) {
   return as_planned;
 }
 
-// Drops the kernel has counted on the UDP socket bound to `port` in this
-// namespace (/proc/net/udp, its last column), or -1 when there is none.
-long SocketDrops(std::uint16_t port) {
+// Drops the kernel has counted on each UDP socket of this namespace
+// (/proc/net/udp, its last column), by local port.
+std::map<unsigned, long> DropsByPort() {
+  std::map<unsigned, long> drops;
   std::ifstream table("/proc/net/udp");
   std::string line;
-  char local[16];
-  std::snprintf(local, sizeof local, ":%04X", port);
   std::getline(table, line);  // the header
   while (std::getline(table, line)) {
     std::istringstream fields(line);
     std::string slot;
     std::string address;
-    if (!(fields >> slot >> address) || !address.ends_with(local)) continue;
+    if (!(fields >> slot >> address) || address.find(':') == std::string::npos) continue;
     std::string last;
     for (std::string field; fields >> field;) last = field;
-    return std::stol(last);
+    drops[std::stoul(address.substr(address.find(':') + 1), nullptr, 16)] = std::stol(last);
   }
-  return -1;
+  return drops;
 }
 
-// Runs `command` to its end, watching the drops on its socket; returns its
-// exit status (-1 unless it exited), `drops` the most seen (-1: none seen).
+// Runs `command` to its end, watching the drops on every socket; returns
+// its exit status (-1 unless it exited), `drops` the most seen on each
+// port.
 int RunWatchingDrops(const std::vector<std::string>& command, const std::string& error_path,
-                     long& drops) {
+                     std::map<unsigned, long>& drops) {
   const pid_t child = testing::Spawn(command, error_path);
-  drops = -1;
+  drops.clear();
   for (;;) {
     int status = 0;
     const pid_t ended = waitpid(child, &status, WNOHANG);
     if (ended == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (ended < 0) return -1;
-    drops = std::max(drops, SocketDrops(kToolPort));
+    for (const auto& [port, count] : DropsByPort()) drops[port] = std::max(drops[port], count);
     usleep(10'000);
   }
 }
@@ -412,13 +413,16 @@ void DropRuns(const Options& options) {
                                           {"--count", std::to_string(options.drops)});
       const long before = ReceiveBufferErrors();
       const auto start = Clock::now();
-      long drops = -1;
+      std::map<unsigned, long> drops;
       const int status = RunWatchingDrops(command, directory + "/run.err", drops);
+      long elsewhere = 0;
+      for (const auto& [port, count] : drops) elsewhere += port == kToolPort ? 0 : count;
       std::printf(
           "%d modules, %s, run %d: exit %d, %.1f s; RcvbufErrors %ld -> %ld; drops on port %u "
-          "%ld\n",
+          "%ld, on modsim's sockets %ld\n",
           options.drops, name, run, status, MillisecondsSince(start) / 1000, before,
-          ReceiveBufferErrors(), kToolPort, drops);
+          ReceiveBufferErrors(), kToolPort, drops.contains(kToolPort) ? drops[kToolPort] : -1,
+          elsewhere);
       std::fflush(stdout);
     }
   }
