@@ -2,6 +2,7 @@
 // figures in docs/performance.md.
 //
 //   vorlanth_cli_bench [--modules N] [--searches N] [--runs N] [--cli PATH]
+//   vorlanth_cli_bench --drops N [--runs N] [--cli PATH]
 //
 // 1. modsim plays N modules (default 1,000) that all answer every broadcast
 //    at once; `search` runs --searches times (default 20) and each run's
@@ -19,6 +20,14 @@
 //    twelve sends of an exchange that got no answer, likewise. Two sites: 100
 //    modules of which 30 never answer a configure, and 1,000 modules that all
 //    do. Repeated --runs times (default 5), each on a fresh modsim.
+//
+// --drops N runs instead, against a site of N modules, `apply PLAN`,
+// `apply --dry-run PLAN` and `check PLAN` of a plan that changes every
+// module, each --runs times on a fresh modsim, and prints the namespace's
+// RcvbufErrors before and after each run and the most drops the kernel
+// counted on the program's socket while it ran (/proc/net/udp, port 60000):
+// datagrams lost because the program did not read its socket; and those on
+// modsim's sockets, which RcvbufErrors counts too.
 //
 // --cli applies with another build of the program (default: this build's),
 // so that two builds are measured with one bench and one modsim; the
@@ -61,6 +70,7 @@ struct Options {
   int modules = 1000;
   int searches = 20;
   int runs = 5;
+  int drops = 0;  // the site of the drop runs; none: the other parts
   std::string cli = VORLANTH_CLI_PATH;
 };
 
@@ -77,6 +87,8 @@ Options ParseOptions(int argc, char** argv) {
       options.searches = value;
     else if (option == "--runs")
       options.runs = value;
+    else if (option == "--drops")
+      options.drops = value;
     else {
       std::fprintf(stderr, "unknown option %s\n", option.c_str());
       std::exit(2);
@@ -341,12 +353,92 @@ bool Applies(const Site& site, const Options& options) {
   return as_planned;
 }
 
+// Drops the kernel has counted on each UDP socket of this namespace
+// (/proc/net/udp, its last column), by local port.
+std::map<unsigned, long> DropsByPort() {
+  std::map<unsigned, long> drops;
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // the header
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot;
+    std::string address;
+    if (!(fields >> slot >> address) || address.find(':') == std::string::npos) continue;
+    std::string last;
+    for (std::string field; fields >> field;) last = field;
+    drops[std::stoul(address.substr(address.find(':') + 1), nullptr, 16)] = std::stol(last);
+  }
+  return drops;
+}
+
+// Runs `command` to its end, watching the drops on every socket; returns
+// its exit status (-1 unless it exited), `drops` the most seen on each
+// port.
+int RunWatchingDrops(const std::vector<std::string>& command, const std::string& error_path,
+                     std::map<unsigned, long>& drops) {
+  const pid_t child = testing::Spawn(command, error_path);
+  drops.clear();
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (ended < 0) return -1;
+    for (const auto& [port, count] : DropsByPort()) drops[port] = std::max(drops[port], count);
+    usleep(10'000);
+  }
+}
+
+// The namespace's RcvbufErrors and the socket's drops around `apply`,
+// `apply --dry-run` and `check` of a plan changing every module of a site
+// of options.drops modules.
+void DropRuns(const Options& options) {
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / ("vorlanth-cli-drops-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(directory);
+  std::string plan = kPlanHeader;
+  for (int n = 1; n <= options.drops; ++n) plan += PlanLine(n);
+  const std::string plan_path = directory + "/plan.csv";
+  std::ofstream(plan_path, std::ios::binary) << plan;
+  const std::string report = directory + "/report.csv";
+  const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {
+      {"apply", {options.cli, "apply", plan_path, "--report", report}},
+      {"apply --dry-run", {options.cli, "apply", "--dry-run", plan_path, "--report", report}},
+      {"check", {options.cli, "check", plan_path, "-o", directory + "/check.csv"}},
+  };
+  for (const auto& [name, command] : commands) {
+    for (int run = 1; run <= options.runs; ++run) {
+      const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH,
+                                          {"--count", std::to_string(options.drops)});
+      const long before = ReceiveBufferErrors();
+      const auto start = Clock::now();
+      std::map<unsigned, long> drops;
+      const int status = RunWatchingDrops(command, directory + "/run.err", drops);
+      long elsewhere = 0;
+      for (const auto& [port, count] : drops) elsewhere += port == kToolPort ? 0 : count;
+      std::printf(
+          "%d modules, %s, run %d: exit %d, %.1f s; RcvbufErrors %ld -> %ld; drops on port %u "
+          "%ld, on modsim's sockets %ld\n",
+          options.drops, name, run, status, MillisecondsSince(start) / 1000, before,
+          ReceiveBufferErrors(), kToolPort, drops.contains(kToolPort) ? drops[kToolPort] : -1,
+          elsewhere);
+      std::fflush(stdout);
+    }
+  }
+  std::filesystem::remove_all(directory);
+}
+
 }  // namespace
 }  // namespace vorlanth::cli
 
 int main(int argc, char** argv) {
   vorlanth::testing::EnterPrivateNetwork(argc, argv);
   const auto options = vorlanth::cli::ParseOptions(argc, argv);
+  if (options.drops > 0) {
+    vorlanth::cli::DropRuns(options);
+    return 0;
+  }
   bool as_planned = vorlanth::cli::Searches(options);
   for (const vorlanth::cli::Site& site :
        {vorlanth::cli::Site{"100 modules, 30 never answering a configure", 100, 30},

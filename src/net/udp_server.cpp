@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "net/background_reader.h"
 #include "net/socket_calls.h"
 #include "protocol/text_forms.h"
 
@@ -38,6 +39,7 @@ void SetBroadcastPermission(socket_calls::Socket socket, bool on) {
 UdpServer::UdpServer(std::uint16_t local_port) : local_port_(local_port) {}
 
 UdpServer::~UdpServer() {
+  holder_.reset();
   if (IsOpen()) socket_calls::CloseSocket(descriptor_);
 }
 
@@ -167,8 +169,28 @@ struct UdpServer::ReceiveBatch {
   std::size_t next = 0;
 };
 
+void UdpServer::HoldInBackground(std::size_t most_kept) {
+  if (!IsOpen() || holder_) return;
+  holder_ = std::make_unique<BackgroundReader>(descriptor_, most_kept);
+}
+
+void UdpServer::StopHolding() {
+  if (!holder_) return;
+  holder_->Stop();
+  // Taken off first: a handler that drains again must not find it.
+  const std::unique_ptr<BackgroundReader> holder = std::move(holder_);
+  for (const BackgroundReader::Arrival& arrival : holder->Arrivals()) {
+    if (arrival.error != 0) {
+      Log(texts::Txt::SocketReceiveError, ErrorText(arrival.error));
+    } else {
+      HandOver(holder->BytesOf(arrival), arrival.origin);
+    }
+  }
+}
+
 std::size_t UdpServer::DrainPendingDatagrams(std::size_t limit) {
   if (!IsOpen()) return 0;
+  StopHolding();
   // The buffers are kept between drains, as a busy socket is drained many
   // times a second; a drain started from inside the handler finds them in
   // use (the datagram in hand is in them) and makes its own.

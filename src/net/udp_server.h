@@ -4,10 +4,12 @@
 // when their list is read, the receive buffer, the drain limit) is in
 // docs/performance.md, "The UDP component".
 //
-// It has no thread of its own. The owner watches Descriptor() for
-// readability on its UI thread (a socket notifier, poll, ...) and calls
-// DrainPendingDatagrams() when it is readable; every datagram is then handed
-// to the datagram handler on that same thread.
+// The owner watches Descriptor() for readability on its UI thread (a socket
+// notifier, poll, ...) and calls DrainPendingDatagrams() when it is
+// readable; every datagram is then handed to the datagram handler on that
+// same thread. Only while the owner has asked for it (HoldInBackground) is
+// the socket read on a thread of its own, and what that read is handed to
+// the handler on the owner's thread too.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,8 @@
 #include "texts/texts.h"
 
 namespace vorlanth {
+
+class BackgroundReader;
 
 class UdpServer : public UdpLink, public DatagramSource {
  public:
@@ -99,6 +103,16 @@ class UdpServer : public UdpLink, public DatagramSource {
 
   static constexpr std::size_t kAllPending = static_cast<std::size_t>(-1);
 
+  // While its owner works on something else, has a thread of its own read
+  // the socket, so that what arrives meanwhile does not overflow the
+  // receive buffer; it keeps up to `most_kept` bytes of datagrams and lets
+  // the rest go. Nothing when the socket is not open or is read so already.
+  void HoldInBackground(std::size_t most_kept);
+  // Ends that reading and hands what it kept to the handler, in the order
+  // it came, receive errors logged in their place; the next drain calls it
+  // itself.
+  void StopHolding();
+
   // Datagrams dropped so far because the handler threw.
   std::size_t DroppedHandlerFailures() const { return dropped_handler_failures_; }
 
@@ -140,6 +154,9 @@ class UdpServer : public UdpLink, public DatagramSource {
   // has them in Chinese.
   texts::Language log_language_ = texts::Language::Chinese;
   OpenedHandler opened_handler_;
+  // Reading the socket while no drain does; destroyed before the socket is
+  // closed.
+  std::unique_ptr<BackgroundReader> holder_;
 };
 
 }  // namespace vorlanth

@@ -52,6 +52,25 @@ TEST_F(ReplacingFileTest, WhileOpenOnlyAPartialFileOfThisRunSitsBesideTheOldOne)
   EXPECT_THAT(Files(), ElementsAre("report.csv"));
 }
 
+// A report's rows go out in few writes; a run killed outright still leaves
+// every row written before the last flush.
+TEST_F(ReplacingFileTest, RowsWrittenBufferedAreOnDiskOnceFlushed) {
+  const std::string report = PathOf("report.csv");
+  ReplacingFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(report, error)) << error;
+  ASSERT_TRUE(file.Write("header\r\n", error)) << error;
+  ASSERT_TRUE(file.WriteBuffered("row 1\r\n", error)) << error;
+  ASSERT_TRUE(file.WriteBuffered("row 2\r\n", error)) << error;
+  ASSERT_TRUE(file.Flush(error)) << error;
+  const std::vector<std::string> open = Files();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(Read(PathOf(open[0])), "header\r\nrow 1\r\nrow 2\r\n");
+  ASSERT_TRUE(file.WriteBuffered("row 3\r\n", error)) << error;
+  ASSERT_TRUE(file.Commit(error)) << error;
+  EXPECT_EQ(Read(report), "header\r\nrow 1\r\nrow 2\r\nrow 3\r\n") << "committed whole";
+}
+
 TEST_F(ReplacingFileTest, PartialFilesOfEarlierRunsAreNamedAndKept) {
   const std::string report = Write("report.csv", "old\r\n");
   const std::string earlier = Write("report.csv.partial-20261201-080000-77", "id,outcome\r\n");

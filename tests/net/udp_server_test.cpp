@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/background_reader.h"
 #include "support/frame_builders.h"
 #include "support/network_namespaces.h"
 
@@ -378,6 +380,48 @@ TEST_F(UdpServerDrainTest, ADrainStartedByTheHandlerHandsOnWhatTheOuterOneHasRea
   EXPECT_EQ(received[1], Pattern(kFrameLength, 3));
   EXPECT_EQ(received[2], Pattern(kFrameLength, 1));
   for (std::uint8_t n = 4; n <= 40; ++n) EXPECT_EQ(received[n - 1], Pattern(kFrameLength, n));
+}
+
+// Until the socket has been read empty (by the component's own thread).
+bool ReadEmpty(const UdpServer& server) {
+  for (int wait = 0; wait < 2000; ++wait) {
+    int waiting = 0;
+    if (ioctl(static_cast<int>(server.Descriptor()), FIONREAD, &waiting) == 0 && waiting == 0) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+TEST_F(UdpServerDrainTest, WhatWasHeldComesFirstInOrderAndPastTheBoundIsLetGo) {
+  server.HoldInBackground(3 * (kFrameLength + sizeof(BackgroundReader::Arrival)));
+  for (std::uint8_t n = 1; n <= 5; ++n) peer.SendTo(kTestPort, Pattern(kFrameLength, n));
+  ASSERT_TRUE(ReadEmpty(server)) << "the thread reads while the owner does not";
+  EXPECT_THAT(received, IsEmpty()) << "nothing is handed over on the thread";
+
+  peer.SendTo(kTestPort, Pattern(kFrameLength, 6));
+  ASSERT_TRUE(ReadEmpty(server));
+  server.StopHolding();
+  peer.SendTo(kTestPort, Pattern(kFrameLength, 7));
+  EXPECT_THAT(received, ElementsAre(Pattern(kFrameLength, 1), Pattern(kFrameLength, 2),
+                                    Pattern(kFrameLength, 3)));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 1u) << "the socket is the owner's again";
+  EXPECT_EQ(received.back(), Pattern(kFrameLength, 7));
+}
+
+TEST_F(UdpServerDrainTest, ADrainTakesTheSocketBackHandingOverWhatWasHeldBeforeIt) {
+  server.HoldInBackground(UdpServer::kBufferSize);
+  peer.SendTo(kTestPort, Pattern(10, 1));
+  ASSERT_TRUE(ReadEmpty(server));
+  server.StopHolding();
+  server.HoldInBackground(UdpServer::kBufferSize);
+  peer.SendTo(kTestPort, Pattern(10, 2));
+  ASSERT_TRUE(ReadEmpty(server));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 0u) << "only what the socket still had counts";
+  EXPECT_THAT(received, ElementsAre(Pattern(10, 1), Pattern(10, 2)));
+  peer.SendTo(kTestPort, Pattern(10, 3));
+  EXPECT_EQ(server.DrainPendingDatagrams(), 1u);
 }
 
 // 255 modules answering one broadcast while the UI thread is busy: the

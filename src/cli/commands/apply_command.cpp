@@ -56,8 +56,13 @@ class ApplyRun {
   // What became of a line whose exchange was never sent.
   void JudgeNotStarted(PlannedLine& line, const TargetedJob& job, const OrderedResult& ordered);
   // Writes the lines settled so far that are not yet written, in plan
-  // order, and says them; false when the report could not take them.
+  // order, and says them; false when the report could not take them. They
+  // are on disk when it returns: it is called before anything is sent and
+  // once the exchanges have ended, so that a run killed outright leaves a
+  // partial report of every module settled before.
   bool Settle(const std::vector<PlannedLine*>& lines);
+  // Says that the report could not be written and writes no more to it.
+  void ReportFailed(const std::string& error);
   void RunExchanges();
   void JudgeExchanges();
   int Finish();
@@ -221,17 +226,25 @@ bool ApplyRun::OrderMoves() {
   return false;
 }
 
+void ApplyRun::ReportFailed(const std::string& error) {
+  report_failed_ = true;
+  SayError(console_, Text(language_, Txt::WriteFailedStopped, options_.report_file, error));
+}
+
 bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
   for (PlannedLine* line : lines) {
     tally_.Count(line->row.outcome);
     std::string said = line->row.id + ": " + OutcomeText(line->row.outcome, language_);
     if (!line->detail.empty()) said += ": " + line->detail;
     console_.Say(said);
-    std::string error;
-    if (report_.IsOpen() && !report_failed_ && !report_.Write(ReportCsvLine(line->row), error)) {
-      report_failed_ = true;
-      SayError(console_, Text(language_, Txt::WriteFailedStopped, options_.report_file, error));
+    if (report_.IsOpen() && !report_failed_) {
+      std::string error;
+      if (!report_.WriteBuffered(ReportCsvLine(line->row), error)) ReportFailed(error);
     }
+  }
+  if (report_.IsOpen() && !report_failed_) {
+    std::string error;
+    if (!report_.Flush(error)) ReportFailed(error);
   }
   return !report_failed_;
 }

@@ -131,11 +131,29 @@ std::unique_ptr<TickingTimer> Session::MakeTimer(std::chrono::milliseconds perio
   return std::make_unique<LoopTimer>(loop_, period);
 }
 
+void Session::SetReceiver(Receiver receiver) {
+  // What arrived while nobody listened is not for the new receiver.
+  TakeSocketBack();
+  receiver_ = std::move(receiver);
+  if (!receiver_) server_.HoldInBackground(log_ ? kHeldForLog : 0);
+}
+
+void Session::TakeSocketBack() { server_.StopHolding(); }
+
 void Session::TakeWaiting() { server_.DrainPendingDatagrams(); }
 
-void Session::LoggingLink::Open() { session_.server_.Open(); }
+void Session::RunUntil(const std::function<bool()>& done, std::chrono::seconds guard) {
+  TakeSocketBack();
+  loop_.RunUntil(done, guard);
+}
+
+void Session::LoggingLink::Open() {
+  session_.TakeSocketBack();
+  session_.server_.Open();
+}
 
 void Session::LoggingLink::Broadcast(std::span<const std::uint8_t> bytes, std::uint16_t port) {
+  session_.TakeSocketBack();
   if (session_.log_) {
     const ModuleFrame frame = ModuleFrame::FromDatagram(bytes);
     session_.Log("send 255.255.255.255:" + std::to_string(port) +

@@ -42,11 +42,13 @@ class Session : public ExchangeHost {
   // A timer on the loop, each tick a period after the last one was handled.
   std::unique_ptr<TickingTimer> MakeTimer(std::chrono::milliseconds period) override;
 
-  void SetReceiver(Receiver receiver) override { receiver_ = std::move(receiver); }
+  // While no receiver is set, the socket is read on a thread of its own:
+  // the answers that go on arriving after an exchange, while the command
+  // works on its results, neither overflow the receive buffer nor wait
+  // there for the next exchange. They reach no receiver, as before.
+  void SetReceiver(Receiver receiver) override;
   void TakeWaiting() override;
-  void RunUntil(const std::function<bool()>& done, std::chrono::seconds guard) override {
-    loop_.RunUntil(done, guard);
-  }
+  void RunUntil(const std::function<bool()>& done, std::chrono::seconds guard) override;
 
   bool Interrupted() const override { return loop_.StopRequested(); }
   // The window's status and log lines of the event, marked with the module
@@ -56,6 +58,14 @@ class Session : public ExchangeHost {
   void Log(const std::string& line) const;
 
  private:
+  // What the reader keeps for the -v lines; past it, answers nobody waits
+  // for are read without a line, as the kernel would have dropped them.
+  static constexpr std::size_t kHeldForLog = std::size_t{16} * 1024 * 1024;
+
+  // The socket back on this thread, what was read meanwhile told (-v) and
+  // dropped.
+  void TakeSocketBack();
+
   class LoggingLink : public UdpLink {
    public:
     explicit LoggingLink(Session& session) : session_(session) {}

@@ -6,7 +6,12 @@ namespace vorlanth::cli {
 
 void Console::Say(const std::string& line) {
   Status({});
-  err << line << '\n';
+  // In one piece: standard error is unbuffered, so that is one write per
+  // line, and a line is never split from its end by another writer's.
+  std::string whole;
+  whole.reserve(line.size() + 1);
+  whole.append(line).push_back('\n');
+  err << whole;
 }
 
 void Console::Status(const std::string& text) {

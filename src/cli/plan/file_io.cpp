@@ -28,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kWriteBuffer = std::size_t{64} * 1024;
+
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -307,6 +309,10 @@ bool ReplacingFile::Open(const std::string& path, std::string& error) {
     error = SystemReason();
     return false;
   }
+  // A report of many rows goes out in few writes; it is flushed where a
+  // record has to be on disk.
+  buffer_.resize(kWriteBuffer);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   failed_ = false;
   return true;
 }
@@ -332,13 +338,30 @@ bool ReplacingFile::OpenStandardOutput(std::string& error) {
 }
 
 bool ReplacingFile::Write(std::string_view bytes, std::string& error) {
+  return WriteBuffered(bytes, error) && Flush(error);
+}
+
+bool ReplacingFile::WriteBuffered(std::string_view bytes, std::string& error) {
   if (file_ == nullptr || failed_) {
     error = "write failed";
     return false;
   }
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
-      std::fflush(file_) != 0) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    error = SystemReason();
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool ReplacingFile::Flush(std::string& error) {
+  if (file_ == nullptr || failed_) {
+    error = "write failed";
+    return false;
+  }
+  errno = 0;
+  if (std::fflush(file_) != 0) {
     error = SystemReason();
     failed_ = true;
     return false;

@@ -47,6 +47,12 @@ class ReplacingFile {
   bool IsOpen() const { return file_ != nullptr; }
   // Writes and flushes; false, with the reason, once a write has failed.
   bool Write(std::string_view bytes, std::string& error);
+  // Writes without flushing: the bytes reach the file by the next Write,
+  // Flush or Commit (or sooner, a buffer's worth at a time). False as
+  // Write.
+  bool WriteBuffered(std::string_view bytes, std::string& error);
+  // What was written so far onto the file; false as Write.
+  bool Flush(std::string& error);
   // Puts the complete file in place. False with the reason; the old file
   // then stays, and the complete new one is kept beside it under
   // KeptAs() (empty when it could not be kept either).
@@ -64,8 +70,9 @@ class ReplacingFile {
   bool OpenStandardOutput(std::string& error);
 
   std::FILE* file_ = nullptr;
-  std::string target_;     // where the file goes, links resolved
-  std::string temporary_;  // empty when written in place
+  std::vector<char> buffer_;  // file_'s, until it is closed
+  std::string target_;        // where the file goes, links resolved
+  std::string temporary_;     // empty when written in place
   std::string kept_as_;
   std::vector<std::string> left_behind_;
   FileProblem problem_ = FileProblem::None;
