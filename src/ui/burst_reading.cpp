@@ -1,9 +1,12 @@
 #include "ui/burst_reading.h"
 
+#include <utility>
+
 namespace vorlanth::ui {
 
-BurstReading::BurstReading(FormLogic& logic, DatagramSource& socket, ReadingWakeUps& wake_ups)
-    : logic_(logic), socket_(socket), wake_ups_(wake_ups) {}
+BurstReading::BurstReading(FormLogic& logic, DatagramSource& socket, ReadingWakeUps& wake_ups,
+                           Clock now)
+    : logic_(logic), socket_(socket), wake_ups_(wake_ups), now_(std::move(now)) {}
 
 void BurstReading::SocketOpened(int receive_buffer_bytes) {
   buffer_holds_bursts_ = receive_buffer_bytes >= kLeastBufferForBursts;
@@ -11,13 +14,25 @@ void BurstReading::SocketOpened(int receive_buffer_bytes) {
 
 void BurstReading::Readable() {
   if (delaying_) return;
-  if (!buffer_holds_bursts_ || logic_.Controller().Mode() != ExchangeMode::Search) {
+  if (!WaitsForBursts()) {
     logic_.ReadOneTurn(socket_);
     return;
   }
   delaying_ = true;
   wake_ups_.WatchSocket(false);
   wake_ups_.StartBurstDelay(kBurstDelay);
+}
+
+bool BurstReading::WaitsForBursts() {
+  if (!buffer_holds_bursts_) return false;
+  const ExchangeMode mode = logic_.Controller().Mode();
+  if (mode == ExchangeMode::Search) return true;
+  if (mode == ExchangeMode::Idle && after_search_until_ && now_() < *after_search_until_) {
+    return true;
+  }
+  // Past the search's answers, or another exchange has started since.
+  after_search_until_.reset();
+  return false;
 }
 
 void BurstReading::BurstDue() {
@@ -38,9 +53,20 @@ void BurstReading::ReadBurstPart() {
 }
 
 void BurstReading::HandOverThenTick() {
+  const bool searching = logic_.Controller().Mode() == ExchangeMode::Search;
   if (delaying_) wake_ups_.CancelBurstDelay();
   ReadWaiting();
   logic_.Timer1Timer();
+  after_search_until_.reset();
+  if (searching && logic_.Controller().Mode() == ExchangeMode::Idle) {
+    after_search_until_ = now_() + kAfterSearch;
+  }
+}
+
+void BurstReading::HandOverHeldBack() {
+  if (!delaying_) return;
+  wake_ups_.CancelBurstDelay();
+  ReadWaiting();
 }
 
 void BurstReading::ReadWaiting() {

@@ -3,18 +3,25 @@
 // it pays the event loop's wake-up, its dispatch and a receive call each
 // time. So while a search runs the first datagram of a burst only starts a
 // short delay, with the socket's watch off, and the whole burst is read when
-// it runs out, in one turn. Outside a search the socket is read as soon as
-// it is readable, in the window logic's turns.
+// it runs out, in one turn. The search ends on the tick that sends its last
+// request, and the LAN's answers to that one come after it: they are read in
+// bursts too, for as long as the search waited for the answers to each of
+// its other requests, while no other exchange starts. Otherwise the socket is
+// read as soon as it is readable, in the window logic's turns.
 //
-// Whatever the delay holds back never passes a tick: before every Timer1
-// tick all datagrams waiting are handed over, in the order they arrived, so
-// the exchange counts the same answers as a reader that took each at once.
+// Whatever the delay holds back never passes a tick or a click: before every
+// Timer1 tick, and before a button starts an exchange, all datagrams waiting
+// are handed over, in the order they arrived, so the exchange counts the
+// same answers as a reader that took each at once.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <optional>
 
 #include "engine/exchange_ports.h"
+#include "ui/exchange_controller.h"
 #include "ui/form_logic.h"
 
 namespace vorlanth::ui {
@@ -33,6 +40,8 @@ class ReadingWakeUps {
 
 class BurstReading {
  public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
   // Long enough for a LAN's answers to one request to have come in.
   static constexpr std::chrono::milliseconds kBurstDelay{2};
   // The most datagrams one burst, or the reading before a tick, hands over;
@@ -48,8 +57,12 @@ class BurstReading {
   // kilobytes each in the kernel's accounting), so none is lost in the
   // delay; a smaller buffer is read at once as outside a search.
   static constexpr int kLeastBufferForBursts = 2 * 1024 * 1024;
+  // How long after the search's end its last answers are still read in
+  // bursts: the time it gave the answers to each of its other requests.
+  static constexpr std::chrono::milliseconds kAfterSearch{ExchangeController::kTimerPeriodMs};
 
-  BurstReading(FormLogic& logic, DatagramSource& socket, ReadingWakeUps& wake_ups);
+  BurstReading(FormLogic& logic, DatagramSource& socket, ReadingWakeUps& wake_ups,
+               Clock now = std::chrono::steady_clock::now);
   BurstReading(const BurstReading&) = delete;
   BurstReading& operator=(const BurstReading&) = delete;
 
@@ -61,10 +74,15 @@ class BurstReading {
   void BurstDue();
   // Timer1's tick, after every datagram waiting has been handed over.
   void HandOverThenTick();
+  // A button is about to start an exchange: what a delay holds back is
+  // handed over first, to the exchange it arrived in.
+  void HandOverHeldBack();
 
   bool Delaying() const { return delaying_; }
 
  private:
+  // Whether a readable socket waits for the rest of the burst.
+  bool WaitsForBursts();
   // Reads what is waiting and watches the socket again.
   void ReadWaiting();
   // One part of a burst; the next is due at once while more is waiting.
@@ -73,7 +91,11 @@ class BurstReading {
   FormLogic& logic_;
   DatagramSource& socket_;
   ReadingWakeUps& wake_ups_;
+  Clock now_;
   bool buffer_holds_bursts_ = false;
+  // Until when the answers after a search's end are read in bursts; none
+  // while no search has just ended.
+  std::optional<std::chrono::steady_clock::time_point> after_search_until_;
   bool delaying_ = false;
 };
 

@@ -244,7 +244,8 @@ TEST(FormLogicReadingTest, AWakeUpReadsInSlicesUntilTheQueueOrTheTurnsCountOrTim
 // (the search button), "arrive N" (module N's answer comes in, and the
 // socket is reported readable if it is watched), "queue N" (it comes in
 // unreported), "due" (the burst delay runs out, if it runs), "tick"
-// (Timer1). Recorded: the watch and delay calls and each answer handed
+// (Timer1), "later N" (N ms pass), "configure" (the configure button, with
+// the first row selected). Recorded: the watch and delay calls and each answer handed
 // over, with the number of requests sent by then.
 struct BurstScript {
   const char* name;
@@ -274,7 +275,14 @@ class BurstReadingRun {
     const auto space = step.find(' ');
     const std::string verb = step.substr(0, space);
     if (verb == "click") {
+      reading.HandOverHeldBack();
       w.logic.Button1Click();
+    } else if (verb == "configure") {
+      reading.HandOverHeldBack();
+      w.logic.StringGrid1MouseDown(PointerButton::Left, 1, 0);
+      w.logic.Button2Click();
+    } else if (verb == "later") {
+      now += std::chrono::milliseconds(std::stoi(step.substr(space + 1)));
     } else if (verb == "arrive" || verb == "queue") {
       const int module = std::stoi(step.substr(space + 1));
       const std::vector<std::uint8_t> bytes = NumberedModule(module).Datagram();
@@ -295,7 +303,8 @@ class BurstReadingRun {
   Window w;
   CountingSource socket{w.socket};
   testing::FakeWakeUps wake_ups;
-  BurstReading reading{w.logic, socket, wake_ups};
+  std::chrono::steady_clock::time_point now;
+  BurstReading reading{w.logic, socket, wake_ups, [this] { return now; }};
   std::map<std::vector<std::uint8_t>, int> module_of;
 };
 
@@ -410,11 +419,24 @@ TEST(BurstReadingTest, DatagramsAreHandedOverInArrivalOrderAndNoneLaterThanTheNe
         "watch:on"},
        BurstReading::kLeastBufferForBursts,
        BurstReading::kBurstPart},
-      {"answers waiting when the eleventh tick ends the search are counted, later ones at once",
+      {"answers waiting when the eleventh tick ends the search are counted, later ones in a burst",
        {"click", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick",
-        "arrive 1", "arrive 2", "tick", "arrive 3"},
+        "arrive 1", "arrive 2", "tick", "arrive 3", "arrive 4", "due"},
        {"watch:off", "delay 2", "cancel", "answer 1 after 11 sends", "answer 2 after 11 sends",
-        "watch:on", "answer 3 after 12 sends"}},
+        "watch:on", "watch:off", "delay 2", "answer 3 after 12 sends", "answer 4 after 12 sends",
+        "watch:on"}},
+      {"after the search's end bursts are waited for as long as a request's answers are",
+       {"click", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick",
+        "tick", "later 199", "arrive 1", "due", "later 1", "arrive 2"},
+       {"watch:off", "delay 2", "answer 1 after 12 sends", "watch:on", "answer 2 after 12 sends"}},
+      {"a button that starts an exchange takes what the delay held back first",
+       {"click", "arrive 1", "due", "tick", "tick", "tick", "tick", "tick", "tick", "tick", "tick",
+        "tick", "tick", "tick", "arrive 2", "configure", "due", "arrive 3"},
+       {"watch:off", "delay 2", "answer 1 after 1 sends", "watch:on", "watch:off", "delay 2",
+        "cancel", "answer 2 after 12 sends", "watch:on", "answer 3 after 13 sends"}},
+      {"a new search's click takes the held-back answers to the one before",
+       {"click", "arrive 1", "click", "due"},
+       {"watch:off", "delay 2", "cancel", "answer 1 after 1 sends", "watch:on"}},
   };
   for (const BurstScript& script : scripts) {
     SCOPED_TRACE(script.name);
@@ -436,6 +458,7 @@ TEST(BurstReadingTest, TheEleventhTickCountsTheAnswersItsDelayHeldBack) {
   EXPECT_EQ(run.w.logic.Controller().Mode(), ExchangeMode::Idle);
   EXPECT_EQ(run.w.logic.Table().DeviceCount(), 2);
   run.Run("arrive 3");
+  run.Run("due");
   EXPECT_EQ(run.w.logic.Table().DeviceCount(), 2) << "an answer after the search is no answer";
 }
 

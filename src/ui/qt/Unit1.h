@@ -55,9 +55,22 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
 
   // Timer1's tick and the socket's readability go through the burst
   // reading (ui::BurstReading), which hands the controller every datagram
-  // waiting before each tick.
+  // waiting before each tick, and what its delay holds back before a button
+  // starts an exchange.
   void Timer1Timer() { burst_reading_.HandOverThenTick(); }
   void SocketReadable() { burst_reading_.Readable(); }
+  void Button1Click() {
+    burst_reading_.HandOverHeldBack();
+    FormHandlers::Button1Click();
+  }
+  void Button2Click() {
+    burst_reading_.HandOverHeldBack();
+    FormHandlers::Button2Click();
+  }
+  void Button3Click() {
+    burst_reading_.HandOverHeldBack();
+    FormHandlers::Button3Click();
+  }
 
  protected:
   void showEvent(QShowEvent* event) override;
