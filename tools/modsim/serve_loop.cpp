@@ -36,9 +36,13 @@ constexpr int kMostRequestsTogether = 64;
       if (changed) state.Write();
       changed = false;
       together = 0;
+      // The requests' lines are in the log before their answers leave, and
+      // the answers' lines before modsim waits again.
+      log.Flush();
       for (const Answer& answer : due_answers.TakeDue(Now())) {
         Send(answer, senders[answer.module], log);
       }
+      log.Flush();
       if (!WaitForRequest(fd, due_answers.NextDue())) continue;
     }
 
