@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,50 @@ TEST(StateDumpTest, ALineChangesOnlyWhenItsModuleIsSaidToHaveChanged) {
   EXPECT_EQ(ScratchFolder::Read(path), GeneratedLine(1, "10.0.0.1"));
   dump.Changed(0, modules[0]);
   dump.Write();
+  EXPECT_EQ(ScratchFolder::Read(path), GeneratedLine(1, "10.9.8.7"));
+}
+
+ModuleState Named(int n, const std::string& name) {
+  ModuleState state = GeneratedModule(n);
+  std::string description = "name=" + name;
+  Behaviour behaviour;
+  ParseModuleDescription(description, state, behaviour);
+  return state;
+}
+
+// Writes after the first go into the same file while no one else has it
+// open; whatever the lines' lengths became, the file holds exactly them.
+TEST(StateDumpTest, LinesThatGrowOrShrinkLeaveExactlyTheLines) {
+  const ScratchFolder folder("state_dump");
+  const std::string path = folder.PathOf("state.txt");
+  std::vector<SimulatedModule> modules = {SimulatedModule(GeneratedModule(1)),
+                                          SimulatedModule(GeneratedModule(2))};
+  StateDump dump(path, modules);
+  dump.Write();
+  for (const char* name : {"a much longer name than before", "b", "子钟2"}) {
+    SCOPED_TRACE(name);
+    const SimulatedModule renamed(Named(1, name));
+    dump.Changed(0, renamed);
+    dump.Write();
+    EXPECT_EQ(ScratchFolder::Read(path),
+              StateLine(1, renamed) + "\n" + GeneratedLine(2, "10.0.0.2"));
+    EXPECT_THAT(folder.Names(), ElementsAre("state.txt"));
+  }
+}
+
+// A reader that has the dump open keeps reading the lines it opened, whole;
+// the next one reads the new lines.
+TEST(StateDumpTest, AReaderWithTheFileOpenKeepsWhatItOpened) {
+  const ScratchFolder folder("state_dump");
+  const std::string path = folder.PathOf("state.txt");
+  StateDump dump(path, {SimulatedModule(GeneratedModule(1))});
+  dump.Write();
+  std::ifstream reader(path);
+  dump.Changed(0, SimulatedModule(Moved(1, {10, 9, 8, 7})));
+  dump.Write();
+  std::ostringstream opened;
+  opened << reader.rdbuf();
+  EXPECT_EQ(opened.str(), GeneratedLine(1, "10.0.0.1"));
   EXPECT_EQ(ScratchFolder::Read(path), GeneratedLine(1, "10.9.8.7"));
 }
 
