@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -129,6 +131,36 @@ TEST(StateDumpTest, AReaderWithTheFileOpenKeepsWhatItOpened) {
   opened << reader.rdbuf();
   EXPECT_EQ(opened.str(), GeneratedLine(1, "10.0.0.1"));
   EXPECT_EQ(ScratchFolder::Read(path), GeneratedLine(1, "10.9.8.7"));
+}
+
+// Published changes need not be written while no one has the file open,
+// but whoever opens it reads them all.
+TEST(StateDumpTest, WhoeverOpensThePublishedDumpReadsEveryChange) {
+  const ScratchFolder folder("state_dump");
+  const std::string path = folder.PathOf("state.txt");
+  StateDump dump(path, {SimulatedModule(GeneratedModule(1)), SimulatedModule(GeneratedModule(2))});
+  dump.Write();
+  dump.Publish();
+  dump.Changed(0, SimulatedModule(Moved(1, {10, 9, 8, 7})));
+  dump.Publish();
+  dump.Changed(1, SimulatedModule(Moved(2, {10, 9, 8, 6})));
+  dump.Publish();
+  // Another process, as the tests are: the file is copied beside it.
+  const std::string copy = folder.PathOf("read.txt");
+  const pid_t reader = fork();
+  if (reader == 0) {
+    std::ofstream(copy) << ScratchFolder::Read(path);
+    _exit(0);
+  }
+  // The program publishes before every answer; here until the reader is done.
+  int status = 0;
+  while (waitpid(reader, &status, WNOHANG) == 0) {
+    dump.ServeOpeners();
+    dump.Publish();
+  }
+  const std::string read = ScratchFolder::Read(copy);
+  EXPECT_EQ(read, GeneratedLine(1, "10.9.8.7") + GeneratedLine(2, "10.9.8.6"));
+  EXPECT_THAT(folder.Names(), ElementsAre("read.txt", "state.txt"));
 }
 
 TEST(StateDumpTest, NoPathWritesNothingAndAFileItCannotWriteEndsTheProgram) {

@@ -41,11 +41,75 @@ bool WriteAllAt(int fd, std::span<iovec> pieces, off_t offset) {
   return true;
 }
 
+// Set by the signal that someone opening the held file sends.
+volatile std::sig_atomic_t opened = 0;
+
+void NoteOpened(int /*signal*/) { opened = 1; }
+
+// The lease's SIGURG (TakeLease) is held back but while modsim waits
+// (WaitForRequest), which it ends early, so that none is missed just before
+// a wait; restarting what it interrupts all the same.
+void CatchOpeners() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  // Someone opening the file between the lease and its signal being set
+  // would end the program otherwise.
+  std::signal(SIGIO, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = NoteOpened;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGURG, &action, nullptr);
+  sigset_t urgent;
+  sigemptyset(&urgent);
+  sigaddset(&urgent, SIGURG);
+  sigprocmask(SIG_BLOCK, &urgent, nullptr);
+}
+
+// A write lease on `fd`, granted only while no one else has the file open;
+// whoever opens it then waits until it is let go. Someone opening it breaks
+// the lease with SIGURG, ignored unless asked for, rather than SIGIO, the
+// default, which would end the program (the signal is the lease's to set,
+// so it is set once the lease is had).
+bool TakeLease(int fd) {
+  CatchOpeners();
+  if (fcntl(fd, F_SETLEASE, F_WRLCK) != 0) return false;
+  fcntl(fd, F_SETSIG, SIGURG);
+  return true;
+}
+
 }  // namespace
 
 StateDump::StateDump(std::string path, const std::vector<SimulatedModule>& modules)
     : path_(std::move(path)) {
   for (std::size_t i = 0; i < modules.size(); ++i) lines_.push_back(LineOf(i, modules[i]));
+}
+
+void StateDump::Publish() {
+  if (path_.empty()) return;
+  if (held_) {
+    pending_ = true;
+    // Someone is opening it already: they wait for these changes too.
+    if (fcntl(written_, F_GETLEASE) != F_WRLCK) {
+      opened = 1;
+      ServeOpeners();
+    }
+    return;
+  }
+  Write();
+  held_ = StillInPlace() && TakeLease(written_);
+}
+
+void StateDump::ServeOpeners() {
+  if (opened == 0) return;
+  opened = 0;
+  if (!held_) return;
+  // The lease still holds them off, so the file is rewritten in place.
+  if (pending_ && WriteStaleLines()) stale_from_ = lines_.size();
+  fcntl(written_, F_SETLEASE, F_UNLCK);
+  held_ = false;
+  pending_ = false;
 }
 
 StateDump::~StateDump() {
@@ -70,17 +134,20 @@ void StateDump::Write() {
 // configured side by side is most of the cost saved; a new file each time
 // also cost ext4 its allocation, flush on rename and freeing of the old one.
 bool StateDump::RewriteInPlace() const {
-  if (written_ < 0 || !StillInPlace() || fcntl(written_, F_SETLEASE, F_WRLCK) != 0) return false;
+  if (written_ < 0 || !StillInPlace() || !TakeLease(written_)) return false;
+  const bool done = WriteStaleLines();
+  fcntl(written_, F_SETLEASE, F_UNLCK);
+  return done;
+}
+
+bool StateDump::WriteStaleLines() const {
   off_t offset = 0;
   for (std::size_t i = 0; i < stale_from_; ++i) offset += static_cast<off_t>(lines_[i].size());
-  bool done = WriteLinesAt(written_, stale_from_, offset);
   off_t size = offset;
   for (std::size_t i = stale_from_; i < lines_.size(); ++i) {
     size += static_cast<off_t>(lines_[i].size());
   }
-  done = done && ftruncate(written_, size) == 0;
-  fcntl(written_, F_SETLEASE, F_UNLCK);
-  return done;
+  return WriteLinesAt(written_, stale_from_, offset) && ftruncate(written_, size) == 0;
 }
 
 // Whether the file at the path is still the one written last.
@@ -101,9 +168,6 @@ void StateDump::Replace() {
   }
   if (written_ >= 0) close(written_);
   written_ = fd;
-  // Someone opening the file breaks the lease with this signal, which is
-  // ignored unless asked for (SIGIO, the default, would end the program).
-  fcntl(written_, F_SETSIG, SIGURG);
 }
 
 // The lines go straight from where they are kept: joining them into one

@@ -32,9 +32,21 @@ class StateDump {
   // file that cannot be written exits (Fail).
   void Write();
 
+  // Makes the changes so far what anyone opening the file from now on
+  // reads: written now, or, while modsim holds a lease on the file (no one
+  // else has it open, and whoever opens it waits), only once someone opens
+  // it (ServeOpeners), so that a site configured side by side is not held
+  // up by a dump no one reads meanwhile.
+  void Publish();
+
+  // Writes what Publish held back for whoever is opening the file, and lets
+  // the lease go so that they can.
+  void ServeOpeners();
+
  private:
   bool RewriteInPlace() const;
   bool StillInPlace() const;
+  bool WriteStaleLines() const;
   void Replace();
   bool WriteLinesAt(int fd, std::size_t first, off_t offset) const;
   static std::string LineOf(std::size_t index, const SimulatedModule& module);
@@ -45,6 +57,8 @@ class StateDump {
   // The first line changed since it was written: those before are the
   // same, at the same offsets.
   std::size_t stale_from_ = 0;
+  bool held_ = false;     // a lease on the file is kept between Publish calls
+  bool pending_ = false;  // Publish held changes back
 };
 
 }  // namespace vorlanth::modsim
