@@ -44,6 +44,20 @@ cpu_ms() {
   echo $((ticks * 1000 / $(getconf CLK_TCK)))
 }
 
+# The same, once modsim has answered everything it was sent: a large site's
+# search leaves broadcasts queued after the program has ended, whose answers
+# belong to that search.
+settled_cpu_ms() {
+  before=-1
+  now=$(cpu_ms "$1")
+  while [ "$now" != "$before" ]; do
+    sleep 0.3
+    before=$now
+    now=$(cpu_ms "$1")
+  done
+  echo "$now"
+}
+
 # The plan of the command line's bench: every module gets a new name, IP
 # address and interval.
 plan() {
@@ -69,11 +83,11 @@ for n in $sizes; do
       kill -0 "$pid" 2>/dev/null || { cat "$work/modsim.err" >&2; exit 1; }
       sleep 0.05
     done
-    start=$(cpu_ms "$pid")
+    start=$(settled_cpu_ms "$pid")
     "$cli" search --format csv >"$work/search.csv" 2>/dev/null
-    searched=$(cpu_ms "$pid")
+    searched=$(settled_cpu_ms "$pid")
     "$cli" apply "$work/plan.csv" --report "$work/report.csv" >/dev/null 2>&1 || true
-    applied=$(cpu_ms "$pid")
+    applied=$(settled_cpu_ms "$pid")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     found=$(($(wc -l <"$work/search.csv") - 1))
