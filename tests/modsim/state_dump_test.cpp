@@ -5,7 +5,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +87,80 @@ TEST(StateDumpTest, ALineChangesOnlyWhenItsModuleIsSaidToHaveChanged) {
   dump.Changed(0, modules[0]);
   dump.Write();
   EXPECT_EQ(ScratchFolder::Read(path), GeneratedLine(1, "10.9.8.7"));
+}
+
+ModuleState Named(int n, const std::string& name) {
+  ModuleState state = GeneratedModule(n);
+  std::string description = "name=" + name;
+  Behaviour behaviour;
+  ParseModuleDescription(description, state, behaviour);
+  return state;
+}
+
+// Writes after the first go into the same file while no one else has it
+// open; whatever the lines' lengths became, the file holds exactly them.
+TEST(StateDumpTest, LinesThatGrowOrShrinkLeaveExactlyTheLines) {
+  const ScratchFolder folder("state_dump");
+  const std::string path = folder.PathOf("state.txt");
+  std::vector<SimulatedModule> modules = {SimulatedModule(GeneratedModule(1)),
+                                          SimulatedModule(GeneratedModule(2))};
+  StateDump dump(path, modules);
+  dump.Write();
+  for (const char* name : {"a much longer name than before", "b", "子钟2"}) {
+    SCOPED_TRACE(name);
+    const SimulatedModule renamed(Named(1, name));
+    dump.Changed(0, renamed);
+    dump.Write();
+    EXPECT_EQ(ScratchFolder::Read(path),
+              StateLine(1, renamed) + "\n" + GeneratedLine(2, "10.0.0.2"));
+    EXPECT_THAT(folder.Names(), ElementsAre("state.txt"));
+  }
+}
+
+// A reader that has the dump open keeps reading the lines it opened, whole;
+// the next one reads the new lines.
+TEST(StateDumpTest, AReaderWithTheFileOpenKeepsWhatItOpened) {
+  const ScratchFolder folder("state_dump");
+  const std::string path = folder.PathOf("state.txt");
+  StateDump dump(path, {SimulatedModule(GeneratedModule(1))});
+  dump.Write();
+  std::ifstream reader(path);
+  dump.Changed(0, SimulatedModule(Moved(1, {10, 9, 8, 7})));
+  dump.Write();
+  std::ostringstream opened;
+  opened << reader.rdbuf();
+  EXPECT_EQ(opened.str(), GeneratedLine(1, "10.0.0.1"));
+  EXPECT_EQ(ScratchFolder::Read(path), GeneratedLine(1, "10.9.8.7"));
+}
+
+// Published changes need not be written while no one has the file open,
+// but whoever opens it reads them all.
+TEST(StateDumpTest, WhoeverOpensThePublishedDumpReadsEveryChange) {
+  const ScratchFolder folder("state_dump");
+  const std::string path = folder.PathOf("state.txt");
+  StateDump dump(path, {SimulatedModule(GeneratedModule(1)), SimulatedModule(GeneratedModule(2))});
+  dump.Write();
+  dump.Publish();
+  dump.Changed(0, SimulatedModule(Moved(1, {10, 9, 8, 7})));
+  dump.Publish();
+  dump.Changed(1, SimulatedModule(Moved(2, {10, 9, 8, 6})));
+  dump.Publish();
+  // Another process, as the tests are: the file is copied beside it.
+  const std::string copy = folder.PathOf("read.txt");
+  const pid_t reader = fork();
+  if (reader == 0) {
+    std::ofstream(copy) << ScratchFolder::Read(path);
+    _exit(0);
+  }
+  // The program publishes before every answer; here until the reader is done.
+  int status = 0;
+  while (waitpid(reader, &status, WNOHANG) == 0) {
+    dump.ServeOpeners();
+    dump.Publish();
+  }
+  const std::string read = ScratchFolder::Read(copy);
+  EXPECT_EQ(read, GeneratedLine(1, "10.9.8.7") + GeneratedLine(2, "10.9.8.6"));
+  EXPECT_THAT(folder.Names(), ElementsAre("read.txt", "state.txt"));
 }
 
 TEST(StateDumpTest, NoPathWritesNothingAndAFileItCannotWriteEndsTheProgram) {

@@ -46,15 +46,25 @@ std::string Fnv1aText(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+namespace {
+
+constexpr std::size_t kLogBuffer = 1 << 20;
+
+}  // namespace
+
 EventLog::EventLog(const std::string& path) {
-  if (path.empty()) return;
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr) Fail("cannot write " + path + ": " + std::strerror(errno), 1);
+  if (!path.empty()) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_ == nullptr) Fail("cannot write " + path + ": " + std::strerror(errno), 1);
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, kLogBuffer);
 }
 
 void EventLog::Line(const std::string& line) {
-  std::fputs((line + "\n").c_str(), file_);
-  std::fflush(file_);
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
 }
+
+void EventLog::Flush() { std::fflush(file_); }
 
 }  // namespace vorlanth::modsim

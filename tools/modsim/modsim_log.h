@@ -29,11 +29,13 @@ std::string ByteText(std::uint8_t byte);
 std::string Fnv1aText(std::span<const std::uint8_t> bytes);
 
 // Standard output for an empty path; a file that cannot be written exits
-// (Fail).
+// (Fail). Lines are held until Flush, so that a burst of thousands of
+// answers costs a few writes rather than one each.
 class EventLog {
  public:
   explicit EventLog(const std::string& path);
   void Line(const std::string& line);
+  void Flush();
 
  private:
   std::FILE* file_ = stdout;

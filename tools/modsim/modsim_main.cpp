@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
   state.Write();
   log.Line("ready port=" + std::to_string(options.port) +
            " modules=" + std::to_string(options.modules.size()));
+  log.Flush();
   Serve(fd, senders, options, log, state);
 }

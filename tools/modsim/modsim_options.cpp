@@ -96,9 +96,9 @@ Output:
                      datagram of 140 bytes or fewer); hex holds the first 368
                      bytes, fnv1a (32-bit FNV-1a) covers all of them; from is
                      given for a module with source= and names its socket.
-  --state FILE       state dump, rewritten (atomically) at start and after a
-                     change, before any answer leaves (once for the changes of
-                     requests that were waiting together), one line per module:
+  --state FILE       state dump, one line per module; whoever opens it after
+                     an answer has left reads every change that answer shows
+                     (it is written whole before the open returns):
                        module N id=HEX12 mac=HEX12 ip=A mask=A gateway=A ntp=A
                          interval=N name_hex=HEX128 name=TEXT
   --help             this text

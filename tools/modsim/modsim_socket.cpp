@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <time.h>
@@ -120,22 +121,34 @@ void Send(const Answer& answer, const Sender& sender, EventLog& log) {
   log.Line(line);
 }
 
-bool WaitForRequest(int fd, std::optional<Time> next_due) {
+namespace {
+
+// Waits for `fd` with every signal let through, also those held back the
+// rest of the time, which end the wait early (see state_dump.cpp).
+int PollLettingSignalsThrough(int fd, const timespec* timeout) {
   pollfd entry{fd, POLLIN, 0};
+  sigset_t none;
+  sigemptyset(&none);
+  return ppoll(&entry, 1, timeout, &none);
+}
+
+}  // namespace
+
+bool WaitForRequest(int fd, std::optional<Time> next_due) {
   timespec timeout{};
   if (next_due) {
     const Time left = std::max(Time(0), *next_due - Now());
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     timeout = {static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
   }
-  const int ready = ppoll(&entry, 1, next_due ? &timeout : nullptr, nullptr);
+  const int ready = PollLettingSignalsThrough(fd, next_due ? &timeout : nullptr);
   if (ready < 0 && errno != EINTR) Fail(std::string("poll: ") + std::strerror(errno), 1);
   return ready > 0;
 }
 
 bool RequestWaiting(int fd) {
-  pollfd entry{fd, POLLIN, 0};
-  return poll(&entry, 1, 0) > 0;
+  const timespec now{};
+  return PollLettingSignalsThrough(fd, &now) > 0;
 }
 
 }  // namespace vorlanth::modsim

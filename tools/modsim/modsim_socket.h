@@ -58,8 +58,8 @@ struct Answer {
 // system's reason when the send failed).
 void Send(const Answer& answer, const Sender& sender, EventLog& log);
 
-// Waits until a request can be read (true) or the next answer is due
-// (false).
+// Waits until a request can be read (true), the next answer is due or a
+// signal came (false).
 bool WaitForRequest(int fd, std::optional<Time> next_due);
 
 // Whether a request can be read right now.

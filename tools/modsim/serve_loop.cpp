@@ -31,14 +31,20 @@ constexpr int kMostRequestsTogether = 64;
   bool changed = false;
   int together = 0;
   for (;;) {
+    state.ServeOpeners();
     if (together == 0 || together >= kMostRequestsTogether || !RequestWaiting(fd)) {
       // The state dump is current before the tool can see an answer.
-      if (changed) state.Write();
+      if (changed) state.Publish();
       changed = false;
       together = 0;
+      // The requests' lines are in the log before their answers leave, and
+      // the answers' lines before modsim waits again.
+      log.Flush();
       for (const Answer& answer : due_answers.TakeDue(Now())) {
         Send(answer, senders[answer.module], log);
       }
+      log.Flush();
+      state.ServeOpeners();
       if (!WaitForRequest(fd, due_answers.NextDue())) continue;
     }
 
