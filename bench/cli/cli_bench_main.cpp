@@ -2,6 +2,8 @@
 // figures in docs/performance.md.
 //
 //   vorlanth_cli_bench [--modules N] [--searches N] [--runs N] [--cli PATH]
+//   vorlanth_cli_bench --scaling N,N,... [--runs N] [--apply-runs N] [--cli PATH]
+//   vorlanth_cli_bench --plan-memory ROWS [--modules N] [--runs N] [--cli PATH]
 //
 // 1. modsim plays N modules (default 1,000) that all answer every broadcast
 //    at once; `search` runs --searches times (default 20) and each run's
@@ -19,6 +21,21 @@
 //    twelve sends of an exchange that got no answer, likewise. Two sites: 100
 //    modules of which 30 never answer a configure, and 1,000 modules that all
 //    do. Repeated --runs times (default 5), each on a fresh modsim.
+//
+// --scaling measures instead how the program's CPU time (user + system,
+// from wait4) grows with the site: at each size modsim plays that many
+// modules and the program runs `apply --dry-run`, `check PLAN` (--runs
+// times each) and `apply` (--apply-runs times, default 1, each on a fresh
+// modsim, since it changes every module) of a plan that changes every one.
+// Per command it prints each size's min / median / max, then the
+// least-squares straight line through the medians and each size's
+// deviation from it in per cent.
+//
+// --plan-memory measures what a plan of ROWS lines (the first N of them,
+// default 1,000, modules modsim plays, the rest IDs no module has) costs the
+// program in memory: the most resident memory (wait4's ru_maxrss) of
+// `apply --dry-run` of it, less that of a plan of one line against the same
+// site, per row; --runs times, min / median / max.
 //
 // --cli applies with another build of the program (default: this build's),
 // so that two builds are measured with one bench and one modsim; the
@@ -61,8 +78,18 @@ struct Options {
   int modules = 1000;
   int searches = 20;
   int runs = 5;
+  int apply_runs = 1;
+  std::vector<int> scaling;  // sizes; empty: the default benchmark
+  int plan_memory = 0;       // rows; 0: the default benchmark
   std::string cli = VORLANTH_CLI_PATH;
 };
+
+std::vector<int> SizesOf(const std::string& list) {
+  std::vector<int> sizes;
+  std::istringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) sizes.push_back(std::atoi(item.c_str()));
+  return sizes;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -77,6 +104,12 @@ Options ParseOptions(int argc, char** argv) {
       options.searches = value;
     else if (option == "--runs")
       options.runs = value;
+    else if (option == "--apply-runs")
+      options.apply_runs = value;
+    else if (option == "--plan-memory")
+      options.plan_memory = value;
+    else if (option == "--scaling")
+      options.scaling = SizesOf(argv[i + 1]);
     else {
       std::fprintf(stderr, "unknown option %s\n", option.c_str());
       std::exit(2);
@@ -236,14 +269,16 @@ bool Searches(const Options& options) {
   return complete == options.searches;
 }
 
+// Module n's ID as modsim gives it (n below 65,536); past that, IDs no
+// module has.
 std::string IdText(int n) {
-  return ModuleIdText(
-      {0x02, 0x4D, 0x53, 0x00, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+  return ModuleIdText({0x02, 0x4D, 0x53, static_cast<std::uint8_t>(n >> 16),
+                       static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
 }
 
 std::string PlanLine(int n) {
-  return IdText(n) + ",,站台钟" + std::to_string(n) + ",10.1." + std::to_string(n >> 8) + "." +
-         std::to_string(n & 0xFF) + ",,,,3000\r\n";
+  return IdText(n) + ",,站台钟" + std::to_string(n) + ",10." + std::to_string(1 + (n >> 16)) + "." +
+         std::to_string((n >> 8) & 0xFF) + "." + std::to_string(n & 0xFF) + ",,,,3000\r\n";
 }
 
 constexpr const char* kPlanHeader = "id,mac,name,ip,mask,gateway,ntp,interval\r\n";
@@ -341,12 +376,177 @@ bool Applies(const Site& site, const Options& options) {
   return as_planned;
 }
 
+// The CPU time, user and system, of one run of `cli` with `args`, its
+// standard output dropped and its standard error in `error_path`; -1 when
+// it did not exit.
+double CpuOfRun(const std::string& cli, const std::vector<std::string>& args,
+                const std::string& error_path, int& status) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null", cli};
+  command.insert(command.end(), args.begin(), args.end());
+  double cpu_ms = 0;
+  status = WaitForExitCounting(testing::Spawn(command, error_path), cpu_ms);
+  return status < 0 ? -1 : cpu_ms;
+}
+
+// The least-squares straight line y = offset + slope * x through the
+// points, and each point's deviation from it in per cent.
+struct StraightLine {
+  double offset = 0;
+  double slope = 0;
+  std::vector<double> deviation_percent;
+};
+StraightLine FitStraightLine(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = static_cast<double>(x.size());
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sx += x[i];
+    sy += y[i];
+    sxx += x[i] * x[i];
+    sxy += x[i] * y[i];
+  }
+  StraightLine line;
+  const double denominator = n * sxx - sx * sx;
+  line.slope = denominator == 0 ? 0 : (n * sxy - sx * sy) / denominator;
+  line.offset = (sy - line.slope * sx) / n;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double fitted = line.offset + line.slope * x[i];
+    line.deviation_percent.push_back(fitted == 0 ? 0 : (y[i] - fitted) / fitted * 100);
+  }
+  return line;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One command's CPU times at each size.
+struct Scaling {
+  const char* command;
+  std::vector<std::vector<double>> cpu_ms;  // per size, one per run
+};
+
+void PrintScaling(const Scaling& scaling, const std::vector<int>& sizes) {
+  std::vector<double> x;
+  std::vector<double> medians;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    x.push_back(sizes[i]);
+    medians.push_back(Median(scaling.cpu_ms[i]));
+  }
+  const StraightLine line = FitStraightLine(x, medians);
+  std::printf("%s: CPU ms = %.1f + %.4f per module\n", scaling.command, line.offset, line.slope);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const auto& runs = scaling.cpu_ms[i];
+    std::printf(
+        "  %6d modules: min %8.1f  median %8.1f  max %8.1f ms (%zu runs)  line %8.1f  %+6.1f %%\n",
+        sizes[i], *std::min_element(runs.begin(), runs.end()), medians[i],
+        *std::max_element(runs.begin(), runs.end()), runs.size(), line.offset + line.slope * x[i],
+        line.deviation_percent[i]);
+  }
+}
+
+bool Scales(const Options& options) {
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(directory);
+  const std::string plan_file = directory + "/plan.csv";
+  const std::string errors = directory + "/cli.err";
+  Scaling dry_run{"apply --dry-run", {}};
+  Scaling check{"check PLAN", {}};
+  Scaling apply{"apply", {}};
+  bool as_planned = true;
+  for (const int size : options.scaling) {
+    std::string plan = kPlanHeader;
+    for (int n = 1; n <= size; ++n) plan += PlanLine(n);
+    std::ofstream(plan_file, std::ios::binary) << plan;
+    const std::vector<std::string> modsim_args = {"--count", std::to_string(size)};
+    for (Scaling* scaling : {&dry_run, &check, &apply}) scaling->cpu_ms.emplace_back();
+    {
+      const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
+      for (int run = 1; run <= options.runs; ++run) {
+        int status = 0;
+        dry_run.cpu_ms.back().push_back(
+            CpuOfRun(options.cli, {"apply", "--dry-run", plan_file}, errors, status));
+        as_planned = as_planned && status == 0;
+        check.cpu_ms.back().push_back(CpuOfRun(options.cli, {"check", plan_file}, errors, status));
+        // Every line warns of a gateway outside the planned subnet.
+        as_planned = as_planned && status == 1;
+      }
+    }
+    for (int run = 1; run <= options.apply_runs; ++run) {
+      const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
+      int status = 0;
+      apply.cpu_ms.back().push_back(CpuOfRun(options.cli, {"apply", plan_file}, errors, status));
+      as_planned = as_planned && status == 0;
+    }
+    std::printf("%d modules: dry run %.1f ms, check %.1f ms, apply %.1f ms (medians)%s\n", size,
+                Median(dry_run.cpu_ms.back()), Median(check.cpu_ms.back()),
+                Median(apply.cpu_ms.back()), as_planned ? "" : " NOT AS PLANNED");
+    std::fflush(stdout);
+  }
+  for (const Scaling* scaling : {&dry_run, &check, &apply}) PrintScaling(*scaling, options.scaling);
+  std::filesystem::remove_all(directory);
+  return as_planned;
+}
+
+// The most resident memory of one run, in kilobytes (wait4's ru_maxrss).
+long MaxResidentOfRun(const std::string& cli, const std::vector<std::string>& args,
+                      const std::string& error_path, int& status) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null", cli};
+  command.insert(command.end(), args.begin(), args.end());
+  const pid_t child = testing::Spawn(command, error_path);
+  int wait_status = 0;
+  rusage usage{};
+  status = wait4(child, &wait_status, 0, &usage) == child && WIFEXITED(wait_status)
+               ? WEXITSTATUS(wait_status)
+               : -1;
+  return usage.ru_maxrss;
+}
+
+bool MeasuresPlanMemory(const Options& options) {
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(directory);
+  const std::string big = directory + "/plan.csv";
+  const std::string one = directory + "/one.csv";
+  std::string plan = kPlanHeader;
+  for (int n = 1; n <= options.plan_memory; ++n) plan += PlanLine(n);
+  std::ofstream(big, std::ios::binary) << plan;
+  std::ofstream(one, std::ios::binary) << kPlanHeader + PlanLine(1);
+  const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH,
+                                      {"--count", std::to_string(options.modules)});
+  const std::string errors = directory + "/cli.err";
+  std::vector<double> per_row;
+  bool as_planned = true;
+  for (int run = 1; run <= options.runs; ++run) {
+    int status = 0;
+    const long baseline =
+        MaxResidentOfRun(options.cli, {"apply", "--dry-run", one}, errors, status);
+    const long whole = MaxResidentOfRun(options.cli, {"apply", "--dry-run", big}, errors, status);
+    // Rows of modules not found fail.
+    as_planned = as_planned && status == (options.plan_memory > options.modules ? 1 : 0);
+    per_row.push_back(static_cast<double>(whole - baseline) * 1024.0 / options.plan_memory);
+    std::printf("run %d: max RSS %ld KB with one row, %ld KB with %d rows: %.0f bytes a row\n", run,
+                baseline, whole, options.plan_memory, per_row.back());
+  }
+  std::sort(per_row.begin(), per_row.end());
+  std::printf("bytes a row over %d rows (%d modules found): min %.0f  median %.0f  max %.0f\n",
+              options.plan_memory, options.modules, per_row.front(), Median(per_row),
+              per_row.back());
+  std::filesystem::remove_all(directory);
+  return as_planned;
+}
+
 }  // namespace
 }  // namespace vorlanth::cli
 
 int main(int argc, char** argv) {
   vorlanth::testing::EnterPrivateNetwork(argc, argv);
   const auto options = vorlanth::cli::ParseOptions(argc, argv);
+  if (!options.scaling.empty()) return vorlanth::cli::Scales(options) ? 0 : 1;
+  if (options.plan_memory > 0) return vorlanth::cli::MeasuresPlanMemory(options) ? 0 : 1;
   bool as_planned = vorlanth::cli::Searches(options);
   for (const vorlanth::cli::Site& site :
        {vorlanth::cli::Site{"100 modules, 30 never answering a configure", 100, 30},
