@@ -25,11 +25,14 @@
 // --scaling measures instead how the program's CPU time (user + system,
 // from wait4) grows with the site: at each size modsim plays that many
 // modules and the program runs `apply --dry-run`, `check PLAN` (--runs
-// times each) and `apply` (--apply-runs times, default 1, each on a fresh
-// modsim, since it changes every module) of a plan that changes every one.
-// Per command it prints each size's min / median / max, then the
-// least-squares straight line through the medians and each size's
-// deviation from it in per cent.
+// times each) and `apply` (--apply-runs times, default 1) of a plan that
+// changes every one, each run on a fresh modsim. Per command it prints each
+// size's min / median / max, the least-squares straight line through the
+// medians and each size's deviation from it in per cent; then, since modsim
+// cannot answer every broadcast of a large site and the kernel drops what
+// the socket has no room for, the least-squares plane in the modules and
+// the answers the program handled (those modsim sent, less RcvbufErrors),
+// with each size's deviation from it.
 //
 // --plan-memory measures what a plan of ROWS lines (the first N of them,
 // default 1,000, modules modsim plays, the rest IDs no module has) costs the
@@ -58,6 +61,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/commands/cli_app.h"
@@ -415,6 +419,51 @@ StraightLine FitStraightLine(const std::vector<double>& x, const std::vector<dou
   return line;
 }
 
+// The least-squares plane y = offset + per_module * modules + per_answer *
+// answers through the points, and each point's deviation from it in per
+// cent: the program's CPU is its search's, which grows with the answers it
+// handled, and its plan's, which grows with the modules.
+struct Plane {
+  double offset = 0;
+  double per_module = 0;
+  double per_answer = 0;
+  std::vector<double> deviation_percent;
+};
+Plane FitPlane(const std::vector<double>& modules, const std::vector<double>& answers,
+               const std::vector<double>& y) {
+  // The normal equations, solved by Cramer's rule.
+  double m[3][3] = {};
+  double v[3] = {};
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double row[3] = {1, modules[i], answers[i]};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] += row[r] * row[c];
+      v[r] += row[r] * y[i];
+    }
+  }
+  const auto determinant = [](const double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double whole = determinant(m);
+  double solved[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    double replaced[3][3];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) replaced[r][c] = c == k ? v[r] : m[r][c];
+    }
+    solved[k] = whole == 0 ? 0 : determinant(replaced) / whole;
+  }
+  Plane plane{solved[0], solved[1], solved[2], {}};
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double fitted =
+        plane.offset + plane.per_module * modules[i] + plane.per_answer * answers[i];
+    plane.deviation_percent.push_back(fitted == 0 ? 0 : (y[i] - fitted) / fitted * 100);
+  }
+  return plane;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -424,6 +473,25 @@ double Median(std::vector<double> values) {
 struct Scaling {
   const char* command;
   std::vector<std::vector<double>> cpu_ms;  // per size, one per run
+  // Per size, one per run: answers the kernel dropped for want of receive
+  // buffer (RcvbufErrors), which the program then never handled, and the
+  // answers it handled: those a fresh modsim sent, less the dropped.
+  std::vector<std::vector<double>> dropped;
+  std::vector<std::vector<double>> handled;
+
+  // One run against a modsim of `modsim_args` started for it.
+  void Run(const std::string& cli, const std::vector<std::string>& args,
+           const std::vector<std::string>& modsim_args, const std::string& error_path,
+           int& status) {
+    const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
+    const long drops_before = ReceiveBufferErrors();
+    cpu_ms.back().push_back(CpuOfRun(cli, args, error_path, status));
+    const auto drops = static_cast<double>(ReceiveBufferErrors() - drops_before);
+    // modsim logs each answer a moment after it left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dropped.back().push_back(drops);
+    handled.back().push_back(static_cast<double>(modsim.Replies().size()) - drops);
+  }
 };
 
 void PrintScaling(const Scaling& scaling, const std::vector<int>& sizes) {
@@ -434,14 +502,25 @@ void PrintScaling(const Scaling& scaling, const std::vector<int>& sizes) {
     medians.push_back(Median(scaling.cpu_ms[i]));
   }
   const StraightLine line = FitStraightLine(x, medians);
+  std::vector<double> answers;
+  for (std::size_t i = 0; i < sizes.size(); ++i) answers.push_back(Median(scaling.handled[i]));
+  const Plane plane = FitPlane(x, answers, medians);
   std::printf("%s: CPU ms = %.1f + %.4f per module\n", scaling.command, line.offset, line.slope);
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     const auto& runs = scaling.cpu_ms[i];
     std::printf(
-        "  %6d modules: min %8.1f  median %8.1f  max %8.1f ms (%zu runs)  line %8.1f  %+6.1f %%\n",
+        "  %6d modules: min %8.1f  median %8.1f  max %8.1f ms (%zu runs)  line %8.1f  %+6.1f %%"
+        "  (answers dropped: median %.0f)\n",
         sizes[i], *std::min_element(runs.begin(), runs.end()), medians[i],
         *std::max_element(runs.begin(), runs.end()), runs.size(), line.offset + line.slope * x[i],
-        line.deviation_percent[i]);
+        line.deviation_percent[i], Median(scaling.dropped[i]));
+  }
+  std::printf("%s: CPU ms = %.1f + %.4f per module + %.5f per answer handled\n", scaling.command,
+              plane.offset, plane.per_module, plane.per_answer);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::printf("  %6d modules, %8.0f answers handled: fit %8.1f  %+6.1f %%\n", sizes[i],
+                answers[i], medians[i] / (1 + plane.deviation_percent[i] / 100),
+                plane.deviation_percent[i]);
   }
 }
 
@@ -452,32 +531,31 @@ bool Scales(const Options& options) {
   std::filesystem::create_directories(directory);
   const std::string plan_file = directory + "/plan.csv";
   const std::string errors = directory + "/cli.err";
-  Scaling dry_run{"apply --dry-run", {}};
-  Scaling check{"check PLAN", {}};
-  Scaling apply{"apply", {}};
+  Scaling dry_run{"apply --dry-run", {}, {}, {}};
+  Scaling check{"check PLAN", {}, {}, {}};
+  Scaling apply{"apply", {}, {}, {}};
   bool as_planned = true;
   for (const int size : options.scaling) {
     std::string plan = kPlanHeader;
     for (int n = 1; n <= size; ++n) plan += PlanLine(n);
     std::ofstream(plan_file, std::ios::binary) << plan;
     const std::vector<std::string> modsim_args = {"--count", std::to_string(size)};
-    for (Scaling* scaling : {&dry_run, &check, &apply}) scaling->cpu_ms.emplace_back();
-    {
-      const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
-      for (int run = 1; run <= options.runs; ++run) {
-        int status = 0;
-        dry_run.cpu_ms.back().push_back(
-            CpuOfRun(options.cli, {"apply", "--dry-run", plan_file}, errors, status));
-        as_planned = as_planned && status == 0;
-        check.cpu_ms.back().push_back(CpuOfRun(options.cli, {"check", plan_file}, errors, status));
-        // Every line warns of a gateway outside the planned subnet.
-        as_planned = as_planned && status == 1;
-      }
+    for (Scaling* scaling : {&dry_run, &check, &apply}) {
+      scaling->cpu_ms.emplace_back();
+      scaling->dropped.emplace_back();
+      scaling->handled.emplace_back();
+    }
+    for (int run = 1; run <= options.runs; ++run) {
+      int status = 0;
+      dry_run.Run(options.cli, {"apply", "--dry-run", plan_file}, modsim_args, errors, status);
+      as_planned = as_planned && status == 0;
+      check.Run(options.cli, {"check", plan_file}, modsim_args, errors, status);
+      // Every line warns of a gateway outside the planned subnet.
+      as_planned = as_planned && status == 1;
     }
     for (int run = 1; run <= options.apply_runs; ++run) {
-      const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
       int status = 0;
-      apply.cpu_ms.back().push_back(CpuOfRun(options.cli, {"apply", plan_file}, errors, status));
+      apply.Run(options.cli, {"apply", plan_file}, modsim_args, errors, status);
       as_planned = as_planned && status == 0;
     }
     std::printf("%d modules: dry run %.1f ms, check %.1f ms, apply %.1f ms (medians)%s\n", size,
