@@ -215,12 +215,9 @@ bool ApplyRun::ResolveLines() {
       line.after = PlannedLine::After::AsBefore;
     } else {
       if (options_.dry_run) {
+        // Its detail, what would change, is made with its row.
         line.outcome = Outcome::WouldChange;
         line.after = PlannedLine::After::AsConfigured;
-        line.detail =
-            ChangeText(ValuesOf(module->answer, module->length),
-                       ValuesOf(BuildConfigureRequest(module->answer, *resolved.settings)),
-                       resolved.differences, language_);
       }
       line.has_job = true;
       jobs_.push_back({module, resolved.settings});
@@ -274,7 +271,11 @@ bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
     const ReportRow row = RowOf(*line);
     tally_.Count(row.outcome);
     std::string said = row.id + ": " + OutcomeText(row.outcome, language_);
-    if (!line->detail.empty()) said += ": " + line->detail;
+    const std::string detail =
+        line->after == PlannedLine::After::AsConfigured
+            ? ChangeText(*row.before, *row.after, line->resolved->differences, language_)
+            : line->detail;
+    if (!detail.empty()) said += ": " + detail;
     console_.Say(said);
     std::string error;
     if (report_.IsOpen() && !report_failed_ && !report_.Write(ReportCsvLine(row), error)) {
