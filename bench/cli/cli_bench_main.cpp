@@ -3,6 +3,8 @@
 //
 //   vorlanth_cli_bench [--modules N] [--searches N] [--runs N] [--cli PATH]
 //   vorlanth_cli_bench --drops N [--runs N] [--cli PATH]
+//   vorlanth_cli_bench --scaling N,N,... [--runs N] [--apply-runs N] [--cli PATH]
+//   vorlanth_cli_bench --plan-memory ROWS [--modules N] [--runs N] [--cli PATH]
 //
 // 1. modsim plays N modules (default 1,000) that all answer every broadcast
 //    at once; `search` runs --searches times (default 20) and each run's
@@ -28,6 +30,23 @@
 // counted on the program's socket while it ran (/proc/net/udp, port 60000):
 // datagrams lost because the program did not read its socket; and those on
 // modsim's sockets, which RcvbufErrors counts too.
+// --scaling measures instead how the program's CPU time (user + system,
+// from wait4) grows with the site: at each size modsim plays that many
+// modules and the program runs `apply --dry-run`, `check PLAN` (--runs
+// times each) and `apply` (--apply-runs times, default 1) of a plan that
+// changes every one, each run on a fresh modsim. Per command it prints each
+// size's min / median / max, the least-squares straight line through the
+// medians and each size's deviation from it in per cent; then, since modsim
+// cannot answer every broadcast of a large site and the kernel drops what
+// the socket has no room for, the least-squares plane in the modules and
+// the answers the program handled (those modsim sent, less RcvbufErrors),
+// with each size's deviation from it.
+//
+// --plan-memory measures what a plan of ROWS lines (the first N of them,
+// default 1,000, modules modsim plays, the rest IDs no module has) costs the
+// program in memory: the most resident memory (wait4's ru_maxrss) of
+// `apply --dry-run` of it, less that of a plan of one line against the same
+// site, per row; --runs times, min / median / max.
 //
 // --cli applies with another build of the program (default: this build's),
 // so that two builds are measured with one bench and one modsim; the
@@ -50,6 +69,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/commands/cli_app.h"
@@ -71,8 +91,18 @@ struct Options {
   int searches = 20;
   int runs = 5;
   int drops = 0;  // the site of the drop runs; none: the other parts
+  int apply_runs = 1;
+  std::vector<int> scaling;  // sizes; empty: the default benchmark
+  int plan_memory = 0;       // rows; 0: the default benchmark
   std::string cli = VORLANTH_CLI_PATH;
 };
+
+std::vector<int> SizesOf(const std::string& list) {
+  std::vector<int> sizes;
+  std::istringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) sizes.push_back(std::atoi(item.c_str()));
+  return sizes;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -89,6 +119,12 @@ Options ParseOptions(int argc, char** argv) {
       options.runs = value;
     else if (option == "--drops")
       options.drops = value;
+    else if (option == "--apply-runs")
+      options.apply_runs = value;
+    else if (option == "--plan-memory")
+      options.plan_memory = value;
+    else if (option == "--scaling")
+      options.scaling = SizesOf(argv[i + 1]);
     else {
       std::fprintf(stderr, "unknown option %s\n", option.c_str());
       std::exit(2);
@@ -248,14 +284,16 @@ bool Searches(const Options& options) {
   return complete == options.searches;
 }
 
+// Module n's ID as modsim gives it (n below 65,536); past that, IDs no
+// module has.
 std::string IdText(int n) {
-  return ModuleIdText(
-      {0x02, 0x4D, 0x53, 0x00, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+  return ModuleIdText({0x02, 0x4D, 0x53, static_cast<std::uint8_t>(n >> 16),
+                       static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
 }
 
 std::string PlanLine(int n) {
-  return IdText(n) + ",,站台钟" + std::to_string(n) + ",10.1." + std::to_string(n >> 8) + "." +
-         std::to_string(n & 0xFF) + ",,,,3000\r\n";
+  return IdText(n) + ",,站台钟" + std::to_string(n) + ",10." + std::to_string(1 + (n >> 16)) + "." +
+         std::to_string((n >> 8) & 0xFF) + "." + std::to_string(n & 0xFF) + ",,,,3000\r\n";
 }
 
 constexpr const char* kPlanHeader = "id,mac,name,ip,mask,gateway,ntp,interval\r\n";
@@ -429,6 +467,243 @@ void DropRuns(const Options& options) {
   std::filesystem::remove_all(directory);
 }
 
+// The CPU time, user and system, of one run of `cli` with `args`, its
+// standard output dropped and its standard error in `error_path`; -1 when
+// it did not exit.
+double CpuOfRun(const std::string& cli, const std::vector<std::string>& args,
+                const std::string& error_path, int& status) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null", cli};
+  command.insert(command.end(), args.begin(), args.end());
+  double cpu_ms = 0;
+  status = WaitForExitCounting(testing::Spawn(command, error_path), cpu_ms);
+  return status < 0 ? -1 : cpu_ms;
+}
+
+// The least-squares straight line y = offset + slope * x through the
+// points, and each point's deviation from it in per cent.
+struct StraightLine {
+  double offset = 0;
+  double slope = 0;
+  std::vector<double> deviation_percent;
+};
+StraightLine FitStraightLine(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = static_cast<double>(x.size());
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sx += x[i];
+    sy += y[i];
+    sxx += x[i] * x[i];
+    sxy += x[i] * y[i];
+  }
+  StraightLine line;
+  const double denominator = n * sxx - sx * sx;
+  line.slope = denominator == 0 ? 0 : (n * sxy - sx * sy) / denominator;
+  line.offset = (sy - line.slope * sx) / n;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double fitted = line.offset + line.slope * x[i];
+    line.deviation_percent.push_back(fitted == 0 ? 0 : (y[i] - fitted) / fitted * 100);
+  }
+  return line;
+}
+
+// The least-squares plane y = offset + per_module * modules + per_answer *
+// answers through the points, and each point's deviation from it in per
+// cent: the program's CPU is its search's, which grows with the answers it
+// handled, and its plan's, which grows with the modules.
+struct Plane {
+  double offset = 0;
+  double per_module = 0;
+  double per_answer = 0;
+  std::vector<double> deviation_percent;
+};
+Plane FitPlane(const std::vector<double>& modules, const std::vector<double>& answers,
+               const std::vector<double>& y) {
+  // The normal equations, solved by Cramer's rule.
+  double m[3][3] = {};
+  double v[3] = {};
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double row[3] = {1, modules[i], answers[i]};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] += row[r] * row[c];
+      v[r] += row[r] * y[i];
+    }
+  }
+  const auto determinant = [](const double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  const double whole = determinant(m);
+  double solved[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    double replaced[3][3];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) replaced[r][c] = c == k ? v[r] : m[r][c];
+    }
+    solved[k] = whole == 0 ? 0 : determinant(replaced) / whole;
+  }
+  Plane plane{solved[0], solved[1], solved[2], {}};
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double fitted =
+        plane.offset + plane.per_module * modules[i] + plane.per_answer * answers[i];
+    plane.deviation_percent.push_back(fitted == 0 ? 0 : (y[i] - fitted) / fitted * 100);
+  }
+  return plane;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One command's CPU times at each size.
+struct Scaling {
+  const char* command;
+  std::vector<std::vector<double>> cpu_ms;  // per size, one per run
+  // Per size, one per run: answers the kernel dropped for want of receive
+  // buffer (RcvbufErrors), which the program then never handled, and the
+  // answers it handled: those a fresh modsim sent, less the dropped.
+  std::vector<std::vector<double>> dropped;
+  std::vector<std::vector<double>> handled;
+
+  // One run against a modsim of `modsim_args` started for it.
+  void Run(const std::string& cli, const std::vector<std::string>& args,
+           const std::vector<std::string>& modsim_args, const std::string& error_path,
+           int& status) {
+    const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
+    const long drops_before = ReceiveBufferErrors();
+    cpu_ms.back().push_back(CpuOfRun(cli, args, error_path, status));
+    const auto drops = static_cast<double>(ReceiveBufferErrors() - drops_before);
+    // modsim logs each answer a moment after it left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dropped.back().push_back(drops);
+    handled.back().push_back(static_cast<double>(modsim.Replies().size()) - drops);
+  }
+};
+
+void PrintScaling(const Scaling& scaling, const std::vector<int>& sizes) {
+  std::vector<double> x;
+  std::vector<double> medians;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    x.push_back(sizes[i]);
+    medians.push_back(Median(scaling.cpu_ms[i]));
+  }
+  const StraightLine line = FitStraightLine(x, medians);
+  std::vector<double> answers;
+  for (std::size_t i = 0; i < sizes.size(); ++i) answers.push_back(Median(scaling.handled[i]));
+  const Plane plane = FitPlane(x, answers, medians);
+  std::printf("%s: CPU ms = %.1f + %.4f per module\n", scaling.command, line.offset, line.slope);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const auto& runs = scaling.cpu_ms[i];
+    std::printf(
+        "  %6d modules: min %8.1f  median %8.1f  max %8.1f ms (%zu runs)  line %8.1f  %+6.1f %%"
+        "  (answers dropped: median %.0f)\n",
+        sizes[i], *std::min_element(runs.begin(), runs.end()), medians[i],
+        *std::max_element(runs.begin(), runs.end()), runs.size(), line.offset + line.slope * x[i],
+        line.deviation_percent[i], Median(scaling.dropped[i]));
+  }
+  std::printf("%s: CPU ms = %.1f + %.4f per module + %.5f per answer handled\n", scaling.command,
+              plane.offset, plane.per_module, plane.per_answer);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::printf("  %6d modules, %8.0f answers handled: fit %8.1f  %+6.1f %%\n", sizes[i],
+                answers[i], medians[i] / (1 + plane.deviation_percent[i] / 100),
+                plane.deviation_percent[i]);
+  }
+}
+
+bool Scales(const Options& options) {
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(directory);
+  const std::string plan_file = directory + "/plan.csv";
+  const std::string errors = directory + "/cli.err";
+  Scaling dry_run{"apply --dry-run", {}, {}, {}};
+  Scaling check{"check PLAN", {}, {}, {}};
+  Scaling apply{"apply", {}, {}, {}};
+  bool as_planned = true;
+  for (const int size : options.scaling) {
+    std::string plan = kPlanHeader;
+    for (int n = 1; n <= size; ++n) plan += PlanLine(n);
+    std::ofstream(plan_file, std::ios::binary) << plan;
+    const std::vector<std::string> modsim_args = {"--count", std::to_string(size)};
+    for (Scaling* scaling : {&dry_run, &check, &apply}) {
+      scaling->cpu_ms.emplace_back();
+      scaling->dropped.emplace_back();
+      scaling->handled.emplace_back();
+    }
+    for (int run = 1; run <= options.runs; ++run) {
+      int status = 0;
+      dry_run.Run(options.cli, {"apply", "--dry-run", plan_file}, modsim_args, errors, status);
+      as_planned = as_planned && status == 0;
+      check.Run(options.cli, {"check", plan_file}, modsim_args, errors, status);
+      // Every line warns of a gateway outside the planned subnet.
+      as_planned = as_planned && status == 1;
+    }
+    for (int run = 1; run <= options.apply_runs; ++run) {
+      int status = 0;
+      apply.Run(options.cli, {"apply", plan_file}, modsim_args, errors, status);
+      as_planned = as_planned && status == 0;
+    }
+    std::printf("%d modules: dry run %.1f ms, check %.1f ms, apply %.1f ms (medians)%s\n", size,
+                Median(dry_run.cpu_ms.back()), Median(check.cpu_ms.back()),
+                Median(apply.cpu_ms.back()), as_planned ? "" : " NOT AS PLANNED");
+    std::fflush(stdout);
+  }
+  for (const Scaling* scaling : {&dry_run, &check, &apply}) PrintScaling(*scaling, options.scaling);
+  std::filesystem::remove_all(directory);
+  return as_planned;
+}
+
+// The most resident memory of one run, in kilobytes (wait4's ru_maxrss).
+long MaxResidentOfRun(const std::string& cli, const std::vector<std::string>& args,
+                      const std::string& error_path, int& status) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null", cli};
+  command.insert(command.end(), args.begin(), args.end());
+  const pid_t child = testing::Spawn(command, error_path);
+  int wait_status = 0;
+  rusage usage{};
+  status = wait4(child, &wait_status, 0, &usage) == child && WIFEXITED(wait_status)
+               ? WEXITSTATUS(wait_status)
+               : -1;
+  return usage.ru_maxrss;
+}
+
+bool MeasuresPlanMemory(const Options& options) {
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(directory);
+  const std::string big = directory + "/plan.csv";
+  const std::string one = directory + "/one.csv";
+  std::string plan = kPlanHeader;
+  for (int n = 1; n <= options.plan_memory; ++n) plan += PlanLine(n);
+  std::ofstream(big, std::ios::binary) << plan;
+  std::ofstream(one, std::ios::binary) << kPlanHeader + PlanLine(1);
+  const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH,
+                                      {"--count", std::to_string(options.modules)});
+  const std::string errors = directory + "/cli.err";
+  std::vector<double> per_row;
+  bool as_planned = true;
+  for (int run = 1; run <= options.runs; ++run) {
+    int status = 0;
+    const long baseline =
+        MaxResidentOfRun(options.cli, {"apply", "--dry-run", one}, errors, status);
+    const long whole = MaxResidentOfRun(options.cli, {"apply", "--dry-run", big}, errors, status);
+    // Rows of modules not found fail.
+    as_planned = as_planned && status == (options.plan_memory > options.modules ? 1 : 0);
+    per_row.push_back(static_cast<double>(whole - baseline) * 1024.0 / options.plan_memory);
+    std::printf("run %d: max RSS %ld KB with one row, %ld KB with %d rows: %.0f bytes a row\n", run,
+                baseline, whole, options.plan_memory, per_row.back());
+  }
+  std::sort(per_row.begin(), per_row.end());
+  std::printf("bytes a row over %d rows (%d modules found): min %.0f  median %.0f  max %.0f\n",
+              options.plan_memory, options.modules, per_row.front(), Median(per_row),
+              per_row.back());
+  std::filesystem::remove_all(directory);
+  return as_planned;
+}
+
 }  // namespace
 }  // namespace vorlanth::cli
 
@@ -439,6 +714,8 @@ int main(int argc, char** argv) {
     vorlanth::cli::DropRuns(options);
     return 0;
   }
+  if (!options.scaling.empty()) return vorlanth::cli::Scales(options) ? 0 : 1;
+  if (options.plan_memory > 0) return vorlanth::cli::MeasuresPlanMemory(options) ? 0 : 1;
   bool as_planned = vorlanth::cli::Searches(options);
   for (const vorlanth::cli::Site& site :
        {vorlanth::cli::Site{"100 modules, 30 never answering a configure", 100, 30},

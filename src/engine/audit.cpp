@@ -1,9 +1,11 @@
 #include "engine/audit.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "engine/settings.h"
 #include "protocol/text_forms.h"
@@ -98,21 +100,33 @@ const LocalAddress* PcAddressOf(std::uint32_t ip, const std::vector<LocalAddress
 
 bool IsContiguousMask(std::uint32_t mask) { return (~mask & (~mask + 1)) == 0; }
 
-std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
-                                    const FoundSite& site, const std::vector<LocalAddress>& pc) {
-  // Every module's address once the plan is carried out, planned or kept,
-  // in the order the search found them.
-  std::vector<std::pair<const FoundModule*, std::uint32_t>> final_ip;
+namespace {
+
+// The modules that hold each address once the plan is carried out, planned
+// or kept, each address's in the order the search found them.
+std::unordered_map<std::uint32_t, std::vector<const FoundModule*>> FinalHolders(
+    const std::vector<PlannedModule>& planned, const FoundSite& site) {
+  // A module's first planned change is the one its request would carry.
+  std::unordered_map<const FoundModule*, const PlannedModule*> change_of;
+  change_of.reserve(planned.size());
+  for (const PlannedModule& change : planned) change_of.emplace(change.module, &change);
+  std::unordered_map<std::uint32_t, std::vector<const FoundModule*>> holders;
+  holders.reserve(site.Modules().size());
   for (const FoundModule& module : site.Modules()) {
-    const auto change = std::find_if(planned.begin(), planned.end(),
-                                     [&](const PlannedModule& p) { return p.module == &module; });
-    if (change != planned.end()) {
-      final_ip.emplace_back(&module, AddressNumber(change->settings.ip));
+    if (const auto change = change_of.find(&module); change != change_of.end()) {
+      holders[AddressNumber(change->second->settings.ip)].push_back(&module);
     } else if (const auto shown = ShownAddresses(module)) {
-      final_ip.emplace_back(&module, shown->ip);
+      holders[shown->ip].push_back(&module);
     }
   }
+  return holders;
+}
 
+}  // namespace
+
+std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
+                                    const FoundSite& site, const std::vector<LocalAddress>& pc) {
+  const auto final_holders = FinalHolders(planned, site);
   std::vector<AuditFinding> findings;
   for (const PlannedModule& change : planned) {
     const Addresses module = AddressesOf(change.settings);
@@ -122,8 +136,9 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
     };
     if (change.ip_planned) {
       std::vector<const FoundModule*> others;
-      for (const auto& [other, ip] : final_ip) {
-        if (other != change.module && ip == module.ip) others.push_back(other);
+      if (const auto holders = final_holders.find(module.ip); holders != final_holders.end()) {
+        std::copy_if(holders->second.begin(), holders->second.end(), std::back_inserter(others),
+                     [&change](const FoundModule* other) { return other != change.module; });
       }
       if (!others.empty()) add(Finding::IpOfAnotherModule, module.ip)->others = std::move(others);
       if (const LocalAddress* own = PcAddressOf(module.ip, pc)) {

@@ -28,8 +28,11 @@ class OrderedRun {
       const std::vector<std::size_t> round = ReadyRound();
       if (round.empty()) break;
       RunRound(round);
-      if (std::any_of(order_.begin(), order_.end(),
-                      [&](const OrderedExchange& later) { return WaitsForAnyOf(later, round); })) {
+      std::vector<bool> in_round(order_.size(), false);
+      for (const std::size_t i : round) in_round[i] = true;
+      if (std::any_of(order_.begin(), order_.end(), [&](const OrderedExchange& later) {
+            return WaitsForAnyOf(later, in_round);
+          })) {
         SeeWhoLeft(round);
       }
     }
@@ -38,12 +41,12 @@ class OrderedRun {
  private:
   bool IsWaiting(std::size_t exchange) const { return steps_[exchange] == Step::Waiting; }
 
-  bool WaitsForAnyOf(const OrderedExchange& later, const std::vector<std::size_t>& round) const {
+  // `in_round` marks the exchanges of the round by their index.
+  bool WaitsForAnyOf(const OrderedExchange& later, const std::vector<bool>& in_round) const {
     const std::size_t index = static_cast<std::size_t>(&later - order_.data());
     if (!IsWaiting(index)) return false;
-    return std::any_of(later.after.begin(), later.after.end(), [&](std::size_t before) {
-      return std::find(round.begin(), round.end(), before) != round.end();
-    });
+    return std::any_of(later.after.begin(), later.after.end(),
+                       [&](std::size_t before) { return in_round[before]; });
   }
 
   // Exchanges whose module can no longer take its address, since one it
@@ -125,10 +128,14 @@ class OrderedRun {
     std::vector<const FoundModule*> awaited;
     awaited.reserve(answered.size());
     for (const std::size_t i : answered) awaited.push_back(jobs_[order_[i].move].module);
-    const auto seen_all = [&awaited](const FoundSite& site) {
-      return std::all_of(awaited.begin(), awaited.end(), [&site](const FoundModule* module) {
-        return Latest(site, *module) != nullptr;
-      });
+    // A module once seen whole stays seen (its later answers are as long,
+    // under the same module MAC): each test goes on from the first one not
+    // seen yet, so that a search of many modules does not ask again for
+    // every one each time a module answers.
+    std::size_t seen = 0;
+    const auto seen_all = [&awaited, &seen](const FoundSite& site) {
+      while (seen < awaited.size() && Latest(site, *awaited[seen]) != nullptr) ++seen;
+      return seen == awaited.size();
     };
     const FoundSite site = SearchSite(host_, seen_all);
     for (const std::size_t i : answered) {

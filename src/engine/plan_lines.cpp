@@ -1,5 +1,6 @@
 #include "engine/plan_lines.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vorlanth {
@@ -58,33 +59,40 @@ std::optional<MacDisagreement> IdAndMacDisagreement(const PlanLine& entry,
 
 NothingToChangeTest::NothingToChangeTest(std::span<const PlanLine* const> lines,
                                          PlannedFor planned_for)
-    : planned_for_(std::move(planned_for)) {
+    : planned_for_(std::move(planned_for)),
+      pending_(lines.size(), true),
+      pending_count_(lines.size()) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const PlanLine& line = *lines[i];
-    pending_.insert(i);
-    if (line.id) by_id_.emplace(*line.id, i);
-    if (!line.id && line.mac) by_mac_.emplace(*line.mac, i);
+    if (line.id) by_id_.emplace_back(*line.id, i);
+    if (!line.id && line.mac) by_mac_.emplace_back(*line.mac, i);
   }
+  std::sort(by_id_.begin(), by_id_.end());
+  std::sort(by_mac_.begin(), by_mac_.end());
 }
 
 bool NothingToChangeTest::operator()(const FoundSite& site) {
   const FoundModule& newest = site.Modules().back();
-  Settle(by_id_.equal_range(newest.ModuleId()), newest);
-  if (newest.HasModuleMac()) Settle(by_mac_.equal_range(newest.ModuleMac()), newest);
-  return !must_search_on_ && pending_.empty();
+  Settle(by_id_, newest.ModuleId(), newest);
+  if (newest.HasModuleMac()) Settle(by_mac_, newest.ModuleMac(), newest);
+  return !must_search_on_ && pending_count_ == 0;
 }
 
-void NothingToChangeTest::Settle(std::pair<Index::iterator, Index::iterator> lines,
+void NothingToChangeTest::Settle(const Index& index, const MacAddress& key,
                                  const FoundModule& module) {
+  const auto lines =
+      std::equal_range(index.begin(), index.end(), std::pair(key, std::size_t{0}),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto it = lines.first; it != lines.second; ++it) {
-    if (!pending_.contains(it->second)) {
+    const std::size_t line = it->second;
+    if (!pending_[line]) {
       // A second module for a line: which is meant must be sorted out.
       must_search_on_ = true;
       continue;
     }
-    pending_.erase(it->second);
-    if (!module.Complete() ||
-        !Differences(module.answer, planned_for_(it->second, module)).empty()) {
+    pending_[line] = false;
+    --pending_count_;
+    if (!module.Complete() || !Differences(module.answer, planned_for_(line, module)).empty()) {
       must_search_on_ = true;
     }
   }

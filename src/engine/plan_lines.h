@@ -74,11 +74,14 @@ class NothingToChangeTest {
   bool operator()(const FoundSite& site);
 
  private:
-  using Index = std::multimap<MacAddress, std::size_t>;
-  void Settle(std::pair<Index::iterator, Index::iterator> lines, const FoundModule& module);
+  // Lines by the ID or module MAC they name, sorted by it and then by plan
+  // order: a long plan's lines are held as pairs, not as tree nodes.
+  using Index = std::vector<std::pair<MacAddress, std::size_t>>;
+  void Settle(const Index& index, const MacAddress& key, const FoundModule& module);
 
   PlannedFor planned_for_;
-  std::set<std::size_t> pending_;
+  std::vector<bool> pending_;
+  std::size_t pending_count_ = 0;
   Index by_id_;
   Index by_mac_;
   bool must_search_on_ = false;

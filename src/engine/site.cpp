@@ -101,11 +101,23 @@ void FoundSite::Take(const ModuleFrame& answer, std::size_t length, const Datagr
     if (length < known.length) return;
     known.settings_changed =
         known.settings_changed || (known.Complete() && !SameSettings(known.answer, answer));
+    const bool had_module_mac = known.HasModuleMac();
     keep(known);
+    if (!had_module_mac) IndexModuleMac(index);
     return;
   }
   same_id.push_back(modules_.size());
   keep(modules_.emplace_back());
+  IndexModuleMac(modules_.size() - 1);
+}
+
+void FoundSite::IndexModuleMac(std::size_t index) {
+  const FoundModule& module = modules_[index];
+  if (!module.HasModuleMac()) return;
+  // Once shown, a module's MAC stays: an answer with another is another
+  // module's. The positions stay in the order the modules first answered.
+  std::vector<std::size_t>& same_mac = by_module_mac_[module.ModuleMac()];
+  same_mac.insert(std::upper_bound(same_mac.begin(), same_mac.end(), index), index);
 }
 
 std::vector<const FoundModule*> FoundSite::WithId(const MacAddress& id) const {
@@ -123,8 +135,8 @@ std::size_t FoundSite::ShareCount(const FoundModule& module) const {
 
 std::vector<const FoundModule*> FoundSite::WithModuleMac(const MacAddress& mac) const {
   std::vector<const FoundModule*> found;
-  for (const FoundModule& module : modules_) {
-    if (module.HasModuleMac() && module.ModuleMac() == mac) found.push_back(&module);
+  if (const auto where = by_module_mac_.find(mac); where != by_module_mac_.end()) {
+    for (const std::size_t index : where->second) found.push_back(&modules_[index]);
   }
   return found;
 }

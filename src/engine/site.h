@@ -66,6 +66,9 @@ class FoundSite {
   // Positions in `modules_` by ID, for sites of a thousand modules that
   // each answer twelve times.
   std::map<MacAddress, std::vector<std::size_t>> by_id_;
+  // The same by module MAC, for the modules whose answers carried one.
+  std::map<MacAddress, std::vector<std::size_t>> by_module_mac_;
+  void IndexModuleMac(std::size_t index);
 };
 
 // Whether a search answer is `module`'s as far as the module MAC tells, by

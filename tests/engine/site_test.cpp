@@ -14,6 +14,7 @@ namespace {
 
 using ::testing::SizeIs;
 using vorlanth::testing::Bytes;
+using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
 
 constexpr DatagramOrigin kFirstSender{0x0A000001, 50000};
@@ -122,6 +123,19 @@ TEST(FoundSiteTest, AShortAnswerIsKeptWithItsLengthAndGivesWayToAWholeOne) {
   long_answer.resize(500, 0xA5);
   site.Take(long_answer, kFirstSender);
   EXPECT_EQ(site.Modules()[1].length, kFrameLength) << "a longer answer is its first frame";
+}
+
+TEST(FoundSiteTest, AModuleIsFoundByTheModuleMacItsWholeAnswerShowsInTheOrderModulesAnswered) {
+  ModuleReply first = NumberedModule(1);
+  ModuleReply second = NumberedModule(2);
+  second.module_mac = first.module_mac;
+  FoundSite site;
+  site.Take(Cut(first.Datagram(), kModuleMacOffset), kFirstSender);
+  EXPECT_THAT(site.WithModuleMac(first.module_mac), SizeIs(0)) << "short of the module MAC";
+  site.Take(second.Datagram(), kSecondSender);
+  site.Take(first.Datagram(), kFirstSender);
+  EXPECT_EQ(site.WithModuleMac(first.module_mac),
+            (std::vector<const FoundModule*>{&site.Modules()[0], &site.Modules()[1]}));
 }
 
 TEST(FoundSiteTest, ModulesAreFoundByIdOrModuleMacWithNoLimitOfModules) {

@@ -1,6 +1,7 @@
 // vorlanth-cli apply: every module of a plan file, checked before anything
 // is sent, configured concurrently, confirmed by a search, reported.
 #include <map>
+#include <memory>
 #include <set>
 
 #include "cli/commands/audit_gate.h"
@@ -22,14 +23,64 @@
 namespace vorlanth::cli {
 namespace {
 
-// One plan line on its way through the run.
+// One plan line on its way through the run. Its report row is made only
+// when it is written, from the line, its module and what became of it: a
+// plan of many lines keeps no texts that can be made again.
 struct PlannedLine {
+  // What the row's _after columns show.
+  enum class After : std::uint8_t {
+    Nothing,
+    AsBefore,      // what the search found: nothing was to change
+    AsConfigured,  // what the configure request would write (a dry run)
+    Reported,      // what the module reported, in `reported`
+  };
+
   const PlanEntry* entry = nullptr;
   const ResolvedLine* resolved = nullptr;
-  ReportRow row;
+  Outcome outcome = Outcome::NotFound;
+  After after = After::Nothing;
+  bool has_job = false;  // it has an exchange: it is to be configured
+  std::unique_ptr<ModuleValueTexts> reported;
   std::string detail;
-  std::optional<std::size_t> job;  // its exchange, when it is configured
+
+  // The module the line names, when one was found for it (whole or short).
+  const FoundModule* Module() const { return resolved->resolution.module; }
+  void Reports(ModuleValueTexts values) {
+    after = After::Reported;
+    reported = std::make_unique<ModuleValueTexts>(std::move(values));
+  }
 };
+
+// The ID a line's messages and row name it by: its module's, or as the
+// plan wrote it when no one module was found.
+std::string IdOf(const PlannedLine& line) {
+  const FoundModule* module = line.Module();
+  return module != nullptr ? ModuleIdText(module->ModuleId()) : EntryName(*line.entry);
+}
+
+ReportRow RowOf(const PlannedLine& line) {
+  ReportRow row;
+  row.id = IdOf(line);
+  row.outcome = line.outcome;
+  row.planned = TextsOf(line.entry->planned);
+  if (const std::string* kept = line.entry->NameKeptAsPlanned()) row.planned.name = *kept;
+  const FoundModule* module = line.Module();
+  if (module != nullptr) row.before = ValuesOf(module->answer, module->length);
+  switch (line.after) {
+    case PlannedLine::After::Nothing:
+      break;
+    case PlannedLine::After::AsBefore:
+      row.after = row.before;
+      break;
+    case PlannedLine::After::AsConfigured:
+      row.after = ValuesOf(BuildConfigureRequest(module->answer, *line.resolved->settings));
+      break;
+    case PlannedLine::After::Reported:
+      row.after = *line.reported;
+      break;
+  }
+  return row;
+}
 
 class ApplyRun {
  public:
@@ -135,51 +186,45 @@ bool ApplyRun::ResolveLines() {
     PlannedLine& line = lines_.emplace_back();
     line.entry = &entry;
     line.resolved = &resolved;
-    line.row.id = EntryName(entry);
-    line.row.planned = TextsOf(entry.planned);
-    if (entry.name_kept_as_planned) line.row.planned.name = *entry.name_kept_as_planned;
     const Resolution& resolution = resolved.resolution;
     const FoundModule* module = resolution.module;
     switch (resolution.state) {
       case Resolution::State::NotFound:
-        line.row.outcome = Outcome::NotFound;
+        line.outcome = Outcome::NotFound;
         continue;
       case Resolution::State::Ambiguous:
-        line.row.outcome = Outcome::Ambiguous;
+        line.outcome = Outcome::Ambiguous;
         line.detail = AmbiguityText(resolution, language_);
         continue;
       case Resolution::State::Incomplete:
       case Resolution::State::Found:
         break;
     }
-    line.row.id = ModuleIdText(module->ModuleId());
-    line.row.before = ValuesOf(module->answer, module->length);
     if (!options_.scope.Contains(*module)) {
-      line.row.outcome = Outcome::NotStarted;
+      line.outcome = Outcome::NotStarted;
       line.detail = Text(language_, Txt::OutsideScope);
       continue;
     }
     SayIfChangedDuringSearch(console_, *module);
     if (!IdAndMacAgree(entry, *module)) unique = false;
     if (resolved.same_module_as != 0) {
-      console_.Say(Located(entry.line) + Text(language_, Txt::SameModuleTwice, line.row.id,
+      console_.Say(Located(entry.line) + Text(language_, Txt::SameModuleTwice, IdOf(line),
                                               std::to_string(resolved.same_module_as)));
       unique = false;
     }
     if (resolution.state == Resolution::State::Incomplete) {
-      line.row.outcome = Outcome::Incomplete;
+      line.outcome = Outcome::Incomplete;
       line.detail = Text(language_, Txt::IncompleteAnswer, std::to_string(module->length));
     } else if (!resolved.settings) {
-      line.row.outcome = Outcome::Unchanged;
-      line.row.after = line.row.before;
+      line.outcome = Outcome::Unchanged;
+      line.after = PlannedLine::After::AsBefore;
     } else {
       if (options_.dry_run) {
-        line.row.outcome = Outcome::WouldChange;
-        line.row.after = ValuesOf(BuildConfigureRequest(module->answer, *resolved.settings));
-        line.detail =
-            ChangeText(*line.row.before, *line.row.after, resolved.differences, language_);
+        // Its detail, what would change, is made with its row.
+        line.outcome = Outcome::WouldChange;
+        line.after = PlannedLine::After::AsConfigured;
       }
-      line.job = jobs_.size();
+      line.has_job = true;
       jobs_.push_back({module, resolved.settings});
     }
   }
@@ -233,13 +278,18 @@ void ApplyRun::ReportFailed(const std::string& error) {
 
 bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
   for (PlannedLine* line : lines) {
-    tally_.Count(line->row.outcome);
-    std::string said = line->row.id + ": " + OutcomeText(line->row.outcome, language_);
-    if (!line->detail.empty()) said += ": " + line->detail;
+    const ReportRow row = RowOf(*line);
+    tally_.Count(row.outcome);
+    std::string said = row.id + ": " + OutcomeText(row.outcome, language_);
+    const std::string detail =
+        line->after == PlannedLine::After::AsConfigured
+            ? ChangeText(*row.before, *row.after, line->resolved->differences, language_)
+            : line->detail;
+    if (!detail.empty()) said += ": " + detail;
     console_.Say(said);
     if (report_.IsOpen() && !report_failed_) {
       std::string error;
-      if (!report_.WriteBuffered(ReportCsvLine(line->row), error)) ReportFailed(error);
+      if (!report_.WriteBuffered(ReportCsvLine(row), error)) ReportFailed(error);
     }
   }
   if (report_.IsOpen() && !report_failed_) {
@@ -251,14 +301,14 @@ bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
 
 void ApplyRun::RunExchanges() {
   for (PlannedLine& line : lines_) {
-    if (line.job) job_lines_.push_back(&line);
+    if (line.has_job) job_lines_.push_back(&line);
   }
   const std::size_t total = jobs_.size();
   const auto progress = [this, total](std::size_t started, std::size_t ended) {
     const std::size_t current = std::min(started, total);
     console_.Status(Text(language_, Txt::ConfigureProgress, std::to_string(current),
                          std::to_string(total), std::to_string(ended)) +
-                    (current > 0 ? ": " + job_lines_[current - 1]->row.id : ""));
+                    (current > 0 ? ": " + IdOf(*job_lines_[current - 1]) : ""));
   };
   try {
     RunOrderedExchanges(*session_, jobs_, order_, static_cast<std::size_t>(options_.jobs), results_,
@@ -299,16 +349,17 @@ void ApplyRun::JudgeExchanges() {
     if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
     const Verdict verdict =
         JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
-    line.row.outcome = verdict.outcome;
-    line.row.after = verdict.after;
+    line.outcome = verdict.outcome;
+    if (verdict.after) line.Reports(*verdict.after);
     line.detail = VerdictDetail(verdict, language_);
     const bool stopped = session_->Interrupted() || socket_error_;
     if (stopped && verdict.outcome == Outcome::NotConfirmed && verdict.answers_after == 0) {
       line.detail = Text(language_, Txt::StoppedBeforeConfirming);
     }
     if (verdict.outcome == Outcome::Changed) {
-      const std::string change =
-          ChangeText(*line.row.before, *line.row.after, line.resolved->differences, language_);
+      const FoundModule& module = *jobs_[i].module;
+      const std::string change = ChangeText(ValuesOf(module.answer, module.length), *line.reported,
+                                            line.resolved->differences, language_);
       line.detail = line.detail.empty() ? change : change + "; " + line.detail;
     }
     settled.push_back(&line);
@@ -318,7 +369,7 @@ void ApplyRun::JudgeExchanges() {
 
 void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
                                const OrderedResult& ordered) {
-  line.row.outcome = Outcome::NotStarted;
+  line.outcome = Outcome::NotStarted;
   if (!ordered.waited_for) {
     ++not_started_;
     line.detail = Text(language_, Txt::StoppedBeforeSent);
@@ -328,7 +379,7 @@ void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
   const std::string other = ModuleIdText(jobs_[*ordered.waited_for].module->ModuleId());
   if (ordered.via && ordered.result.reply) {
     const TargetedReply& reply = *ordered.result.reply;
-    line.row.after = ValuesOf(reply.frame, reply.length);
+    line.Reports(ValuesOf(reply.frame, reply.length));
     line.detail = Text(language_, Txt::WaitedForFromThere,
                        DottedAddressText(AddressOfNumber(*ordered.via)), planned_ip, other);
     return;
@@ -359,11 +410,14 @@ int ApplyRun::Run() {
   if (const auto status = ReadAndCheckPlan()) return *status;
   if (!OpenReport()) return kExitRejected;
   session_ = OpenSession(console_);
-  NothingToChangeTest nothing_to_change(LinesOf(plan_),
-                                        [this](std::size_t line, const FoundModule& module) {
-                                          return PlannedFor(plan_.entries[line], module);
-                                        });
-  site_ = SearchWithProgress(*session_, console_, std::ref(nothing_to_change));
+  {
+    // Held for the search only: a long plan's index of lines goes with it.
+    NothingToChangeTest nothing_to_change(LinesOf(plan_),
+                                          [this](std::size_t line, const FoundModule& module) {
+                                            return PlannedFor(plan_.entries[line], module);
+                                          });
+    site_ = SearchWithProgress(*session_, console_, std::ref(nothing_to_change));
+  }
   if (const int signal = StopSignal(console_); signal != 0) {
     // Nothing was sent but the search: the old report stays.
     report_.Discard();
@@ -378,7 +432,7 @@ int ApplyRun::Run() {
 
   std::vector<PlannedLine*> settled_now;
   for (PlannedLine& line : lines_) {
-    if (!line.job || options_.dry_run) settled_now.push_back(&line);
+    if (!line.has_job || options_.dry_run) settled_now.push_back(&line);
   }
   if (!Settle(settled_now)) {
     // Stopped before the first module is sent.

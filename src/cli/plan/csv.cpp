@@ -38,8 +38,8 @@ char CsvSeparatorOf(std::string_view text) {
   return kCsvSeparators[best];
 }
 
-CsvDocument ReadCsv(std::string_view text, char separator) {
-  CsvDocument document;
+std::optional<CsvError> ReadCsvRecords(std::string_view text, char separator,
+                                       const std::function<void(CsvRecord&)>& take) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
 
   std::size_t pos = 0;
@@ -54,8 +54,7 @@ CsvDocument ReadCsv(std::string_view text, char separator) {
         ++pos;
         for (;;) {
           if (pos >= text.size()) {
-            document.error = CsvError{opened_on, CsvError::Problem::UnclosedQuote};
-            return document;
+            return CsvError{opened_on, CsvError::Problem::UnclosedQuote};
           }
           if (text[pos] == '"') {
             if (pos + 1 < text.size() && text[pos + 1] == '"') {
@@ -79,8 +78,7 @@ CsvDocument ReadCsv(std::string_view text, char separator) {
           field += text[pos++];
         }
         if (pos < text.size() && text[pos] != separator && !IsLineBreak(text[pos])) {
-          document.error = CsvError{line, CsvError::Problem::TextAfterQuote};
-          return document;
+          return CsvError{line, CsvError::Problem::TextAfterQuote};
         }
       } else {
         const char ends[] = {separator, '\r', '\n'};
@@ -98,8 +96,16 @@ CsvDocument ReadCsv(std::string_view text, char separator) {
     }
     if (pos < text.size()) SkipLineBreak(text, pos, line);
     const bool empty_line = record.fields.size() == 1 && record.fields[0].empty();
-    if (!empty_line) document.records.push_back(std::move(record));
+    if (!empty_line) take(record);
   }
+  return std::nullopt;
+}
+
+CsvDocument ReadCsv(std::string_view text, char separator) {
+  CsvDocument document;
+  document.error = ReadCsvRecords(text, separator, [&document](CsvRecord& record) {
+    document.records.push_back(std::move(record));
+  });
   return document;
 }
 

@@ -7,6 +7,7 @@
 // names.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ char CsvSeparatorOf(std::string_view text);
 // An unquoted field is taken as it stands. Lines with nothing on them are
 // left out. Never throws.
 CsvDocument ReadCsv(std::string_view text, char separator = ',');
+// The same, handing each record to `take` as it is read, so that a long
+// file is never held as records all at once; the error reading stopped at.
+std::optional<CsvError> ReadCsvRecords(std::string_view text, char separator,
+                                       const std::function<void(CsvRecord&)>& take);
 
 // Where a CSV goes: a file is for spreadsheets (a byte-order mark, so that
 // they read UTF-8, and CR LF); what standard output takes is for the

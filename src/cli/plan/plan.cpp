@@ -87,29 +87,39 @@ bool IsReportValueColumn(const std::string& key) {
 class PlanReader {
  public:
   PlanReader(Language language, const RunAgainTest* run_again)
-      : language_(language), run_again_(run_again) {}
+      : language_(language), run_again_(run_again) {
+    plan_.language = language;
+  }
 
   Plan Read(std::string_view file_bytes) {
     const auto text = Decode(file_bytes);
     if (!text) return std::move(plan_);
-    const CsvDocument document = ReadCsv(*text, CsvSeparatorOf(*text));
-    // Rows of cleared cells above the header are no header.
-    const auto header =
-        std::find_if(document.records.begin(), document.records.end(), [](const CsvRecord& record) {
-          return !std::all_of(record.fields.begin(), record.fields.end(), IsBlank);
+    // Row by row, so that a long plan is never held as cells all at once;
+    // room for a line per row at most, so that its entries are never moved.
+    plan_.entries.reserve(static_cast<std::size_t>(LineOf(*text, text->size())));
+    enum class Part { BeforeHeader, Rows, Unreadable } part = Part::BeforeHeader;
+    const auto error =
+        ReadCsvRecords(*text, CsvSeparatorOf(*text), [this, &part](const CsvRecord& record) {
+          switch (part) {
+            case Part::BeforeHeader:
+              // Rows of cleared cells above the header are no header.
+              if (std::all_of(record.fields.begin(), record.fields.end(), IsBlank)) return;
+              part = ReadHeader(record) ? Part::Rows : Part::Unreadable;
+              return;
+            case Part::Rows:
+              ReadRow(record);
+              return;
+            case Part::Unreadable:
+              return;
+          }
         });
-    if (header == document.records.end() && !document.error) {
+    if (part == Part::BeforeHeader && !error) {
       Reject(kHeaderLine, 0, Text(language_, Txt::BadHeader, ColumnList(",")));
     }
-    if (header != document.records.end() && ReadHeader(*header)) {
-      std::for_each(std::next(header), document.records.end(),
-                    [this](const CsvRecord& record) { ReadRow(record); });
-    }
-    if (document.error) {
-      const Txt message = document.error->problem == CsvError::Problem::UnclosedQuote
-                              ? Txt::UnclosedQuote
-                              : Txt::TextAfterQuote;
-      Reject(document.error->line, 0, Text(language_, message));
+    if (error) {
+      const Txt message = error->problem == CsvError::Problem::UnclosedQuote ? Txt::UnclosedQuote
+                                                                             : Txt::TextAfterQuote;
+      Reject(error->line, 0, Text(language_, message));
     }
     return std::move(plan_);
   }
@@ -122,8 +132,9 @@ class PlanReader {
     plan_.notes.push_back({line, column, header_.NameOf(column), std::move(text)});
   }
 
-  // The file as UTF-8 text, or nothing when it is not text (rejected).
-  std::optional<std::string> Decode(std::string_view bytes) {
+  // The file as UTF-8 text, or nothing when it is not text (rejected): the
+  // bytes themselves when they are UTF-8, else their conversion, kept here.
+  std::optional<std::string_view> Decode(std::string_view bytes) {
     const bool little_endian = bytes.starts_with(kUtf16LittleEndianMark);
     if (little_endian || bytes.starts_with(kUtf16BigEndianMark)) {
       DecodedText decoded =
@@ -134,7 +145,7 @@ class PlanReader {
     const bool marked = bytes.starts_with(kUtf8ByteOrderMark);
     if (marked) bytes.remove_prefix(kUtf8ByteOrderMark.size());
     const auto bad_line = FirstLineNotUtf8(bytes);
-    if (!bad_line) return std::string(bytes);
+    if (!bad_line) return bytes;
     // A byte-order mark says UTF-8; only a file without one may be GB18030.
     if (marked) {
       Reject(*bad_line, 0, Text(language_, Txt::NotUtf8));
@@ -145,8 +156,8 @@ class PlanReader {
     return text;
   }
 
-  std::optional<std::string> Decoded(DecodedText decoded, Txt failure) {
-    if (decoded.complete) return std::move(decoded.utf8);
+  std::optional<std::string_view> Decoded(DecodedText decoded, Txt failure) {
+    if (decoded.complete) return converted_ = std::move(decoded.utf8);
     Reject(LineOf(decoded.utf8, decoded.utf8.size()), 0, Text(language_, failure));
     return std::nullopt;
   }
@@ -198,6 +209,7 @@ class PlanReader {
     plan_.id_column = header_.id_column;
     plan_.mac_column = header_.mac_column;
     plan_.setting_columns = header_.setting_columns;
+    plan_.name_column_name = header_.NameOf(header_.ColumnOf(SettingField::Name));
     if (run_again_) return CheckReportHeader(line) && !rejected;
     if (header_.id_column == 0 && header_.mac_column == 0) {
       Reject(line, 0, Text(language_, Txt::NoModuleColumn, ColumnList(",")) + SeparatorHint());
@@ -314,31 +326,21 @@ class PlanReader {
       }
     }
     entry.planned = check.planned;
-    if (const auto name = text_of(SettingField::Name)) KeepNameCell(record.line, *name, entry);
+    if (const auto name = text_of(SettingField::Name)) KeepNameCell(*name, entry);
     plan_.entries.push_back(std::move(entry));
   }
 
-  // Checks a name cell, and keeps the cell and what its check found.
-  void KeepNameCell(int line, const std::string& text, PlanEntry& entry) const {
-    const int column = header_.ColumnOf(SettingField::Name);
-    const auto message = [&](SettingProblem problem) {
-      return PlanMessage{line, column, header_.NameOf(column), Text(language_, MessageOf(problem))};
-    };
-    NameCell& cell =
-        entry.name_cell.emplace(NameCell{.text = text, .rejection = std::nullopt, .notes = {}});
+  // Checks a name cell, and keeps the cell; what its check found is made
+  // again when it is settled.
+  static void KeepNameCell(const std::string& text, PlanEntry& entry) {
+    entry.name_cell = text;
     const SettingTextsVerdict check = CheckSettingTexts({.name = text}, kCommandLineCheckRules);
-    if (check.rejection) {
-      cell.rejection = message(check.rejection->problem);
-      return;
-    }
-    entry.planned.name = check.planned.name;
-    for (const SettingWarning& warning : check.warnings) {
-      cell.notes.push_back(message(warning.problem));
-    }
+    if (!check.rejection) entry.planned.name = check.planned.name;
   }
 
   Language language_;
   const RunAgainTest* run_again_;  // null for a plan, set for a report
+  std::string converted_;          // a file's text that was not UTF-8
   int outcome_column_ = 0;
   Plan plan_;
   Header header_;
@@ -389,25 +391,34 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan) {
 bool ShowsModulesName(const PlanEntry& entry, const std::vector<std::string>& shown_names) {
   return entry.name_cell && !shown_names.empty() &&
          std::all_of(shown_names.begin(), shown_names.end(),
-                     [&entry](const std::string& name) { return name == entry.name_cell->text; });
+                     [&entry](const std::string& name) { return name == *entry.name_cell; });
 }
 
 SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names) {
   SettledNames settled;
+  const int column = plan.setting_columns[static_cast<std::size_t>(SettingField::Name)];
   std::erase_if(plan.entries, [&](PlanEntry& entry) {
-    if (!entry.name_cell) return false;
-    const bool unchanged = ShowsModulesName(entry, shown_names(entry));
-    const NameCell cell = std::move(*entry.name_cell);
-    entry.name_cell.reset();
-    if (unchanged) {
+    if (!entry.name_cell || entry.name_cell_settled) return false;
+    entry.name_cell_settled = true;
+    if (ShowsModulesName(entry, shown_names(entry))) {
       entry.planned.name.reset();
-      entry.name_kept_as_planned = cell.text;
       return false;
     }
-    settled.notes.insert(settled.notes.end(), cell.notes.begin(), cell.notes.end());
-    if (!cell.rejection) return false;
-    settled.rejections.push_back(*cell.rejection);
-    return true;
+    const SettingTextsVerdict check =
+        CheckSettingTexts({.name = *entry.name_cell}, kCommandLineCheckRules);
+    entry.name_cell.reset();
+    const auto message = [&](SettingProblem problem) {
+      return PlanMessage{entry.line, column, plan.name_column_name,
+                         Text(plan.language, MessageOf(problem))};
+    };
+    if (check.rejection) {
+      settled.rejections.push_back(message(check.rejection->problem));
+      return true;
+    }
+    for (const SettingWarning& warning : check.warnings) {
+      settled.notes.push_back(message(warning.problem));
+    }
+    return false;
   });
   plan.notes.insert(plan.notes.end(), settled.notes.begin(), settled.notes.end());
   plan.rejections.insert(plan.rejections.end(), settled.rejections.begin(),

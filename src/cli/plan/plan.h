@@ -56,23 +56,24 @@ struct PlanMessage {
   std::string text;         // in the language asked for
 };
 
-// A name cell as it was written, with what its check found. Whether the
-// check counts is known only once the module is: a cell that shows the name
-// the module already has, as the search lists it (blanks, tabs and bytes
-// GBK cannot decode included), is no change and is never refused.
-struct NameCell {
-  std::string text;
-  std::optional<PlanMessage> rejection;
-  std::vector<PlanMessage> notes;
-};
-
 // One planned module as a plan file gives it (PlanLine), with its name
-// cell kept until the module it names is known.
+// cell kept until the module it names is known. A name cell as it was
+// written is checked when it is read; whether the check counts is known
+// only once the module is: a cell that shows the name the module already
+// has, as the search lists it (blanks, tabs and bytes GBK cannot decode
+// included), is no change and is never refused. Its check's rejection and
+// notes are made again when it is settled, so that a long plan keeps only
+// the cell's text.
 struct PlanEntry : PlanLine {
-  std::optional<NameCell> name_cell{};  // a name cell that is not blank
-  // A name cell found to show the module's own name: planned as it stood,
-  // though nothing is sent for it.
-  std::optional<std::string> name_kept_as_planned{};
+  std::optional<std::string> name_cell{};  // a name cell that is not blank
+  // Set once the cell is settled; then `name_cell` stays only when it was
+  // found to show the module's own name: planned as it stood, though
+  // nothing is sent for it.
+  bool name_cell_settled = false;
+
+  const std::string* NameKeptAsPlanned() const {
+    return name_cell_settled && name_cell ? &*name_cell : nullptr;
+  }
 };
 
 struct Plan {
@@ -89,6 +90,9 @@ struct Plan {
   int mac_column = 0;
   // A report's rows whose outcome needs nothing run again.
   int rows_done = 0;
+  // What the name cells' messages are made with when they are settled.
+  Language language = Language::English;
+  std::string name_column_name;  // as the header names it
 };
 
 // The plan's entries as the engine takes them, in plan order.
@@ -112,7 +116,7 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan);
 // keeps the module's value. Every line is checked; a line reports its
 // first fault. An ID, a mac planned twice and an IP address planned for
 // two modules are rejected on the later line. A name cell is checked too,
-// but its rejection and notes are kept with its entry, for SettleNameCells.
+// but its rejection and notes wait for SettleNameCells.
 Plan ReadPlan(std::string_view file_bytes, Language language);
 
 // Whether a report's line is run again, by its outcome cell (blanks around
