@@ -451,9 +451,16 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ColumnProblem, "问题", "Problem"},
     {Txt::ColumnLine, "行", "Line"},
     {Txt::ColumnModules, "模块", "Modules"},
+    // How a detail line names a setting.
+    {Txt::FieldWordName, "模块名", "name"},
+    {Txt::FieldWordIp, "模块IP", "ip"},
+    {Txt::FieldWordMask, "子网掩码", "mask"},
+    {Txt::FieldWordGateway, "默认网关", "gateway"},
+    {Txt::FieldWordNtp, "NTP服务器", "ntp"},
+    {Txt::FieldWordInterval, "轮训间隔", "interval"},
 });
 static_assert(RowsInEnumOrder(kRows, &TextRow::key), "the rows follow Txt's order");
-static_assert(kRows.size() == static_cast<std::size_t>(Txt::ColumnModules) + 1,
+static_assert(kRows.size() == static_cast<std::size_t>(Txt::FieldWordInterval) + 1,
               "a row for every Txt");
 
 constexpr std::size_t kSlotLength = 3;  // "{1}"

@@ -308,6 +308,14 @@ enum class Txt {
   ColumnProblem,
   ColumnLine,
   ColumnModules,
+  // How a detail line names a setting: the window's word for it in Chinese,
+  // the plan file's column name in English.
+  FieldWordName,
+  FieldWordIp,
+  FieldWordMask,
+  FieldWordGateway,
+  FieldWordNtp,
+  FieldWordInterval,
 };
 
 struct TextRow {

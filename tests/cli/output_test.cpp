@@ -91,6 +91,17 @@ TEST(ModuleValueTextsTest, ChangesAndMismatchesNameTheSettingsInTheMessagesLangu
   }
 }
 
+// A plan's reader finds the setting a detail line names under the same
+// word in its header.
+TEST(ModuleValueTextsTest, InEnglishASettingIsNamedAsThePlansColumn) {
+  const ModuleValueTexts before = ValuesOf(RecordNamed("子钟1"));
+  for (const SettingField field : kSettingFields) {
+    SCOPED_TRACE(FieldName(field));
+    EXPECT_THAT(ChangeText(before, before, {field}, Language::English),
+                ::testing::StartsWith(std::string(FieldName(field)) + " "));
+  }
+}
+
 ListedModule Listed(const ModuleFrame& record, std::size_t length = kFrameLength,
                     std::size_t sharing = 1) {
   return {ValuesOf(record, length), length, sharing, "10.0.0.1:50000"};

@@ -46,13 +46,11 @@ std::string Label(SettingField field, Language language) {
   return Text(language, kLabels[static_cast<std::size_t>(field)]);
 }
 
-// How a detail line names a setting: the file's column name in English,
-// the window's word for it in Chinese.
 std::string FieldWord(SettingField field, Language language) {
-  static constexpr std::array<const char*, 6> kChineseWords = {"模块名",   "模块IP",    "子网掩码",
-                                                               "默认网关", "NTP服务器", "轮训间隔"};
-  if (language == Language::Chinese) return kChineseWords.at(static_cast<std::size_t>(field));
-  return FieldName(field);
+  static constexpr Txt kWords[] = {Txt::FieldWordName, Txt::FieldWordIp,
+                                   Txt::FieldWordMask, Txt::FieldWordGateway,
+                                   Txt::FieldWordNtp,  Txt::FieldWordInterval};
+  return Text(language, kWords[static_cast<std::size_t>(field)]);
 }
 
 }  // namespace
