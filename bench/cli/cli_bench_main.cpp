@@ -80,6 +80,7 @@
 #include "support/modsim_process.h"
 #include "support/private_network.h"
 #include "support/sliding_window.h"
+#include "support/udp_sockets.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -395,17 +396,8 @@ bool Applies(const Site& site, const Options& options) {
 // (/proc/net/udp, its last column), by local port.
 std::map<unsigned, long> DropsByPort() {
   std::map<unsigned, long> drops;
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);  // the header
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot;
-    std::string address;
-    if (!(fields >> slot >> address) || address.find(':') == std::string::npos) continue;
-    std::string last;
-    for (std::string field; fields >> field;) last = field;
-    drops[std::stoul(address.substr(address.find(':') + 1), nullptr, 16)] = std::stol(last);
+  for (const testing::UdpSocketRow& row : testing::UdpSocketsOfNamespace()) {
+    drops[row.local_port] = row.drops;
   }
   return drops;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "net/live_exchange.h"
 #include "support/modsim_process.h"
 #include "support/scratch_folder.h"
+#include "support/udp_sockets.h"
 
 namespace vorlanth::cli::testing {
 
@@ -89,17 +91,10 @@ class CliEndToEndTest : public ::testing::Test {
 
 // True when a UDP socket of this namespace is bound to port 60000.
 inline bool ToolPortBound() {
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);  // the header
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot;
-    std::string local;
-    fields >> slot >> local;
-    if (local.ends_with(":EA60")) return true;
-  }
-  return false;
+  const auto sockets = vorlanth::testing::UdpSocketsOfNamespace();
+  return std::any_of(
+      sockets.begin(), sockets.end(),
+      [](const vorlanth::testing::UdpSocketRow& row) { return row.local_port == 60000; });
 }
 
 inline constexpr int kSearch = CMD_SEARCH;
