@@ -318,6 +318,25 @@ enum class Txt {
   FieldWordInterval,
 };
 
+// The texts of the moments of a configure's or a factory reset's exchange,
+// which tell the two apart: the window's status line and log show them, and
+// the command line's -v lines repeat them.
+struct TargetedExchangeKeys {
+  Txt running;  // the status while it runs
+  Txt reply;    // the log's line for a reply, followed by the module's row
+  Txt stopped;  // the log's line when the repeats stop
+  Txt success;  // the log's line and the status
+  Txt timeout_log;
+  Txt timeout_status;
+};
+
+inline constexpr TargetedExchangeKeys kConfigureKeys{
+    Txt::StatusConfiguring, Txt::LogConfigureReply,   Txt::LogConfigureStopped,
+    Txt::StatusConfigured,  Txt::LogConfigureTimeout, Txt::StatusConfigureFailed};
+inline constexpr TargetedExchangeKeys kFactoryResetKeys{
+    Txt::StatusResetting, Txt::LogResetReply,   Txt::LogResetStopped,
+    Txt::StatusResetDone, Txt::LogResetTimeout, Txt::StatusResetFailed};
+
 struct TextRow {
   Txt key;
   std::string_view chinese;

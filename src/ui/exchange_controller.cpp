@@ -13,27 +13,18 @@ namespace vorlanth::ui {
 
 using texts::Txt;
 
-// The status line speaks the window's language; the log keeps the window's
-// Chinese words whatever it is, as the command line's -v lines repeat them.
+// A configure's or a factory reset's reply code and texts. The status line
+// speaks the window's language; the log keeps the window's Chinese words
+// whatever it is, as the command line's -v lines repeat them.
 struct TargetedExchangeTexts {
   std::uint8_t reply_code;
-  Txt running_status;
-  Txt reply_log;  // of the row of the module addressed
-  Txt stopped_log;
-  Txt success;  // a log line and the status
-  Txt timeout_log;
-  Txt timeout_status;
+  texts::TargetedExchangeKeys keys;
 };
 
 namespace {
 
-constexpr TargetedExchangeTexts kConfigureTexts{REPLY_CONFIGURE,           Txt::StatusConfiguring,
-                                                Txt::LogConfigureReply,    Txt::LogConfigureStopped,
-                                                Txt::StatusConfigured,     Txt::LogConfigureTimeout,
-                                                Txt::StatusConfigureFailed};
-constexpr TargetedExchangeTexts kFactoryResetTexts{
-    REPLY_FACTORY_RESET,  Txt::StatusResetting, Txt::LogResetReply,    Txt::LogResetStopped,
-    Txt::StatusResetDone, Txt::LogResetTimeout, Txt::StatusResetFailed};
+constexpr TargetedExchangeTexts kConfigureTexts{REPLY_CONFIGURE, texts::kConfigureKeys};
+constexpr TargetedExchangeTexts kFactoryResetTexts{REPLY_FACTORY_RESET, texts::kFactoryResetKeys};
 
 std::string LogText(Txt key, std::string_view arg = {}) {
   return texts::Text(texts::Language::Chinese, key, arg);
@@ -77,7 +68,7 @@ void ExchangeController::StartConfigure(const ModuleSettings& settings) {
   table_.CopyToOutgoing(target);
   table_.SetOutgoing(BuildConfigureRequest(table_.Outgoing(), settings));
   target_row_ = target;
-  BeginExchange(ExchangeMode::Configure, kConfigureTexts.running_status);
+  BeginExchange(ExchangeMode::Configure, kConfigureTexts.keys.running);
 }
 
 void ExchangeController::StartFactoryReset() {
@@ -85,7 +76,7 @@ void ExchangeController::StartFactoryReset() {
   link_.Open();
   table_.SetOutgoing(BuildFactoryResetRequest(table_.Row(target)));
   target_row_ = target;
-  BeginExchange(ExchangeMode::FactoryReset, kFactoryResetTexts.running_status);
+  BeginExchange(ExchangeMode::FactoryReset, kFactoryResetTexts.keys.running);
 }
 
 std::vector<std::uint8_t> ExchangeController::OutgoingText() const {
@@ -195,24 +186,24 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
   const ReplyMatch match =
       MatchReply(frame, datagram.size(), texts.reply_code, addressed, ReplyMatching::ById);
   if (match == ReplyMatch::OtherCode) return;
-  view_.AddLogLine(LogText(texts.reply_log, std::to_string(target_row_)));
+  view_.AddLogLine(LogText(texts.keys.reply, std::to_string(target_row_)));
   if (match != ReplyMatch::FromModule) return;
   if (observer_ != nullptr && !observer_->AcceptReply(datagram, origin)) return;
 
   EndExchange();
-  view_.AddLogLine(LogText(texts.stopped_log));
+  view_.AddLogLine(LogText(texts.keys.stopped));
   table_.Replace(target_row_, datagram);
   view_.ShowDeviceRow(target_row_);
   if (table_.SelectedRow() == target_row_) view_.FillSettings(target_row_);
-  view_.AddLogLine(LogText(texts.success));
-  view_.SetStatusText(ui::WindowText(texts.success));
+  view_.AddLogLine(LogText(texts.keys.success));
+  view_.SetStatusText(ui::WindowText(texts.keys.success));
   TellEnd(ExchangeEnd::Answered);
 }
 
 void ExchangeController::TargetedTimeout(const TargetedExchangeTexts& texts) {
   EndExchange();
-  view_.AddLogLine(LogText(texts.timeout_log));
-  view_.SetStatusText(ui::WindowText(texts.timeout_status));
+  view_.AddLogLine(LogText(texts.keys.timeout_log));
+  view_.SetStatusText(ui::WindowText(texts.keys.timeout_status));
   TellEnd(ExchangeEnd::TimedOut);
 }
 

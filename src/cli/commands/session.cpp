@@ -9,24 +9,6 @@ namespace {
 
 using texts::Txt;
 
-// The keys of the texts that tell a configure from a factory reset; the
-// search's are its own.
-struct TargetedKeys {
-  Txt running;
-  Txt reply;
-  Txt stopped;
-  Txt success;
-  Txt timeout_log;
-  Txt timeout_status;
-};
-
-constexpr TargetedKeys kConfigureKeys{Txt::StatusConfiguring,   Txt::LogConfigureReply,
-                                      Txt::LogConfigureStopped, Txt::StatusConfigured,
-                                      Txt::LogConfigureTimeout, Txt::StatusConfigureFailed};
-constexpr TargetedKeys kFactoryResetKeys{Txt::StatusResetting, Txt::LogResetReply,
-                                         Txt::LogResetStopped, Txt::StatusResetDone,
-                                         Txt::LogResetTimeout, Txt::StatusResetFailed};
-
 std::string Chinese(Txt key, std::string_view arg = {}) {
   return texts::Text(texts::Language::Chinese, key, arg);
 }
@@ -44,7 +26,8 @@ std::vector<std::string> SearchLines(const ExchangeEvent& event) {
   }
 }
 
-std::vector<std::string> TargetedLines(const ExchangeEvent& event, const TargetedKeys& keys) {
+std::vector<std::string> TargetedLines(const ExchangeEvent& event,
+                                       const texts::TargetedExchangeKeys& keys) {
   using Kind = ExchangeEvent::Kind;
   switch (event.kind) {
     case Kind::Started:
@@ -108,8 +91,9 @@ Session::Session(Options options)
 
 std::vector<std::string> EventLines(const ExchangeEvent& event) {
   if (event.exchange == ExchangeKind::Search) return SearchLines(event);
-  std::vector<std::string> lines = TargetedLines(
-      event, event.exchange == ExchangeKind::Configure ? kConfigureKeys : kFactoryResetKeys);
+  std::vector<std::string> lines =
+      TargetedLines(event, event.exchange == ExchangeKind::Configure ? texts::kConfigureKeys
+                                                                     : texts::kFactoryResetKeys);
   if (event.module) {
     // "[02:4D:53:00:00:01] ".
     const std::string prefix = Concatenated({"[", ModuleIdText(*event.module), "] "});
