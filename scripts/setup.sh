@@ -16,6 +16,7 @@ packages=(
   librsvg2-bin icoutils
   file dpkg-dev lintian desktop-file-utils appstream debootstrap
   gnupg openssl
+  ansible-core
   linux-perf
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
