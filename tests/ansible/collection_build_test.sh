@@ -49,7 +49,7 @@ else
 fi
 
 # The README's playbook is the one the tests run, word for word.
-section=$(sed -n '/^## Many subnets/,/^## /p' "$source_dir/README.md")
+section=$(sed -n '/^## Many subnets/,/^## /p' "$source_dir/README.md" | sed 's/^    //')
 playbook=$(sed -n '/^- name: Set up/,$p' "$collection/playbooks/site.yml")
 [[ -n $playbook && $section == *"$playbook"* ]] ||
   fail "README.md's Many subnets section does not show playbooks/site.yml as it is"
