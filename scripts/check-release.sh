@@ -77,7 +77,7 @@ else
 fi
 expected_files=$(printf '%s\n' "vorlanth_${version}_amd64.deb" "vorlanth-dbgsym_${version}_amd64.deb" \
   "vorlanth-$version-win32.zip" "vorlanth-$version-setup.exe" "vorlanth-$version-win32-debug.zip" \
-  "vorlanth_$version.buildinfo" SHA256SUMS | sort)
+  "vorlanth_$version.buildinfo" SHA256SUMS "vorlanth-clocks-$version.tar.gz" | sort)
 [[ $(ls "$first" | sort) == "$expected_files" ]] || failed "dist/ holds $(ls "$first"), not one release"
 [[ $(dpkg-deb -f "$first/vorlanth_${version}_amd64.deb" Version) == "$version" ]] ||
   failed "the package's version is not $version"

@@ -4,6 +4,7 @@
 #   dist/vorlanth_<version>_amd64.deb         the programs, stripped
 #   dist/vorlanth-dbgsym_<version>_amd64.deb  their debug information
 #   dist/vorlanth_<version>.buildinfo         the build record
+#   dist/vorlanth-clocks-<version>.tar.gz     the Ansible collection
 # and writes dist/SHA256SUMS anew (signed into SHA256SUMS.asc when
 # VORLANTH_GPG_KEY is given: scripts/lib/release.sh). dist/ holds one
 # release: the files of other versions go. The version comes from git; a
@@ -15,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/release.sh
+source scripts/lib/collection.sh
 use_standard_modes
 refuse_uncommitted_changes
 scripts/setup.sh
@@ -54,6 +56,7 @@ echo "built: dist/$(basename "$package")"
 ddeb=$(find build-release/cpack -maxdepth 1 -name 'vorlanth-dbgsym_*.ddeb')
 debug_package "$ddeb" "dist/$(basename "${ddeb%.ddeb}").deb"
 echo "built: dist/$(basename "${ddeb%.ddeb}").deb"
+build_collection dist "$version"
 write_build_record dist "$version"
 write_checksums dist
 sign_checksums dist
