@@ -40,3 +40,12 @@ notes:
   - vorlanth-cli is run with C(LC_ALL=C.UTF-8), so that its messages are in English and the
     modules' Chinese names come back as UTF-8.
 '''
+
+    # The modules that only search and read: they run the same in check mode.
+    SEARCH_ONLY = r'''
+attributes:
+  check_mode:
+    support: full
+  diff_mode:
+    support: none
+'''

@@ -241,3 +241,14 @@ def run_module_cli(module, argv):
                        module.params['retry_delay'])
     except CliError as error:
         module.fail_json(msg=str(error), cmd=argv, port_held=True)
+
+
+def module_plan_path(module):
+    """The plan file a module's task names: plan_file, or its modules written
+    to the task's own temporary folder; fails the task on a bad entry."""
+    if module.params['modules'] is None:
+        return module.params['plan_file']
+    try:
+        return write_plan_file(module.params['modules'], module.tmpdir)
+    except CliError as error:
+        module.fail_json(msg=str(error))

@@ -18,6 +18,7 @@ version_added: 0.1.0
 author: Vorlanth developers
 extends_documentation_fragment:
   - vorlanth.clocks.cli
+  - vorlanth.clocks.cli.search_only
 options:
   modules:
     description:
@@ -31,11 +32,6 @@ options:
     description: List the problems and succeed all the same.
     type: bool
     default: false
-attributes:
-  check_mode:
-    support: full
-  diff_mode:
-    support: none
 '''
 
 EXAMPLES = r'''
@@ -73,7 +69,7 @@ cmd:
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vorlanth.clocks.plugins.module_utils.vorlanth_cli import (
     CliError, check_command, common_arguments, parse_json_list, run_module_cli,
-    write_plan_file)
+    module_plan_path)
 
 # check's exit status with no problem, and with some.
 CHECKED_STATUSES = (0, 1)
@@ -97,12 +93,7 @@ def main():
         supports_check_mode=True,
     )
     p = module.params
-    plan_path = p['plan_file']
-    if p['modules'] is not None:
-        try:
-            plan_path = write_plan_file(p['modules'], module.tmpdir)
-        except CliError as error:
-            module.fail_json(msg=str(error))
+    plan_path = module_plan_path(module)
     argv = check_command(p['cli'], plan_path, p['subnet'], p['name'])
     rc, out, err = run_module_cli(module, argv)
     if rc not in CHECKED_STATUSES:

@@ -17,16 +17,12 @@ version_added: 0.1.0
 author: Vorlanth developers
 extends_documentation_fragment:
   - vorlanth.clocks.cli
+  - vorlanth.clocks.cli.search_only
 options:
   expect:
     description:
       - End the search as soon as this many distinct modules answered, and fail when fewer did.
     type: int
-attributes:
-  check_mode:
-    support: full
-  diff_mode:
-    support: none
 '''
 
 EXAMPLES = r'''

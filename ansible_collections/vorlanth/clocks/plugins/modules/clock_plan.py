@@ -143,7 +143,7 @@ import os
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.vorlanth.clocks.plugins.module_utils.vorlanth_cli import (
     CliError, apply_command, common_arguments, failure_message, judge_report, module_diff,
-    read_report, run_module_cli, write_plan_file)
+    read_report, run_module_cli, module_plan_path)
 
 SETTING_OPTIONS = dict(
     id=dict(type='str'), mac=dict(type='str'), name=dict(type='str'), ip=dict(type='str'),
@@ -183,12 +183,7 @@ def main():
         supports_check_mode=True,
     )
     p = module.params
-    plan_path = p['plan_file']
-    if p['modules'] is not None:
-        try:
-            plan_path = write_plan_file(p['modules'], module.tmpdir)
-        except CliError as error:
-            module.fail_json(msg=str(error))
+    plan_path = module_plan_path(module)
     report_path = p['report'] or os.path.join(module.tmpdir, 'report.csv')
     argv = apply_command(p['cli'], report_path, plan_path=plan_path, retry_path=p['retry'],
                          dry_run=module.check_mode, jobs=p['jobs'], subnet=p['subnet'],
