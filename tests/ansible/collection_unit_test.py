@@ -7,9 +7,7 @@
 #   collection_unit_test.py COLLECTIONS_ROOT
 
 import contextlib
-import io
 import json
-import os
 import sys
 import unittest
 from unittest import mock

@@ -12,12 +12,6 @@ import sys
 import subnet_hosts
 from subnet_hosts import Controller, SubnetHost, inventory_text, recap
 
-SITE_MODULES = [
-    '--module', 'id=024D53000B01,name=走廊,ip=10.2.0.5,mask=255.255.255.0,'
-    'gateway=10.2.0.254,ntp=10.2.0.69',
-    '--module', 'id=024D53000B02,name=机房,ip=10.2.0.6,mask=255.255.255.0,'
-    'gateway=10.2.0.254,ntp=10.2.0.69',
-]
 CLI_PORT = 60000
 
 
@@ -25,7 +19,7 @@ def main():
     subnet_hosts.enter_private_network()
     cli, modsim, collections = sys.argv[1:4]
     controller = Controller(collections)
-    site = SubnetHost('site', modsim, SITE_MODULES, controller.scratch)
+    site = SubnetHost('site', modsim, subnet_hosts.SECOND_SUBNET_MODULES, controller.scratch)
     held = SubnetHost('held', modsim, None, controller.scratch)
     problems = []
     try:

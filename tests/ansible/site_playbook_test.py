@@ -13,13 +13,6 @@ import sys
 import subnet_hosts
 from subnet_hosts import Controller, SubnetHost, inventory_text, recap
 
-SUBNET_B_MODULES = [
-    '--module', 'id=024D53000B01,name=走廊,ip=10.2.0.5,mask=255.255.255.0,'
-    'gateway=10.2.0.254,ntp=10.2.0.69',
-    '--module', 'id=024D53000B02,name=机房,ip=10.2.0.6,mask=255.255.255.0,'
-    'gateway=10.2.0.254,ntp=10.2.0.69',
-]
-
 # Subnet A swaps its two modules' addresses and renames one; subnet B
 # changes one module's interval and plans the other as it already is.
 PLAN_A = '''vorlanth_plan:
@@ -49,7 +42,7 @@ def main():
     cli, modsim, collections = sys.argv[1:4]
     controller = Controller(collections)
     hosts = [SubnetHost('subnet_a', modsim, ['--count', '2'], controller.scratch),
-             SubnetHost('subnet_b', modsim, SUBNET_B_MODULES, controller.scratch)]
+             SubnetHost('subnet_b', modsim, subnet_hosts.SECOND_SUBNET_MODULES, controller.scratch)]
     try:
         run_site(controller, hosts, cli, collections)
     finally:
@@ -68,8 +61,8 @@ def run_site(controller, hosts, cli, collections):
     inventory = controller.write('inventory/hosts.ini', inventory_text(
         hosts, {'vorlanth_cli': cli, 'vorlanth_reports_dir': reports}))
     for host, plan in ((a, PLAN_A), (b, PLAN_B)):
-        controller.write('inventory/host_vars/%s.yml' % host.name,
-                         plan + 'vorlanth_expect: 2\nvorlanth_report: %s/report.csv\n' % host.folder)
+        own = 'vorlanth_expect: 2\nvorlanth_report: %s/report.csv\n' % host.folder
+        controller.write('inventory/host_vars/%s.yml' % host.name, plan + own)
     site = os.path.join(collections, 'ansible_collections/vorlanth/clocks/playbooks/site.yml')
 
     rc, output = controller.playbook(inventory, site, '--check', '--diff')

@@ -16,6 +16,14 @@ import time
 INSIDE_MARKER = 'VORLANTH_PRIVATE_NETWORK'
 BROADCAST_OVER_LOOPBACK = ['ip', 'route', 'add', 'broadcast', '255.255.255.255', 'dev', 'lo',
                            'table', 'local']
+# A subnet of its own, 10.2.0.0/24, with two modules (02:4D:53:00:0B:01
+# and :02) whose names and addresses differ from modsim's generated ones.
+SECOND_SUBNET_MODULES = [
+    '--module', 'id=024D53000B01,name=走廊,ip=10.2.0.5,mask=255.255.255.0,'
+    'gateway=10.2.0.254,ntp=10.2.0.69',
+    '--module', 'id=024D53000B02,name=机房,ip=10.2.0.6,mask=255.255.255.0,'
+    'gateway=10.2.0.254,ntp=10.2.0.69',
+]
 CONFIGURE_CODE = 'code=0x81'
 CONFIGURE_REQUEST = 'cmd=0x01'
 
