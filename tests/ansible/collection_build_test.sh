@@ -23,6 +23,8 @@ for module in "$collection"/plugins/modules/*.py; do
   for heading in EXAMPLES: 'RETURN VALUES:' 'OPTIONS (= is mandatory):' port_retries; do
     grep -qF -- "$heading" <<<"$doc" || fail "ansible-doc $name shows no $heading"
   done
+  ansible-doc -M "$collection/plugins/modules" "$name" >/dev/null 2>&1 ||
+    fail "ansible-doc -M does not show $name"
 done
 
 while IFS= read -r -d '' file; do
