@@ -223,6 +223,14 @@ class PlanModule(unittest.TestCase):
         self.assertIn('name: 子钟1\n', diff['before'])
         self.assertIn('name: 大厅\n', diff['after'])
 
+    def test_a_dry_run_leaves_the_kept_report_alone(self):
+        cli = FakeCli((0, '', '', report_file(report_row('02:4D:53:00:00:01', 'would change'))))
+        finished = run_module(clock_plan, dict(self.PLAN, report='/var/tmp/kept.csv'), cli,
+                              check_mode=True)
+        argv = cli.calls[0][0]
+        self.assertNotEqual(argv[argv.index('--report') + 1], '/var/tmp/kept.csv')
+        self.assertNotIn('report', finished.result)
+
     def test_only_modules_that_changed_count(self):
         report = report_file(report_row('02:4D:53:00:00:01', 'unchanged', '大厅', '大厅'))
         finished = run_module(clock_plan, self.PLAN, FakeCli((0, '', '', report)), diff=True)

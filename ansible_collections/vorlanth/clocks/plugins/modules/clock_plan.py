@@ -68,7 +68,7 @@ options:
     description:
       - Where to keep the run's report on the host (CSV, one row per planned module), for
         M(ansible.builtin.fetch) or a later C(retry). It may not be the plan or the C(retry) file.
-      - Without it the report is read and then removed.
+      - Without it, and in check mode, the report is read and then removed.
     type: path
   jobs:
     description: At most this many modules configured at a time.
@@ -184,15 +184,18 @@ def main():
     )
     p = module.params
     plan_path = module_plan_path(module)
-    report_path = p['report'] or os.path.join(module.tmpdir, 'report.csv')
+    # A dry run leaves the host as it was: an earlier report, which a retry
+    # may still need, is not replaced by one of things not done.
+    kept = p['report'] if p['report'] and not module.check_mode else None
+    report_path = kept or os.path.join(module.tmpdir, 'report.csv')
     argv = apply_command(p['cli'], report_path, plan_path=plan_path, retry_path=p['retry'],
                          dry_run=module.check_mode, jobs=p['jobs'], subnet=p['subnet'],
                          name=p['name'])
     earlier_report = report_stamp(report_path)
     rc, out, err = run_module_cli(module, argv)
     result = dict(changed=False, cmd=argv, stderr=err, rc=rc)
-    if p['report']:
-        result['report'] = p['report']
+    if kept:
+        result['report'] = kept
     if rc not in JUDGED_STATUSES:
         module.fail_json(msg='vorlanth-cli apply refused or failed: %s' % err.strip(), **result)
     if report_stamp(report_path) in (None, earlier_report):
