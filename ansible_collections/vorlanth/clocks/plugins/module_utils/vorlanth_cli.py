@@ -227,9 +227,9 @@ COMMON_ARGUMENT_SPEC = dict(
 
 
 def common_arguments(**own):
-    spec = dict(COMMON_ARGUMENT_SPEC)
-    spec.update(own)
-    return spec
+    arguments = dict(COMMON_ARGUMENT_SPEC)
+    arguments.update(own)
+    return arguments
 
 
 def run_module_cli(module, argv):
