@@ -164,8 +164,14 @@ class SiteSearch {
         site_(site),
         enough_(enough),
         timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
-        exchange_(host.Link(), *timer_) {
+        exchange_(host.Link(), *timer_),
+        last_answers_timer_(host.MakeTimer(kLastAnswersWait)) {
     timer_->SetTickHandler([this] { OnTick(); });
+    last_answers_timer_->SetTickHandler([this] {
+      last_answers_timer_->Stop();
+      reading_last_answers_ = false;
+      ended_ = true;
+    });
   }
 
   void Start() {
@@ -174,7 +180,7 @@ class SiteSearch {
     exchange_.Start(request_);
   }
   void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
-    if (!exchange_.Running()) return;
+    if (!exchange_.Running() && !reading_last_answers_) return;
     const auto answer = datagram.first(std::min(datagram.size(), kFrameLength));
     const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
     if (ReplyCode(frame) != REPLY_SEARCH) return;
@@ -185,6 +191,8 @@ class SiteSearch {
   bool Ended() const { return ended_; }
   void Stop() {
     if (exchange_.Running()) exchange_.Stop();
+    last_answers_timer_->Stop();
+    reading_last_answers_ = false;
   }
 
  private:
@@ -198,7 +206,10 @@ class SiteSearch {
       host_.Tell({.kind = ExchangeEvent::Kind::SearchEnded,
                   .exchange = ExchangeKind::Search,
                   .found = found});
-      ended_ = true;
+      // The answers to the last send are the modules' latest word: without
+      // them a change made just before it would be set back.
+      reading_last_answers_ = true;
+      last_answers_timer_->Start();
     }
     if (tick.first_failure) throw *tick.failure;
   }
@@ -210,6 +221,8 @@ class SiteSearch {
   const ModuleFrame request_ = BuildSearchRequest();
   std::unique_ptr<TickingTimer> timer_;
   Exchange exchange_;
+  std::unique_ptr<TickingTimer> last_answers_timer_;
+  bool reading_last_answers_ = false;
   bool ended_ = false;
 };
 

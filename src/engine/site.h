@@ -2,6 +2,7 @@
 // finds it: the window's own search exchange, told of every answer.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/exchange.h"
 #include "engine/exchange_host.h"
 #include "engine/reply_match.h"
 #include "protocol/module_frame.h"
@@ -102,10 +104,15 @@ using EnoughTest = std::function<bool(const FoundSite& site)>;
 EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
                             std::function<void(std::size_t seen, std::size_t all)> progress = {});
 
+// How long the search still takes answers after its last send: the time
+// each earlier send's answers had before the next send, so that what a
+// module answered last is what the search knows it by.
+inline constexpr std::chrono::milliseconds kLastAnswersWait{Exchange::kTimerPeriodMs};
+
 // Runs one search: the window's request, sent when it starts and on every
-// tick, ending on the eleventh tick, when `enough` says so, or when the
-// host's run is interrupted. Throws SocketError when the socket cannot be
-// opened or a send fails.
+// tick, ending kLastAnswersWait after the send of the eleventh tick, when
+// `enough` says so, or when the host's run is interrupted. Throws SocketError when the socket
+// cannot be opened or a send fails.
 FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough);
 
 }  // namespace vorlanth

@@ -379,19 +379,32 @@ TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
 }
 
 TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
-  // From its third search request on, module 1 shows another NTP server.
-  StartModsim({"--module", "drift=3"});
+  // From the given search request on, module 1 shows another NTP server:
+  // from the third, or from the twelfth, the search's last send, whose
+  // answers come after it.
   const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n");
-  const CliRun run = Cli({"apply", plan});
-  EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": its settings changed while the search ran"));
-  ASSERT_GT(RequestsOf(kConfigure, 1), 0u);
-  for (const auto& request : modsim_->Requests()) {
-    if (request.command != kConfigure) continue;
-    EXPECT_THAT(std::vector<int>(request.bytes.begin() + kNtpServerOffset,
-                                 request.bytes.begin() + kNtpServerOffset + 4),
-                ElementsAre(10, 0, 0, 99))
-        << "the configure keeps the NTP server the module holds now";
+  const struct {
+    const char* drift;
+    std::vector<std::string> command;
+  } kCases[] = {
+      {"drift=3", {"apply", plan}},
+      {"drift=12", {"apply", plan}},
+      {"drift=12", {"configure", IdOf(1), "--interval", "700"}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.drift) + " " + row.command.front());
+    StartModsim({"--module", row.drift});
+    const CliRun run = Cli(row.command);
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": its settings changed while the search ran"));
+    ASSERT_GT(RequestsOf(kConfigure, 1), 0u);
+    for (const auto& request : modsim_->Requests()) {
+      if (request.command != kConfigure) continue;
+      EXPECT_THAT(std::vector<int>(request.bytes.begin() + kNtpServerOffset,
+                                   request.bytes.begin() + kNtpServerOffset + 4),
+                  ElementsAre(10, 0, 0, 99))
+          << "the configure keeps the NTP server the module holds now";
+    }
   }
 }
 
