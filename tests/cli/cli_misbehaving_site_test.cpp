@@ -635,6 +635,22 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
   EXPECT_EQ(Read(site), "the site as it was\r\n");
   EXPECT_THAT(Read(PathOf("search.err")),
               HasSubstr("interrupted before the search ended; nothing was written"));
+
+  // Stopped in its first search, a plan's run still leaves its report.
+  StartModsim({"--count", "2"});
+  const std::string searching = Write("report.csv", "an earlier report\r\n");
+  const pid_t during_search = vorlanth::testing::Spawn(
+      {VORLANTH_CLI_PATH, "apply", plan, "--report", searching}, PathOf("program.err"));
+  modsim_->WaitForRequests(2);
+  ASSERT_EQ(kill(during_search, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(during_search), kExitSignalBase + SIGINT);
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+  const std::string written = Read(searching);
+  for (const int n : {2, 3}) {
+    EXPECT_THAT(written, HasSubstr(IdOf(n) + ",not started,,,,,,700,"));
+    EXPECT_THAT(Read(PathOf("program.err")),
+                HasSubstr(IdOf(n) + ": not started: the run stopped before anything was sent"));
+  }
 }
 
 TEST_F(MisbehavingSiteTest, AReaderThatGoesAwayStopsNothingAndTheReportIsPutInPlace) {
