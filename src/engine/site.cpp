@@ -246,6 +246,7 @@ FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
     finish();
     throw;
   }
+  if (!search.Ended() && host.Interrupted()) site.MarkCutShort();
   finish();
   return site;
 }

@@ -62,6 +62,10 @@ class FoundSite {
   std::size_t ShareCount(const FoundModule& module) const;
   // How many IDs the answers carried.
   std::size_t IdCount() const { return by_id_.size(); }
+  // The run was stopped before the search ended: a module it did not hear
+  // from may have answered had it gone on.
+  bool CutShort() const { return cut_short_; }
+  void MarkCutShort() { cut_short_ = true; }
 
  private:
   std::vector<FoundModule> modules_;
@@ -70,6 +74,7 @@ class FoundSite {
   std::map<MacAddress, std::vector<std::size_t>> by_id_;
   // The same by module MAC, for the modules whose answers carried one.
   std::map<MacAddress, std::vector<std::size_t>> by_module_mac_;
+  bool cut_short_ = false;
   void IndexModuleMac(std::size_t index);
 };
 
@@ -111,7 +116,8 @@ inline constexpr std::chrono::milliseconds kLastAnswersWait{Exchange::kTimerPeri
 
 // Runs one search: the window's request, sent when it starts and on every
 // tick, ending kLastAnswersWait after the send of the eleventh tick, when
-// `enough` says so, or when the host's run is interrupted. Throws SocketError when the socket
+// `enough` says so, or when the host's run is interrupted (the site then
+// CutShort). Throws SocketError when the socket
 // cannot be opened or a send fails.
 FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough);
 

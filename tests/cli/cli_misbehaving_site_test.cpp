@@ -653,6 +653,35 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
   }
 }
 
+TEST_F(MisbehavingSiteTest, AModuleStillWaitedForWhenTheRunStopsIsInterruptedNotTimedOut) {
+  // Replies leave 3 s late, one module at a time: module 1's exchange has
+  // given up when module 2's starts, and neither was searched for since.
+  StartModsim({"--module", "late=3000", "--module", "late=3000"});
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
+  const std::string report = PathOf("report.csv");
+  const pid_t program =
+      StartProgramUntilConfigure({"apply", plan, "--jobs", "1", "--report", report});
+  for (int wait = 0; wait < 1000; ++wait) {
+    const std::vector<int> targets = ConfigureTargets();
+    if (std::find(targets.begin(), targets.end(), 2) != targets.end()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(kill(program, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(program), kExitSignalBase + SIGINT);
+  const std::string said = Read(PathOf("program.err"));
+  EXPECT_THAT(said, AllOf(HasSubstr(IdOf(1) + ": interrupted\n"),
+                          HasSubstr(IdOf(2) + ": interrupted\n"), Not(HasSubstr("timeout"))));
+  // Its after cells are its last answer: the search's, before anything was sent.
+  const std::string as_found = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
+  const std::string kept = Read(report);
+  for (const int n : {1, 2}) {
+    const std::string found =
+        "子钟" + std::to_string(n) + ",10.0.0." + std::to_string(n) + "," + as_found;
+    EXPECT_THAT(kept, HasSubstr(IdOf(n) + ",interrupted,,,,,,700," + found + "," + found));
+  }
+}
+
 TEST_F(MisbehavingSiteTest, AReaderThatGoesAwayStopsNothingAndTheReportIsPutInPlace) {
   StartModsim({"--count", "3"});
   const std::string plan = Write(

@@ -348,8 +348,17 @@ void ApplyRun::JudgeExchanges() {
     }
     // A run stopped before its confirming search has seen nothing yet.
     static const FoundSite kNothingSeen;
+    static const FoundSite kStoppedBeforeSeeing = [] {
+      FoundSite site;
+      site.MarkCutShort();
+      return site;
+    }();
     const FoundSite* confirming = nullptr;
-    if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
+    if (options_.verify) {
+      confirming = verification_             ? &*verification_
+                   : session_->Interrupted() ? &kStoppedBeforeSeeing
+                                             : &kNothingSeen;
+    }
     const Verdict verdict =
         JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
     line.outcome = verdict.outcome;
