@@ -159,10 +159,12 @@ namespace {
 // changes; every answer goes to the site.
 class SiteSearch {
  public:
-  SiteSearch(ExchangeHost& host, FoundSite& site, const EnoughTest& enough)
+  SiteSearch(ExchangeHost& host, FoundSite& site, const EnoughTest& enough,
+             const ExchangeHost::Receiver& others)
       : host_(host),
         site_(site),
         enough_(enough),
+        others_(others),
         timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
         exchange_(host.Link(), *timer_),
         last_answers_timer_(host.MakeTimer(kLastAnswersWait)) {
@@ -183,7 +185,10 @@ class SiteSearch {
     if (!exchange_.Running() && !reading_last_answers_) return;
     const auto answer = datagram.first(std::min(datagram.size(), kFrameLength));
     const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
-    if (ReplyCode(frame) != REPLY_SEARCH) return;
+    if (ReplyCode(frame) != REPLY_SEARCH) {
+      if (others_) others_(datagram, origin);
+      return;
+    }
     const std::size_t before = site_.Modules().size();
     site_.Take(frame, answer.size(), origin);
     if (site_.Modules().size() > before && enough_ && enough_(site_)) ended_ = true;
@@ -217,6 +222,7 @@ class SiteSearch {
   ExchangeHost& host_;
   FoundSite& site_;
   const EnoughTest& enough_;
+  const ExchangeHost::Receiver& others_;
   // What the exchange sends, kept for its run.
   const ModuleFrame request_ = BuildSearchRequest();
   std::unique_ptr<TickingTimer> timer_;
@@ -228,9 +234,10 @@ class SiteSearch {
 
 }  // namespace
 
-FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
+FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough,
+                     const ExchangeHost::Receiver& others) {
   FoundSite site;
-  SiteSearch search(host, site, enough);
+  SiteSearch search(host, site, enough, others);
   host.TakeWaiting();
   host.SetReceiver([&search](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
     search.OnDatagram(datagram, origin);

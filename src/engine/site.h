@@ -117,8 +117,11 @@ inline constexpr std::chrono::milliseconds kLastAnswersWait{Exchange::kTimerPeri
 // Runs one search: the window's request, sent when it starts and on every
 // tick, ending kLastAnswersWait after the send of the eleventh tick, when
 // `enough` says so, or when the host's run is interrupted (the site then
-// CutShort). Throws SocketError when the socket
-// cannot be opened or a send fails.
-FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough);
+// CutShort). `others`, when given, hears every datagram that is no search
+// answer while the search runs (a reply to an earlier request that comes
+// late). Throws SocketError when the socket cannot be opened or a send
+// fails.
+FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough,
+                     const ExchangeHost::Receiver& others = {});
 
 }  // namespace vorlanth

@@ -210,6 +210,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ProblemIncomplete, "应答不完整（{1}/368字节）", "incomplete answer ({1} of 368 bytes)"},
     {Txt::ProblemSharedId, "{1}个模块共用此ID，本模块来自{2}",
      "ID shared by {1} modules, this one from {2}"},
+    {Txt::ResetReplyLate, "未及时收到恢复出厂设置的反馈；反馈在其后的搜索期间才到达",
+     "no reply came in time; it came while the search after the factory reset ran"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},

@@ -205,6 +205,14 @@ TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAft
   const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
   EXPECT_EQ(unverified.status, kExitSomeFailed);
   EXPECT_THAT(unverified.err, HasSubstr(IdOf(1) + ": did not answer the configure request\n"));
+  // A factory reset's late reply comes while the search after it runs.
+  StartModsim({"--module", "late=3000"});
+  const CliRun reset = Cli({"reset", IdOf(1)});
+  EXPECT_EQ(reset.status, kExitDone) << reset.err;
+  EXPECT_THAT(reset.err, AllOf(HasSubstr(IdOf(1) + ": no reply came in time; it came while the "
+                                                   "search after the factory reset ran\n"),
+                               HasSubstr(IdOf(1) + ": factory settings restored\n")));
+  EXPECT_THAT(reset.out, HasSubstr("10.0.0.1"));
 }
 
 TEST_F(MisbehavingSiteTest, AModuleThatOnlyPretendsToTakeAChangeIsNotConfirmed) {
