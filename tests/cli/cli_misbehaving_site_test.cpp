@@ -684,9 +684,17 @@ TEST_F(MisbehavingSiteTest, AModuleStillWaitedForWhenTheRunStopsIsInterruptedNot
   const std::string as_found = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
   const std::string kept = Read(report);
   for (const int n : {1, 2}) {
-    const std::string found =
-        "子钟" + std::to_string(n) + ",10.0.0." + std::to_string(n) + "," + as_found;
-    EXPECT_THAT(kept, HasSubstr(IdOf(n) + ",interrupted,,,,,,700," + found + "," + found));
+    const std::string number = std::to_string(n);
+    std::string row = IdOf(n) + ",interrupted,,,,,,700";
+    for (int side = 0; side < 2; ++side) {
+      row.append(",子钟")
+          .append(number)
+          .append(",10.0.0.")
+          .append(number)
+          .append(",")
+          .append(as_found);
+    }
+    EXPECT_THAT(kept, HasSubstr(row)) << "before and after alike";
   }
 }
 
