@@ -160,4 +160,18 @@ void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jo
   finish();
 }
 
+ExchangeHost::Receiver CatchLateResetReply(const FoundModule& module,
+                                           std::optional<TargetedReply>& late) {
+  return [addressed = module.Addressed(), &late](std::span<const std::uint8_t> datagram,
+                                                 const DatagramOrigin& origin) {
+    if (late) return;
+    const auto reply = datagram.first(std::min(datagram.size(), kFrameLength));
+    const ModuleFrame frame = ModuleFrame::FromDatagram(reply);
+    if (MatchReply(frame, reply.size(), REPLY_FACTORY_RESET, addressed,
+                   ReplyMatching::ByIdAndModuleMac) == ReplyMatch::FromModule) {
+      late = TargetedReply{frame, reply.size(), origin};
+    }
+  };
+}
+
 }  // namespace vorlanth

@@ -41,6 +41,13 @@ struct JobResult {
 // Called when a job starts and when one ends, with the number ended so far.
 using JobProgress = std::function<void(std::size_t started, std::size_t ended)>;
 
+// For the search after a factory reset that got no reply in time: a
+// receiver that puts in `late` the first factory-reset reply that is
+// `module`'s, by its ID and module MAC as the exchange takes replies.
+// `late` must outlive the receiver.
+ExchangeHost::Receiver CatchLateResetReply(const FoundModule& module,
+                                           std::optional<TargetedReply>& late);
+
 // Runs the jobs, results in the jobs' order. A reply counts only for the
 // exchange that asked: what waited on the socket before an exchange's first
 // request is handed on before it starts, a reply must carry its module's ID,

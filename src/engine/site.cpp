@@ -159,13 +159,21 @@ namespace {
 // changes; every answer goes to the site.
 class SiteSearch {
  public:
-  SiteSearch(ExchangeHost& host, FoundSite& site, const EnoughTest& enough)
+  SiteSearch(ExchangeHost& host, FoundSite& site, const EnoughTest& enough,
+             const ExchangeHost::Receiver& others)
       : host_(host),
         site_(site),
         enough_(enough),
+        others_(others),
         timer_(host.MakeTimer(std::chrono::milliseconds(Exchange::kTimerPeriodMs))),
-        exchange_(host.Link(), *timer_) {
+        exchange_(host.Link(), *timer_),
+        last_answers_timer_(host.MakeTimer(kLastAnswersWait)) {
     timer_->SetTickHandler([this] { OnTick(); });
+    last_answers_timer_->SetTickHandler([this] {
+      last_answers_timer_->Stop();
+      reading_last_answers_ = false;
+      ended_ = true;
+    });
   }
 
   void Start() {
@@ -174,10 +182,13 @@ class SiteSearch {
     exchange_.Start(request_);
   }
   void OnDatagram(std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
-    if (!exchange_.Running()) return;
+    if (!exchange_.Running() && !reading_last_answers_) return;
     const auto answer = datagram.first(std::min(datagram.size(), kFrameLength));
     const ModuleFrame frame = ModuleFrame::FromDatagram(answer);
-    if (ReplyCode(frame) != REPLY_SEARCH) return;
+    if (ReplyCode(frame) != REPLY_SEARCH) {
+      if (others_) others_(datagram, origin);
+      return;
+    }
     const std::size_t before = site_.Modules().size();
     site_.Take(frame, answer.size(), origin);
     if (site_.Modules().size() > before && enough_ && enough_(site_)) ended_ = true;
@@ -185,6 +196,8 @@ class SiteSearch {
   bool Ended() const { return ended_; }
   void Stop() {
     if (exchange_.Running()) exchange_.Stop();
+    last_answers_timer_->Stop();
+    reading_last_answers_ = false;
   }
 
  private:
@@ -198,7 +211,10 @@ class SiteSearch {
       host_.Tell({.kind = ExchangeEvent::Kind::SearchEnded,
                   .exchange = ExchangeKind::Search,
                   .found = found});
-      ended_ = true;
+      // The answers to the last send are the modules' latest word: without
+      // them a change made just before it would be set back.
+      reading_last_answers_ = true;
+      last_answers_timer_->Start();
     }
     if (tick.first_failure) throw *tick.failure;
   }
@@ -206,18 +222,22 @@ class SiteSearch {
   ExchangeHost& host_;
   FoundSite& site_;
   const EnoughTest& enough_;
+  const ExchangeHost::Receiver& others_;
   // What the exchange sends, kept for its run.
   const ModuleFrame request_ = BuildSearchRequest();
   std::unique_ptr<TickingTimer> timer_;
   Exchange exchange_;
+  std::unique_ptr<TickingTimer> last_answers_timer_;
+  bool reading_last_answers_ = false;
   bool ended_ = false;
 };
 
 }  // namespace
 
-FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
+FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough,
+                     const ExchangeHost::Receiver& others) {
   FoundSite site;
-  SiteSearch search(host, site, enough);
+  SiteSearch search(host, site, enough, others);
   host.TakeWaiting();
   host.SetReceiver([&search](std::span<const std::uint8_t> datagram, const DatagramOrigin& origin) {
     search.OnDatagram(datagram, origin);
@@ -233,6 +253,7 @@ FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough) {
     finish();
     throw;
   }
+  if (!search.Ended() && host.Interrupted()) site.MarkCutShort();
   finish();
   return site;
 }

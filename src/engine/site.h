@@ -2,6 +2,7 @@
 // finds it: the window's own search exchange, told of every answer.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/exchange.h"
 #include "engine/exchange_host.h"
 #include "engine/reply_match.h"
 #include "protocol/module_frame.h"
@@ -60,6 +62,10 @@ class FoundSite {
   std::size_t ShareCount(const FoundModule& module) const;
   // How many IDs the answers carried.
   std::size_t IdCount() const { return by_id_.size(); }
+  // The run was stopped before the search ended: a module it did not hear
+  // from may have answered had it gone on.
+  bool CutShort() const { return cut_short_; }
+  void MarkCutShort() { cut_short_ = true; }
 
  private:
   std::vector<FoundModule> modules_;
@@ -68,6 +74,7 @@ class FoundSite {
   std::map<MacAddress, std::vector<std::size_t>> by_id_;
   // The same by module MAC, for the modules whose answers carried one.
   std::map<MacAddress, std::vector<std::size_t>> by_module_mac_;
+  bool cut_short_ = false;
   void IndexModuleMac(std::size_t index);
 };
 
@@ -102,10 +109,19 @@ using EnoughTest = std::function<bool(const FoundSite& site)>;
 EnoughTest AllAnsweredWhole(std::set<MacAddress> ids,
                             std::function<void(std::size_t seen, std::size_t all)> progress = {});
 
+// How long the search still takes answers after its last send: the time
+// each earlier send's answers had before the next send, so that what a
+// module answered last is what the search knows it by.
+inline constexpr std::chrono::milliseconds kLastAnswersWait{Exchange::kTimerPeriodMs};
+
 // Runs one search: the window's request, sent when it starts and on every
-// tick, ending on the eleventh tick, when `enough` says so, or when the
-// host's run is interrupted. Throws SocketError when the socket cannot be
-// opened or a send fails.
-FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough);
+// tick, ending kLastAnswersWait after the send of the eleventh tick, when
+// `enough` says so, or when the host's run is interrupted (the site then
+// CutShort). `others`, when given, hears every datagram that is no search
+// answer while the search runs (a reply to an earlier request that comes
+// late). Throws SocketError when the socket cannot be opened or a send
+// fails.
+FoundSite SearchSite(ExchangeHost& host, const EnoughTest& enough,
+                     const ExchangeHost::Receiver& others = {});
 
 }  // namespace vorlanth

@@ -41,12 +41,19 @@ Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned
     verdict.after = ValuesOf(result.reply->frame, result.reply->length);
   }
 
+  const auto interrupted = [&] {
+    verdict.outcome = Outcome::Interrupted;
+    if (!verdict.after) verdict.after = ValuesOf(before.answer, before.length);
+    return verdict;
+  };
   switch (result.end) {
     case JobEnd::NotStarted:
     case JobEnd::Interrupted:
-      verdict.outcome = Outcome::Interrupted;
-      return verdict;
+      return interrupted();
     case JobEnd::TimedOut:
+      if (seen_after == nullptr && verification != nullptr && verification->CutShort()) {
+        return interrupted();
+      }
       JudgeWithoutReply(before, planned, seen_after, verdict);
       return verdict;
     case JobEnd::Answered:

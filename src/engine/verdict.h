@@ -21,7 +21,8 @@ struct Verdict {
   // For "not confirmed" without mismatches: how many modules answered that
   // search under its ID (0: none, more than 1: which is which is unknown).
   std::size_t answers_after = 1;
-  // What the module last reported: its answer to that search, or its reply.
+  // What the module last reported: its answer to that search, or its reply
+  // (or, when Interrupted with neither, its answer to the search before).
   std::optional<ModuleValueTexts> after;
   // Changed though no reply came in time: its own answer to the search
   // after the configure shows every planned value.
@@ -32,7 +33,12 @@ struct Verdict {
 // none was made (then a right reply counts as changed). An exchange that
 // got no reply in time counts as changed when that search shows the plan
 // (the reply may have come late, or been lost); when it shows anything else
-// that differs from `before`, the mismatches say what it shows.
+// that differs from `before`, the mismatches say what it shows. When the
+// run was stopped before that search could hear the module (it is
+// CutShort, or an empty site marked so when the run stopped before it),
+// a module that neither replied nor answered it was still in flight: it
+// is Interrupted, not Timeout. An Interrupted module's `after` is the last
+// it sent: that answer, its reply, or else its answer before.
 Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned,
                        const JobResult& result, const FoundSite* verification);
 

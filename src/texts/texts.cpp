@@ -210,6 +210,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ProblemIncomplete, "应答不完整（{1}/368字节）", "incomplete answer ({1} of 368 bytes)"},
     {Txt::ProblemSharedId, "{1}个模块共用此ID，本模块来自{2}",
      "ID shared by {1} modules, this one from {2}"},
+    {Txt::ResetReplyLate, "未及时收到恢复出厂设置的反馈；反馈在其后的搜索期间才到达",
+     "no reply came in time; it came while the search after the factory reset ran"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -387,8 +389,10 @@ constexpr auto kRows = std::to_array<TextRow>({
      "stopped by SIGHUP, Ctrl-C or SIGTERM (the report so far put in place)"},
     {Txt::HelpVerbose, "在标准错误输出上打印带时间戳的通信诊断信息",
      "print the exchange's diagnostic lines with time stamps on standard error"},
-    {Txt::HelpSearch, "搜索一次并列出所有应答的模块",
-     "search once and print every module that answered"},
+    {Txt::HelpSearch,
+     "搜索一次（每200 ms发送一次，共12次，最后一次发送后再接收应答200 ms）并列出所有应答的模块",
+     "search once (twelve requests 200 ms apart, the answers to the last read for 200 ms more) "
+     "and print every module that answered"},
     {Txt::HelpExpect, "一旦有N个不同的模块应答即结束搜索",
      "end the search as soon as N distinct modules have answered"},
     {Txt::HelpFormat, "table（终端上的默认值）、csv 或 json",

@@ -163,6 +163,7 @@ enum class Txt {
   ConfirmProgress,
   ProblemIncomplete,
   ProblemSharedId,
+  ResetReplyLate,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,

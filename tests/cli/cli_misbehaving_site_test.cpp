@@ -205,6 +205,14 @@ TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAft
   const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
   EXPECT_EQ(unverified.status, kExitSomeFailed);
   EXPECT_THAT(unverified.err, HasSubstr(IdOf(1) + ": did not answer the configure request\n"));
+  // A factory reset's late reply comes while the search after it runs.
+  StartModsim({"--module", "late=3000"});
+  const CliRun reset = Cli({"reset", IdOf(1)});
+  EXPECT_EQ(reset.status, kExitDone) << reset.err;
+  EXPECT_THAT(reset.err, AllOf(HasSubstr(IdOf(1) + ": no reply came in time; it came while the "
+                                                   "search after the factory reset ran\n"),
+                               HasSubstr(IdOf(1) + ": factory settings restored\n")));
+  EXPECT_THAT(reset.out, HasSubstr("10.0.0.1"));
 }
 
 TEST_F(MisbehavingSiteTest, AModuleThatOnlyPretendsToTakeAChangeIsNotConfirmed) {
@@ -379,19 +387,32 @@ TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
 }
 
 TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
-  // From its third search request on, module 1 shows another NTP server.
-  StartModsim({"--module", "drift=3"});
+  // From the given search request on, module 1 shows another NTP server:
+  // from the third, or from the twelfth, the search's last send, whose
+  // answers come after it.
   const std::string plan = Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n");
-  const CliRun run = Cli({"apply", plan});
-  EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": its settings changed while the search ran"));
-  ASSERT_GT(RequestsOf(kConfigure, 1), 0u);
-  for (const auto& request : modsim_->Requests()) {
-    if (request.command != kConfigure) continue;
-    EXPECT_THAT(std::vector<int>(request.bytes.begin() + kNtpServerOffset,
-                                 request.bytes.begin() + kNtpServerOffset + 4),
-                ElementsAre(10, 0, 0, 99))
-        << "the configure keeps the NTP server the module holds now";
+  const struct {
+    const char* drift;
+    std::vector<std::string> command;
+  } kCases[] = {
+      {"drift=3", {"apply", plan}},
+      {"drift=12", {"apply", plan}},
+      {"drift=12", {"configure", IdOf(1), "--interval", "700"}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.drift) + " " + row.command.front());
+    StartModsim({"--module", row.drift});
+    const CliRun run = Cli(row.command);
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(IdOf(1) + ": its settings changed while the search ran"));
+    ASSERT_GT(RequestsOf(kConfigure, 1), 0u);
+    for (const auto& request : modsim_->Requests()) {
+      if (request.command != kConfigure) continue;
+      EXPECT_THAT(std::vector<int>(request.bytes.begin() + kNtpServerOffset,
+                                   request.bytes.begin() + kNtpServerOffset + 4),
+                  ElementsAre(10, 0, 0, 99))
+          << "the configure keeps the NTP server the module holds now";
+    }
   }
 }
 
@@ -622,6 +643,59 @@ TEST_F(MisbehavingSiteTest, ASignalRecordsTheExchangesInFlightAndKeepsTheReport)
   EXPECT_EQ(Read(site), "the site as it was\r\n");
   EXPECT_THAT(Read(PathOf("search.err")),
               HasSubstr("interrupted before the search ended; nothing was written"));
+
+  // Stopped in its first search, a plan's run still leaves its report.
+  StartModsim({"--count", "2"});
+  const std::string searching = Write("report.csv", "an earlier report\r\n");
+  const pid_t during_search = vorlanth::testing::Spawn(
+      {VORLANTH_CLI_PATH, "apply", plan, "--report", searching}, PathOf("program.err"));
+  modsim_->WaitForRequests(2);
+  ASSERT_EQ(kill(during_search, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(during_search), kExitSignalBase + SIGINT);
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+  const std::string written = Read(searching);
+  for (const int n : {2, 3}) {
+    EXPECT_THAT(written, HasSubstr(IdOf(n) + ",not started,,,,,,700,"));
+    EXPECT_THAT(Read(PathOf("program.err")),
+                HasSubstr(IdOf(n) + ": not started: the run stopped before anything was sent"));
+  }
+}
+
+TEST_F(MisbehavingSiteTest, AModuleStillWaitedForWhenTheRunStopsIsInterruptedNotTimedOut) {
+  // Replies leave 3 s late, one module at a time: module 1's exchange has
+  // given up when module 2's starts, and neither was searched for since.
+  StartModsim({"--module", "late=3000", "--module", "late=3000"});
+  const std::string plan =
+      Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
+  const std::string report = PathOf("report.csv");
+  const pid_t program =
+      StartProgramUntilConfigure({"apply", plan, "--jobs", "1", "--report", report});
+  for (int wait = 0; wait < 1000; ++wait) {
+    const std::vector<int> targets = ConfigureTargets();
+    if (std::find(targets.begin(), targets.end(), 2) != targets.end()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(kill(program, SIGINT), 0);
+  EXPECT_EQ(vorlanth::testing::WaitForExit(program), kExitSignalBase + SIGINT);
+  const std::string said = Read(PathOf("program.err"));
+  EXPECT_THAT(said, AllOf(HasSubstr(IdOf(1) + ": interrupted\n"),
+                          HasSubstr(IdOf(2) + ": interrupted\n"), Not(HasSubstr("timeout"))));
+  // Its after cells are its last answer: the search's, before anything was sent.
+  const std::string as_found = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
+  const std::string kept = Read(report);
+  for (const int n : {1, 2}) {
+    const std::string number = std::to_string(n);
+    std::string row = IdOf(n) + ",interrupted,,,,,,700";
+    for (int side = 0; side < 2; ++side) {
+      row.append(",子钟")
+          .append(number)
+          .append(",10.0.0.")
+          .append(number)
+          .append(",")
+          .append(as_found);
+    }
+    EXPECT_THAT(kept, HasSubstr(row)) << "before and after alike";
+  }
 }
 
 TEST_F(MisbehavingSiteTest, AReaderThatGoesAwayStopsNothingAndTheReportIsPutInPlace) {

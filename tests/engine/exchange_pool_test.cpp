@@ -25,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = TickSchedule::Clock;
 using testing::Bytes;
+using testing::ModuleReply;
 using testing::NumberedModule;
 
 const Clock::time_point kStart = Clock::time_point() + 1h;
@@ -215,6 +216,40 @@ TEST(ExchangePoolTest, LateTicksNeverBringMoreRepeatsThanExchangesIntoAnyPeriod)
       EXPECT_LE(times.back() - times.front(), 11 * (kPeriod + latest + dearest_send))
           << "gives up after eleven periods and what the loop was late";
     }
+  }
+}
+
+TEST(CatchLateResetReplyTest, TakesTheFirstFactoryResetReplyOfTheModuleAlone) {
+  const ModuleReply module = NumberedModule(1);
+  ModuleReply reset = module;
+  reset.code = REPLY_FACTORY_RESET;
+  reset.interval = 100;
+  ModuleReply later = reset;
+  later.interval = 200;
+  ModuleReply twin = reset;
+  twin.module_mac[0] = 0x42;
+  ModuleReply configured = reset;
+  configured.code = REPLY_CONFIGURE;
+  const struct {
+    const char* name;
+    std::vector<ModuleReply> datagrams;
+    std::optional<std::int32_t> taken_interval;
+  } cases[] = {
+      {"its reply", {reset}, 100},
+      {"the first of its replies", {reset, later}, 100},
+      {"another module MAC under its ID", {twin}, std::nullopt},
+      {"a configure reply", {configured}, std::nullopt},
+      {"another module's", {NumberedModule(2, REPLY_FACTORY_RESET)}, std::nullopt},
+  };
+  const FoundModule found{module.Frame(), kFrameLength, {0x0A000001, kModulePort}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<TargetedReply> late;
+    const ExchangeHost::Receiver receiver = CatchLateResetReply(found, late);
+    for (const ModuleReply& datagram : c.datagrams) {
+      receiver(datagram.Datagram(), {0x0A000001, kModulePort});
+    }
+    EXPECT_EQ(late ? std::optional(Interval(late->frame)) : std::nullopt, c.taken_interval);
   }
 }
 

@@ -67,6 +67,11 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
   const FoundSite empty;
   const JobResult kNoReply{JobEnd::TimedOut, std::nullopt};
   const FoundSite shared = SiteOf({{planned_state, kFrameLength}, {twin, kFrameLength}});
+  // Searches the run was stopped in, or stopped before.
+  FoundSite stopped_empty;
+  stopped_empty.MarkCutShort();
+  FoundSite stopped_confirms = confirms;
+  stopped_confirms.MarkCutShort();
 
   const struct {
     const char* name;
@@ -100,6 +105,11 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
       {"no reply, two modules under the ID", kNoReply, &shared, Outcome::Timeout, 0, 2},
       {"no reply, no search asked for", kNoReply, nullptr, Outcome::Timeout, 0, 1},
       {"stopped", {JobEnd::Interrupted, std::nullopt}, &empty, Outcome::Interrupted, 0, 0},
+      // Stopped before it could answer the search after: still in flight.
+      {"no reply, stopped before the search heard it", kNoReply, &stopped_empty,
+       Outcome::Interrupted, 0, 0},
+      {"no reply, the stopped search shows the plan", kNoReply, &stopped_confirms, Outcome::Changed,
+       0, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +124,10 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
       ASSERT_TRUE(verdict.after);
       EXPECT_EQ(verdict.after->ip, shown.ip);
       EXPECT_EQ(verdict.after->interval, shown.interval);
+    }
+    if (c.outcome == Outcome::Interrupted) {
+      ASSERT_TRUE(verdict.after) << "its answer before, the last it sent";
+      EXPECT_EQ(verdict.after->ip, ValuesOf(Found(before).answer).ip);
     }
   }
 }

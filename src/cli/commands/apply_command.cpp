@@ -114,6 +114,9 @@ class ApplyRun {
   bool Settle(const std::vector<PlannedLine*>& lines);
   // Says that the report could not be written and writes no more to it.
   void ReportFailed(const std::string& error);
+  // Stopped before the search ended: nothing was sent, every line is
+  // reported not started.
+  int StoppedDuringSearch();
   void RunExchanges();
   void JudgeExchanges();
   int Finish();
@@ -345,8 +348,17 @@ void ApplyRun::JudgeExchanges() {
     }
     // A run stopped before its confirming search has seen nothing yet.
     static const FoundSite kNothingSeen;
+    static const FoundSite kStoppedBeforeSeeing = [] {
+      FoundSite site;
+      site.MarkCutShort();
+      return site;
+    }();
     const FoundSite* confirming = nullptr;
-    if (options_.verify) confirming = verification_ ? &*verification_ : &kNothingSeen;
+    if (options_.verify) {
+      confirming = verification_             ? &*verification_
+                   : session_->Interrupted() ? &kStoppedBeforeSeeing
+                                             : &kNothingSeen;
+    }
     const Verdict verdict =
         JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
     line.outcome = verdict.outcome;
@@ -387,6 +399,24 @@ void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
   line.detail = Text(language_, Txt::WaitedFor, planned_ip, other);
 }
 
+int ApplyRun::StoppedDuringSearch() {
+  // No line is held against a search cut short: each names no module.
+  resolved_.assign(plan_.entries.size(), ResolvedLine{});
+  std::vector<PlannedLine*> lines;
+  lines_.reserve(plan_.entries.size());
+  for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
+    PlannedLine& line = lines_.emplace_back();
+    line.entry = &plan_.entries[i];
+    line.resolved = &resolved_[i];
+    line.outcome = Outcome::NotStarted;
+    line.detail = Text(language_, Txt::StoppedBeforeSent);
+    lines.push_back(&line);
+  }
+  not_started_ = lines.size();
+  Settle(lines);
+  return Finish();
+}
+
 int ApplyRun::Finish() {
   if (report_.IsOpen() && !report_failed_ &&
       !CommitOutputFile(console_, report_, options_.report_file)) {
@@ -418,12 +448,7 @@ int ApplyRun::Run() {
                                           });
     site_ = SearchWithProgress(*session_, console_, std::ref(nothing_to_change));
   }
-  if (const int signal = StopSignal(console_); signal != 0) {
-    // Nothing was sent but the search: the old report stays.
-    report_.Discard();
-    SayError(console_, Text(language_, Txt::InterruptedBy, std::to_string(plan_.entries.size())));
-    return SignalStatus(signal);
-  }
+  if (StopSignal(console_) != 0) return StoppedDuringSearch();
   if (!SettleNamesOrRefuse(console_, options_.plan_file, plan_, site_) || !ResolveLines() ||
       !AuditChanges() || !OrderMoves()) {
     report_.Discard();

@@ -9,13 +9,17 @@ std::unique_ptr<Session> OpenSession(Console& console) {
                                                     console.language, console.interrupt});
 }
 
-FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough) {
+FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough,
+                             const ExchangeHost::Receiver& others) {
   console.Status(Text(console.language, Txt::SearchProgress, "0"));
-  FoundSite site = SearchSite(session, [&](const FoundSite& found) {
-    console.Status(
-        Text(console.language, Txt::SearchProgress, std::to_string(found.Modules().size())));
-    return enough && enough(found);
-  });
+  FoundSite site = SearchSite(
+      session,
+      [&](const FoundSite& found) {
+        console.Status(
+            Text(console.language, Txt::SearchProgress, std::to_string(found.Modules().size())));
+        return enough && enough(found);
+      },
+      others);
   console.Status({});
   return site;
 }

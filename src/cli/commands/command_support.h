@@ -12,8 +12,10 @@ namespace vorlanth::cli {
 
 std::unique_ptr<Session> OpenSession(Console& console);
 
-// A search, with "searching... N found" on the status line.
-FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough);
+// A search, with "searching... N found" on the status line; `others` as
+// SearchSite takes it.
+FoundSite SearchWithProgress(Session& session, Console& console, const EnoughTest& enough,
+                             const ExchangeHost::Receiver& others = {});
 
 // The exit status of a run a signal stopped.
 inline int SignalStatus(int signal) { return kExitSignalBase + signal; }

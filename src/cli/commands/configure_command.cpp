@@ -126,19 +126,35 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
 }
 
 // Shows the reply, makes the whole search after the reset and says what it
-// confirms and, when the module now shares its address with another, that too.
+// confirms and, when the module now shares its address with another, that
+// too. A reset that got no reply in time is judged by that search as well:
+// a reply that comes while it runs is the module's word, as one in time.
 int ConfirmReset(Console& console, Session& session, const FoundModule& module,
-                 const TargetedReply& reply) {
+                 const JobResult& result) {
   const Language language = console.language;
   const std::string id = ModuleIdText(module.ModuleId());
-  console.out << SettingsList(ValuesOf(reply.frame, reply.length), language);
-  const FoundSite after = SearchWithProgress(session, console, nullptr);
+  const auto show = [&](const TargetedReply& reply) {
+    console.out << SettingsList(ValuesOf(reply.frame, reply.length), language);
+  };
+  if (result.reply) show(*result.reply);
+  std::optional<TargetedReply> late;
+  const FoundSite after = SearchWithProgress(
+      session, console, nullptr, result.reply ? nullptr : CatchLateResetReply(module, late));
+  if (late) show(*late);
+  const TargetedReply* reply = result.reply ? &*result.reply : late ? &*late : nullptr;
   if (const int signal = StopSignal(console); signal != 0) {
-    SayError(console, id + ": " + OutcomeText(Outcome::NotConfirmed, language) + ": " +
-                          Text(language, Txt::StoppedBeforeConfirming));
+    SayError(console, id + ": " +
+                          (reply != nullptr ? OutcomeText(Outcome::NotConfirmed, language) + ": " +
+                                                  Text(language, Txt::StoppedBeforeConfirming)
+                                            : Text(language, Txt::OutcomeInterrupted)));
     return SignalStatus(signal);
   }
-  const ResetVerdict verdict = JudgeReset(module, reply, after);
+  if (reply == nullptr) {
+    SayError(console, id + ": " + Text(language, Txt::ResetTimeout));
+    return kExitSomeFailed;
+  }
+  if (late) console.Say(id + ": " + Text(language, Txt::ResetReplyLate));
+  const ResetVerdict verdict = JudgeReset(module, *reply, after);
   if (verdict.state != ResetVerdict::State::Confirmed) {
     const Txt why = verdict.state == ResetVerdict::State::NotSeenAgain ? Txt::NotSeenAfterReset
                                                                        : Txt::ResetAnswerDiffers;
@@ -170,10 +186,8 @@ int RunFactoryReset(Console& console, const std::string& text) {
   const JobResult& result = results.front();
   switch (result.end) {
     case JobEnd::Answered:
-      return ConfirmReset(console, *session, *module, *result.reply);
     case JobEnd::TimedOut:
-      SayError(console, id + ": " + Text(language, Txt::ResetTimeout));
-      return kExitSomeFailed;
+      return ConfirmReset(console, *session, *module, result);
     case JobEnd::NotStarted:
     case JobEnd::Interrupted:
       break;

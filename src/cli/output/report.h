@@ -59,7 +59,9 @@ inline constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
     {Outcome::Interrupted, "interrupted", Txt::OutcomeInterrupted, Tallied::Failed,
      Txt::HelpOutcomeInterrupted,
      "The run was stopped (Ctrl-C, SIGTERM, a socket error) while its exchange\n"
-     "was under way; it may have taken the change.\n"},
+     "was under way, or (Ctrl-C, SIGTERM) before the search after it heard it\n"
+     "while no reply had come in time; it may have taken the change. Its\n"
+     "\\fB_after\\fR columns show the last answer it gave.\n"},
     {Outcome::WouldChange, "would change", Txt::OutcomeWouldChange, Tallied::Changed,
      Txt::HelpOutcomeWouldChange, "A dry run's: it would be configured.\n"},
     {Outcome::NotStarted, "not started", Txt::OutcomeNotStarted, Tallied::Failed,
@@ -91,7 +93,8 @@ struct ReportRow {
   ModuleValueTexts planned;
   std::optional<ModuleValueTexts> before;  // what the search found
   // What the module last reported: its answer to the search after the
-  // configure, or else its reply.
+  // configure, or else its reply (an interrupted module's answer to the
+  // first search when it sent neither).
   std::optional<ModuleValueTexts> after;
 };
 
