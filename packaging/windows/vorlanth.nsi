@@ -2,7 +2,7 @@
 ; user of the PC, adds a Start-menu entry and an uninstaller that Windows'
 ; list of installed programs knows. Built by the Windows build with
 ;
-;   makensis -INPUTCHARSET UTF8 -DVERSION=0.1 -DVERSION_QUAD=0.1.0.0
+;   makensis -INPUTCHARSET UTF8 -DVERSION=0.1 -DVERSION_QUAD=0.1.0.65535
 ;            -DSTAGE=<folder with the programs, README.txt and THIRD-PARTY-NOTICES.txt>
 ;            -DICON=<vorlanth.ico> -DOUTFILE=<setup.exe> [-DWITH_CLI] [-DHOMEPAGE=<url>]
 ;            [-DSIGN_SCRIPT=<authenticode-sign.sh> -DSIGN_CERT=<cert> -DSIGN_KEY=<key>]
@@ -29,6 +29,7 @@ SetCompressor /SOLID lzma
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "WordFunc.nsh"
+!include "version_order.nsh"
 
 !define PRODUCT "Vorlanth"
 !define PUBLISHER "The Vorlanth developers"
@@ -138,7 +139,7 @@ Function RefuseDowngrade
   ${If} $0 == ""
     Return
   ${EndIf}
-  ${VersionCompare} "${VERSION_QUAD}" "$0" $1
+  !insertmacro VORLANTH_VERSION_ORDER "${VERSION_QUAD}" "$0" $1
   ${If} $1 == 2
     MessageBox MB_YESNO|MB_ICONQUESTION "$(DOWNGRADE)" /SD IDNO IDYES downgrade
     SetErrorLevel ${EXIT_REFUSED}
