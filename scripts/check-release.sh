@@ -62,22 +62,30 @@ held=$(ls "$first" | grep -vx SHA256SUMS | sort)
 [[ $listed == "$held" ]] || failed "SHA256SUMS lists $listed, dist/ holds $held"
 
 echo "== the version and the commit"
+source scripts/lib/release.sh
 commit=$(git rev-parse HEAD)
 version=$(sed -n 's/^Version: //p' "$first"/vorlanth_*.buildinfo)
+project_version=$(sed -n 's/^project(Vorlanth VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+count=$(git rev-list --count HEAD)
 if tag=$(git describe --tags --exact-match --match 'v[0-9]*' 2>/dev/null); then
   [[ $version == "${tag#v}" ]] || failed "the commit of tag $tag builds version $version"
 else
-  [[ $version == *"+git"*".$(git rev-parse --short=7 HEAD)" ]] ||
-    failed "version $version does not name the commit $(git rev-parse --short=7 HEAD)"
-  # After the last tag's version, or project()'s while there is none.
-  released=$(git describe --tags --abbrev=0 --match 'v[0-9]*' 2>/dev/null) ||
-    released=$(sed -n 's/^project(Vorlanth VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-  dpkg --compare-versions "$version" gt "${released#v}" ||
-    failed "version $version does not sort after ${released#v}"
+  [[ $version == *"git"*".$count.$(git rev-parse --short=7 HEAD)" ]] ||
+    failed "version $version does not name the commit $(git rev-parse --short=7 HEAD), the $count-th"
+  # Before the release project() names, or after the tag of it.
+  if released=$(git describe --tags --abbrev=0 --match 'v[0-9]*' 2>/dev/null) &&
+    [[ ${released#v} == "$project_version" ]]; then
+    dpkg --compare-versions "$version" gt "$project_version" ||
+      failed "version $version does not sort after the release $project_version"
+  else
+    dpkg --compare-versions "$version" lt "$project_version" ||
+      failed "version $version does not sort before the release $project_version it leads to"
+  fi
 fi
-expected_files=$(printf '%s\n' "vorlanth_${version}_amd64.deb" "vorlanth-dbgsym_${version}_amd64.deb" \
-  "vorlanth-$version-win32.zip" "vorlanth-$version-setup.exe" "vorlanth-$version-win32-debug.zip" \
-  "vorlanth_$version.buildinfo" SHA256SUMS | sort)
+# The Windows programs' four numbers, which order them for the installer.
+quad=$(cmake -DSOURCE="$PWD" -P cmake/print-version.cmake | sed -n 2p)
+mapfile -t expected_files < <({ release_files "$version"; echo SHA256SUMS; } | sort)
+expected_files=$(printf '%s\n' "${expected_files[@]}")
 [[ $(ls "$first" | sort) == "$expected_files" ]] || failed "dist/ holds $(ls "$first"), not one release"
 [[ $(dpkg-deb -f "$first/vorlanth_${version}_amd64.deb" Version) == "$version" ]] ||
   failed "the package's version is not $version"
@@ -94,6 +102,8 @@ for program in "$work"/zip/*/*.exe; do
   i686-w64-mingw32-windres -i "$program" -O rc -o "$work/resources.rc"
   grep -qF "VALUE \"Comments\", \"commit $commit\"" "$work/resources.rc" ||
     failed "$(basename "$program") does not name the commit"
+  [[ $(sed -n 's/^ *FILEVERSION //p' "$work/resources.rc" | tr -d ' ' | tr ',' .) == "$quad" ]] ||
+    failed "$(basename "$program")'s file version is not $quad: $(grep FILEVERSION "$work/resources.rc")"
 done
 echo "version $version, commit $commit, in the files' names, the package and the programs"
 
@@ -108,6 +118,17 @@ cmake -S "$work/first" -B "$work/dirty-build" -G Ninja >/dev/null
   failed "a tree with uncommitted changes builds version $(cat "$work/dirty-build/vorlanth-version.txt")"
 git -C "$work/first" checkout -q README.md
 echo "refused, and allowed it builds $version+dirty"
+
+echo "== a source archive of a commit that is not a release"
+mkdir "$work/archive"
+git archive HEAD | tar -x -C "$work/archive"
+if [[ -z ${tag:-} ]]; then
+  (cd "$work/archive" && scripts/package.sh) >"$work/archive.log" 2>&1 &&
+    failed "scripts/package.sh built a source archive of a snapshot"
+  grep -q "This source archive is of commit $commit, which is not the release" "$work/archive.log" ||
+    failed "scripts/package.sh did not say why it refused the archive: $(tail -n 5 "$work/archive.log")"
+  echo "refused, saying how a release is built"
+fi
 
 echo "== the build record"
 record=$first/vorlanth_$version.buildinfo
@@ -132,8 +153,9 @@ gpg_key=$(gpg --with-colons --fingerprint check@localhost | awk -F: '$1 == "fpr"
 openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Vorlanth release check" \
   -addext keyUsage=critical,digitalSignature -addext extendedKeyUsage=codeSigning \
   -keyout "$work/sign-key.pem" -out "$work/sign-cert.pem" 2>/dev/null
-# A stale file of another version, which dist/ must not keep.
-touch "$work/first/dist/vorlanth-0.0.9-setup.exe"
+# Stale files of other versions, which dist/ must not keep: one older, one
+# whose version starts with this one's.
+touch "$work/first/dist/vorlanth-0.0.9-setup.exe" "$work/first/dist/vorlanth_${version}.1_amd64.deb"
 (cd "$work/first" && export VORLANTH_GPG_KEY=$gpg_key VORLANTH_SIGN_CERT=$work/sign-cert.pem \
   VORLANTH_SIGN_KEY=$work/sign-key.pem && scripts/package.sh && scripts/windows-release.sh) \
   >"$work/signed.log" 2>&1 || { tail -n 30 "$work/signed.log" >&2; failed "the signed release did not build"; }
@@ -170,7 +192,6 @@ echo "the package's copyright and the zip's THIRD-PARTY-NOTICES.txt hold them"
 # Everything in Release, warnings as errors; the Windows test suites are
 # built and run by scripts/test.sh.
 echo "== the Release builds of everything without a warning"
-source scripts/lib/release.sh
 mapfile -t debian_flags < <(debian_build_flags)
 cmake -S . -B build-release-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLANTH_WERROR=ON \
   "${debian_flags[@]}" >/dev/null

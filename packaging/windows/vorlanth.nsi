@@ -5,7 +5,8 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=0.1 -DVERSION_QUAD=0.1.0.65535
 ;            -DSTAGE=<folder with the programs, README.txt and THIRD-PARTY-NOTICES.txt>
 ;            -DICON=<vorlanth.ico> -DOUTFILE=<setup.exe> [-DWITH_CLI] [-DHOMEPAGE=<url>]
-;            [-DSIGN_SCRIPT=<authenticode-sign.sh> -DSIGN_CERT=<cert> -DSIGN_KEY=<key>]
+;            [-DSIGN_SCRIPT=<authenticode-sign.sh> -DSIGN_CERT=<cert> -DSIGN_KEY=<key>
+;             -DSIGN_TSA=<url or empty> -DSIGN_PKCS11_MODULE=<library or empty>]
 ;            vorlanth.nsi
 ;
 ; Silent use: setup.exe /S [/D=C:\other\folder], and
@@ -20,8 +21,8 @@
 Unicode true
 !ifdef SIGN_SCRIPT
   ; Authenticode on the installer and on the uninstaller it carries.
-  !finalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "%1"' = 0
-  !uninstfinalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "%1"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "${SIGN_TSA}" "${SIGN_PKCS11_MODULE}" "%1"' = 0
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "${SIGN_TSA}" "${SIGN_PKCS11_MODULE}" "%1"' = 0
 !endif
 SetCompressor /SOLID lzma
 

@@ -9,12 +9,33 @@ use_standard_modes() {
   umask 022
 }
 
+# in_clone tells whether the sources are a git clone; if not, they are a
+# source archive, and cmake/source-archive.txt says what `git archive`
+# made it of (cmake/version.cmake refuses any other tree).
+in_clone() { git rev-parse --verify -q HEAD >/dev/null 2>&1; }
+
+# source_commit prints the full hash of the commit built, source_time its
+# time (seconds since 1970).
+source_commit() {
+  if in_clone; then git rev-parse HEAD; else sed -n 's/^commit: //p' cmake/source-archive.txt; fi
+}
+source_time() {
+  if in_clone; then git log -1 --format=%ct; else sed -n 's/^time: //p' cmake/source-archive.txt; fi
+}
+
 # use_commit_time exports SOURCE_DATE_EPOCH as the last commit's time
 # (unless it is set already): every time inside a release is that one, so
 # that two builds of one commit give the same bytes.
 use_commit_time() {
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(source_time)}
   export SOURCE_DATE_EPOCH
+}
+
+# uncommitted_changes prints the changes a clone holds that are not
+# committed (an archive holds none).
+uncommitted_changes() {
+  in_clone || return 0
+  git status --porcelain --untracked-files=normal
 }
 
 # refuse_uncommitted_changes stops the script when the tree holds changes
@@ -22,7 +43,7 @@ use_commit_time() {
 # them), unless VORLANTH_ALLOW_DIRTY=1: then the release is built, and its
 # version ends in "+dirty".
 refuse_uncommitted_changes() {
-  [[ -z $(git status --porcelain --untracked-files=normal) ]] && return 0
+  [[ -z $(uncommitted_changes) ]] && return 0
   if [[ ${VORLANTH_ALLOW_DIRTY:-0} == 1 ]]; then
     echo "warning: uncommitted changes are built in; the version says +dirty" >&2
     return 0
@@ -38,12 +59,23 @@ build_version() {
   cat "$1/vorlanth-version.txt"
 }
 
-# start_release VERSION makes dist/ hold the release of VERSION only: the
-# files of any other version go, with the checksums and their signature.
+# release_files VERSION prints the names of the files of release VERSION in
+# dist/, one a line, the checksums and their signature aside.
+release_files() {
+  printf '%s\n' "vorlanth_$1_amd64.deb" "vorlanth-dbgsym_$1_amd64.deb" "vorlanth_$1.buildinfo" \
+    "vorlanth-$1-win32.zip" "vorlanth-$1-setup.exe" "vorlanth-$1-win32-debug.zip"
+}
+
+# start_release VERSION makes dist/ hold the release of VERSION only: every
+# other file goes (another version's, whatever its name), with the
+# checksums and their signature.
 start_release() {
+  local file
   mkdir -p dist
-  find dist -maxdepth 1 -type f ! -name "*[-_]$1[-_.]*" -delete
-  rm -f dist/SHA256SUMS dist/SHA256SUMS.asc
+  for file in dist/* dist/.[!.]*; do
+    [[ -e $file ]] || continue
+    grep -qxF -- "${file#dist/}" < <(release_files "$1") || rm -rf -- "$file"
+  done
 }
 
 # write_checksums DIR writes DIR/SHA256SUMS anew for every other file in
@@ -64,7 +96,12 @@ debian_build_flags() {
 # The signing keys, given by the owner (README.md, "Sign a release"):
 #   VORLANTH_GPG_KEY     the gpg key (its fingerprint) that signs SHA256SUMS
 #   VORLANTH_SIGN_CERT   the code-signing certificate (PEM, with its chain)
-#   VORLANTH_SIGN_KEY    and its private key (PEM), for Authenticode
+#   VORLANTH_SIGN_KEY    and its private key, for Authenticode: a PEM file
+#                        (throwaway test keys), or the pkcs11: URI of the
+#                        key on a token (hardware a CA hands out)
+#   VORLANTH_SIGN_PKCS11_MODULE  the token's PKCS#11 library
+#   VORLANTH_SIGN_TSA    the URL of the RFC 3161 time-stamping authority
+#                        that dates the signatures
 # Without them the release is built unsigned, and says so.
 authenticode_given() { [[ -n ${VORLANTH_SIGN_CERT:-} && -n ${VORLANTH_SIGN_KEY:-} ]]; }
 
@@ -78,7 +115,8 @@ signing_record() {
   fi
   if authenticode_given; then
     echo " Windows programs and installer: Authenticode, certificate" \
-      "$(openssl x509 -in "$VORLANTH_SIGN_CERT" -noout -fingerprint -sha256 | sed 's/.*=//')"
+      "$(openssl x509 -in "$VORLANTH_SIGN_CERT" -noout -fingerprint -sha256 | sed 's/.*=//')," \
+      "timestamp ${VORLANTH_SIGN_TSA:-none}"
   else
     echo " Windows programs and installer: unsigned"
   fi
@@ -117,12 +155,12 @@ tool_packages() {
 # keys. Both release scripts write the same record of the whole release.
 write_build_record() {
   local dir=$1 version=$2 changes=no used
-  [[ -z $(git status --porcelain --untracked-files=normal) ]] || changes=yes
+  [[ -z $(uncommitted_changes) ]] || changes=yes
   {
     echo "Format: 1.0"
     echo "Source: vorlanth"
     echo "Version: $version"
-    echo "Commit: $(git rev-parse HEAD)"
+    echo "Commit: $(source_commit)"
     echo "Uncommitted-Changes: $changes"
     echo "Build-Architecture: $(dpkg --print-architecture)"
     echo "Commit-Date: $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
