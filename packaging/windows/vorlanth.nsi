@@ -53,6 +53,8 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Vorlanth"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
+; Drawn sharp at the system's DPI, as the programs are, not stretched.
+ManifestDPIAware true
 
 VIProductVersion "${VERSION_QUAD}"
 VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"

@@ -62,7 +62,8 @@ build_version() {
 # release_files VERSION prints the names of the files of release VERSION in
 # dist/, one a line, the checksums and their signature aside.
 release_files() {
-  printf '%s\n' "vorlanth_$1_amd64.deb" "vorlanth-dbgsym_$1_amd64.deb" "vorlanth_$1.buildinfo" \
+  printf '%s\n' "vorlanth_$1_amd64.deb" "vorlanth-dbgsym_$1_amd64.deb" "vorlanth-cli_$1_amd64.deb" \
+    "vorlanth-cli-dbgsym_$1_amd64.deb" "vorlanth_$1.buildinfo" \
     "vorlanth-$1-win32.zip" "vorlanth-$1-setup.exe" "vorlanth-$1-win32-debug.zip"
 }
 
@@ -90,6 +91,8 @@ write_checksums() {
 debian_build_flags() {
   flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
   echo "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)"
+  # Release's own optimisation would come after Debian's and win.
+  echo "-DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG"
   echo "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)"
 }
 
