@@ -143,19 +143,93 @@ package_versions() {
   dpkg-query -W -f='${binary:Package} (= ${Version})\n' "$@" 2>/dev/null | LC_ALL=C sort -u
 }
 
-# The Debian packages of the programs that build the release, found by
-# their files.
-tool_packages() {
-  local tool
-  for tool in g++ i686-w64-mingw32-g++ cmake ninja makensis osslsigncode zip gzip; do
-    command -v "$tool" >/dev/null && dpkg -S "$(realpath "$(command -v "$tool")")" 2>/dev/null
-  done | cut -d: -f1 | tr ', ' '\n\n' | grep -v '^$'
+# owning_packages prints the Debian packages that hold the files read from
+# its input, one path a line, each under the name Debian lists it by: on a
+# merged /usr, /usr/bin/gzip is the /bin/gzip of its package, and the
+# other way round.
+owning_packages() {
+  LC_ALL=C sort -u | tee >(xargs -r realpath -qe -- 2>/dev/null) |
+    awk '{ print } /^\/usr\/(s?bin|lib(32|64)?)\// { print substr($0, 5) }
+      /^\/(s?bin|lib(32|64)?)\// { print "/usr" $0 }' | LC_ALL=C sort -u |
+    xargs -r dpkg-query -S 2>/dev/null | grep -v '^diversion ' | sed 's/: .*//' | tr ', ' '\n\n' |
+    grep -v '^$' | LC_ALL=C sort -u
+}
+
+# release_builds VERSION prints the build folders of this release: those of
+# the release scripts that built VERSION.
+release_builds() {
+  local build
+  for build in build-release build-win32-release; do
+    [[ $(cat "$build/vorlanth-version.txt" 2>/dev/null) == "$1" ]] && echo "$build"
+  done
+  return 0
+}
+
+# build_compilers BUILD prints the compilers the compile database of BUILD
+# names, one a line, as the build ran them.
+build_compilers() {
+  sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$1/compile_commands.json" | LC_ALL=C sort -u
+}
+
+# build_inputs BUILD prints, one a line, the files that made what BUILD
+# built: the compilers with the programs they run and the runtime they
+# link in, every header a compile read (ninja's record of them), every
+# library a link named, and the tools the build found.
+build_inputs() {
+  local build=$1 compiler part
+  while read -r compiler; do
+    command -v "$compiler"
+    # A resource compiler has no programs or runtime of its own to ask for.
+    [[ $compiler == *windres ]] && continue
+    for part in cc1plus as ld collect2; do "$compiler" -print-prog-name="$part"; done
+    for part in libstdc++.a libstdc++.so libgcc.a libgcc_eh.a libc.so crt1.o libwinpthread.a \
+      libssp.a libmingw32.a libmsvcrt.a; do
+      "$compiler" -print-file-name="$part"
+    done
+  done < <(build_compilers "$build") | grep '^/'
+  ninja -C "$build" -t deps | sed -n 's/^    \(\/.*\)/\1/p' | grep -v "^$PWD/"
+  sed -n 's/^  LINK_LIBRARIES = //p' "$build/build.ninja" | tr ' ' '\n' | grep '^/'
+  sed -n 's/^[A-Za-z0-9_]*:FILEPATH=\(\/.*\)/\1/p' "$build/CMakeCache.txt"
+}
+
+# release_tools BUILD prints the programs the release script of BUILD runs
+# itself, around the build (those the build runs are in its CMake cache).
+release_tools() {
+  command -v cmake ninja
+  [[ $1 != build-release ]] || command -v cpack dpkg-deb dpkg-shlibdeps objcopy xz
+}
+
+# build_packages VERSION prints the Debian packages that built release
+# VERSION: what its builds' files and the release scripts' tools belong
+# to (and osslsigncode, when it signs), nothing else.
+build_packages() {
+  local build
+  {
+    while read -r build; do build_inputs "$build" && release_tools "$build"; done < <(release_builds "$1")
+    ! authenticode_given || command -v osslsigncode
+  } | owning_packages
+}
+
+# build_tools VERSION prints what the compilers of release VERSION and the
+# release scripts' tools say they are, one a line.
+build_tools() {
+  local build compiler
+  while read -r build; do
+    while read -r compiler; do
+      echo "$compiler: $("$compiler" --version 2>&1 | head -n 1)"
+    done < <(build_compilers "$build")
+  done < <(release_builds "$1") | LC_ALL=C sort -u
+  echo "$(cmake --version | head -n 1)"
+  echo "ninja $(ninja --version)"
+  ! release_builds "$1" | grep -qx build-win32-release || echo "NSIS $(makensis -VERSION)"
+  ! authenticode_given || echo "$(osslsigncode --version 2>&1 | head -n 2 | tr -s '\n\t' '  ')"
 }
 
 # write_build_record DIR VERSION writes DIR/vorlanth_VERSION.buildinfo, the
 # release's build record, as Debian's .buildinfo keeps one: the commit,
-# the tools and their versions, the Debian packages used, the signing
-# keys. Both release scripts write the same record of the whole release.
+# the compilers and tools and their versions, the Debian packages of what
+# built the release, the signing keys. Both release scripts write the
+# record of the whole release, each of the builds made so far.
 write_build_record() {
   local dir=$1 version=$2 changes=no used
   [[ -z $(uncommitted_changes) ]] || changes=yes
@@ -168,17 +242,11 @@ write_build_record() {
     echo "Build-Architecture: $(dpkg --print-architecture)"
     echo "Commit-Date: $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
     echo "Build-Tools:"
-    echo " $(g++ --version | head -n 1)"
-    echo " $(i686-w64-mingw32-g++ --version | head -n 1)"
-    echo " $(cmake --version | head -n 1)"
-    echo " ninja $(ninja --version)"
-    echo " Qt $(dpkg-query -W -f='${Version}' qt6-base-dev)"
-    echo " NSIS $(makensis -VERSION)"
-    echo " $(osslsigncode --version 2>&1 | head -n 1)"
+    build_tools "$version" | sed 's/^/ /'
     echo "Signatures:"
     signing_record
     echo "Installed-Build-Depends:"
-    mapfile -t used < <({ scripts/setup.sh --list | sed 's/:.*//'; tool_packages; } | LC_ALL=C sort -u)
+    mapfile -t used < <(build_packages "$version")
     package_versions "${used[@]}" | sed 's/^/ /; $!s/$/,/'
   } >"$dir/vorlanth_$version.buildinfo"
   echo "built: $dir/vorlanth_$version.buildinfo"

@@ -87,7 +87,7 @@ check_headers() {
     ((major >= 6)) || fail "$name: its subsystem version is $major, of Windows before Vista"
     missing=$(comm -23 <(pe_flags "$setup") <(pe_flags "$program") | tr '\n' ' ')
     [[ -z $missing ]] || fail "$name: its header lacks the installer's $missing"
-    i686-w64-mingw32-nm "$program.debug" | grep -q ' __stack_chk_fail$' ||
+    i686-w64-mingw32-nm "$program.debug" | grep -E ' _*__stack_chk_fail$' >/dev/null ||
       fail "$name: no stack protector"
   done
   echo "the programs' headers have what the installer's has, and a stack protector; the installer is DPI-aware"
