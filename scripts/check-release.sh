@@ -132,12 +132,27 @@ fi
 
 echo "== the build record"
 record=$first/vorlanth_$version.buildinfo
-for field in "Commit: $commit" "Uncommitted-Changes: no" " g++ " " i686-w64-mingw32-g++ " \
-  " cmake version " " Qt 6" " NSIS v3" " SHA256SUMS: unsigned" " cmake (= " " qt6-base-dev:amd64 (= " \
-  " nsis (= " " g++-mingw-w64-i686" " osslsigncode (= "; do
+for field in "Commit: $commit" "Uncommitted-Changes: no" " cmake version " " NSIS v3" \
+  " SHA256SUMS: unsigned" " cmake (= " " qt6-base-dev:amd64 (= " " libc6-dev:amd64 (= " \
+  " libstdc++-12-dev:amd64 (= " " binutils (= " " binutils-mingw-w64-i686 (= " \
+  " g++-mingw-w64-i686-posix (= " " mingw-w64-i686-dev (= " " nsis (= " " dpkg (= " \
+  " xz-utils (= " " gzip (= "; do
   grep -qF -- "$field" "$record" || failed "the build record has no \"$field\""
 done
-echo "$(wc -l <"$record") lines: the commit, the tools and the packages"
+# Each compiler of the compile databases, with what it says it is and its
+# package; nothing the builds did not use.
+for build in build-release build-win32-release; do
+  while read -r compiler; do
+    grep -qxF " $compiler: $("$compiler" --version 2>&1 | head -n 1)" "$record" ||
+      failed "the build record does not name $compiler as it says it is"
+    package=$(command -v "$compiler" | owning_packages | head -n 1)
+    grep -qF " $package (= " "$record" || failed "the build record has no $package, of $compiler"
+  done < <(cd "$work/first" && build_compilers "$build")
+done
+for unused in g++-mingw-w64-i686-win32 clang lintian xvfb osslsigncode; do
+  ! grep -qE "^ $unused(:[a-z0-9]+)? \(= " "$record" || failed "the build record names $unused, which built nothing"
+done
+echo "$(wc -l <"$record") lines: the commit, the compilers, the tools and their packages"
 
 rm -rf dist
 cp -r "$first" dist
@@ -153,6 +168,13 @@ gpg_key=$(gpg --with-colons --fingerprint check@localhost | awk -F: '$1 == "fpr"
 openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Vorlanth release check" \
   -addext keyUsage=critical,digitalSignature -addext extendedKeyUsage=codeSigning \
   -keyout "$work/sign-key.pem" -out "$work/sign-cert.pem" 2>/dev/null
+# The release key README.md publishes is this run's key in this clone.
+published=$(cd "$work/first" && published_release_key)
+if [[ $published != "$placeholder_release_key" ]]; then
+  sed -i "s/^Release key fingerprint: \`$published\`/Release key fingerprint: \`$gpg_key\`/" \
+    "$work/first/README.md"
+  git -C "$work/first" -c user.name=check -c user.email=check@localhost commit -qam "this run's key"
+fi
 # Stale files of other versions, which dist/ must not keep: one older, one
 # whose version starts with this one's.
 touch "$work/first/dist/vorlanth-0.0.9-setup.exe" "$work/first/dist/vorlanth_${version}.1_amd64.deb"
@@ -160,6 +182,12 @@ touch "$work/first/dist/vorlanth-0.0.9-setup.exe" "$work/first/dist/vorlanth_${v
   VORLANTH_SIGN_KEY=$work/sign-key.pem && scripts/package.sh && scripts/windows-release.sh) \
   >"$work/signed.log" 2>&1 || { tail -n 30 "$work/signed.log" >&2; failed "the signed release did not build"; }
 signed=$work/first/dist
+[[ $published != "$placeholder_release_key" ]] ||
+  grep -q "^WARNING: README.md publishes no release key yet" "$work/signed.log" ||
+  failed "the release was signed with the placeholder in README.md and no warning"
+version=$(sed -n 's/^Version: //p' "$signed"/vorlanth_*.buildinfo)
+mapfile -t expected_files < <({ release_files "$version"; echo SHA256SUMS; } | sort)
+expected_files=$(printf '%s\n' "${expected_files[@]}")
 [[ $(ls "$signed" | sort) == "$(printf '%s\n' $expected_files SHA256SUMS.asc | sort)" ]] ||
   failed "the signed dist/ holds $(ls "$signed")"
 gpg --batch --verify "$signed/SHA256SUMS.asc" "$signed/SHA256SUMS" 2>"$work/gpg.log" &&
@@ -175,6 +203,15 @@ done
 grep -qF " SHA256SUMS.asc: gpg key $gpg_key" "$signed/vorlanth_$version.buildinfo" ||
   failed "the signed release's build record does not name its gpg key"
 echo "SHA256SUMS.asc: good signature"
+# With another key than the one README.md publishes, nothing is signed.
+sed -i "s/^Release key fingerprint: \`[0-9A-F]*\`/Release key fingerprint: \`${gpg_key//?/F}\`/" \
+  "$work/first/README.md"
+(cd "$work/first" && VORLANTH_GPG_KEY=$gpg_key && source scripts/lib/release.sh && sign_checksums dist) \
+  >"$work/other-key.log" 2>&1 && failed "SHA256SUMS was signed with a key README.md does not publish"
+grep -q "^refused: the gpg key $gpg_key is not the release key README.md publishes" "$work/other-key.log" ||
+  failed "signing with another key was not refused as such: $(cat "$work/other-key.log")"
+git -C "$work/first" checkout -q README.md
+echo "a key README.md does not publish: refused"
 
 echo "== the third-party notices in the package and the zip"
 dpkg-deb --fsys-tarfile dist/vorlanth_*_amd64.deb | tar -xO ./usr/share/doc/vorlanth/copyright \
@@ -196,6 +233,10 @@ mapfile -t debian_flags < <(debian_build_flags)
 cmake -S . -B build-release-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLANTH_WERROR=ON \
   "${debian_flags[@]}" >/dev/null
 cmake --build build-release-check ${JOBS:+--parallel "$JOBS"}
+# Debian's flags as dpkg-buildflags gives them: no optimisation of CMake's
+# own after them.
+optimisations=$(grep -o ' -O[0-9s]* ' build-release-check/compile_commands.json | sort -u | tr -d ' ')
+[[ $optimisations == -O2 ]] || failed "the Release build compiles with $optimisations, not Debian's -O2"
 cmake -S . -B build-win32-release-check -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVORLANTH_WERROR=ON -DVORLANTH_BUILD_TESTS=OFF >/dev/null
 cmake --build build-win32-release-check ${JOBS:+--parallel "$JOBS"}
@@ -204,4 +245,6 @@ if grep -qx 'placeholder: ON' build-release-check/vorlanth-identity.txt; then
   echo "WARNING: the identity in cmake/identity.cmake is a placeholder, not for a real release:" >&2
   grep -v '^placeholder' build-release-check/vorlanth-identity.txt | sed 's/^/WARNING:   /' >&2
 fi
+[[ $(published_release_key) != "$placeholder_release_key" ]] ||
+  echo "WARNING: README.md publishes no release key fingerprint yet (a placeholder)" >&2
 echo "Releases reproducible and checked, Release builds without warnings: $(ls dist | tr '\n' ' ')"

@@ -20,6 +20,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib/release.sh
 use_standard_modes
 refuse_uncommitted_changes
+[[ -z ${VORLANTH_GPG_KEY:-} ]] || require_release_key "$VORLANTH_GPG_KEY"
 scripts/setup.sh
 use_commit_time
 mapfile -t debian_flags < <(debian_build_flags)

@@ -111,8 +111,7 @@ authenticode_given() { [[ -n ${VORLANTH_SIGN_CERT:-} && -n ${VORLANTH_SIGN_KEY:-
 # signing_record prints what signs this release, for its build record.
 signing_record() {
   if [[ -n ${VORLANTH_GPG_KEY:-} ]]; then
-    echo " SHA256SUMS.asc: gpg key $(gpg --with-colons --fingerprint "$VORLANTH_GPG_KEY" |
-      awk -F: '$1 == "fpr" { print $10; exit }')"
+    echo " SHA256SUMS.asc: gpg key $(gpg_fingerprint "$VORLANTH_GPG_KEY")"
   else
     echo " SHA256SUMS: unsigned"
   fi
@@ -125,14 +124,45 @@ signing_record() {
   fi
 }
 
+# The fingerprint README.md publishes for the release key, and the one that
+# stands for it until the owner's key exists.
+published_release_key() {
+  sed -n 's/^Release key fingerprint: `\([0-9A-F]*\)`.*/\1/p' README.md
+}
+readonly placeholder_release_key=0000000000000000000000000000000000000000
+
+# gpg_fingerprint KEY prints the fingerprint of the gpg key KEY.
+gpg_fingerprint() {
+  gpg --with-colons --fingerprint "$1" | awk -F: '$1 == "fpr" { print $10; exit }'
+}
+
+# require_release_key KEY stops the script unless KEY is the release key
+# README.md publishes (technicians check the signature against that one);
+# while README.md holds the placeholder, it warns instead.
+require_release_key() {
+  local fingerprint published
+  fingerprint=$(gpg_fingerprint "$1")
+  published=$(published_release_key)
+  if [[ $published == "$placeholder_release_key" ]]; then
+    echo "WARNING: README.md publishes no release key yet (a placeholder): nobody can check" \
+      "that $fingerprint is the developers'" >&2
+  elif [[ $fingerprint != "$published" ]]; then
+    echo "refused: the gpg key $fingerprint is not the release key README.md publishes," \
+      "${published:-none}" >&2
+    exit 1
+  fi
+}
+
 # sign_checksums DIR signs DIR/SHA256SUMS with VORLANTH_GPG_KEY, when
-# given, into DIR/SHA256SUMS.asc (detached, armoured).
+# given, into DIR/SHA256SUMS.asc (detached, armoured): only with the
+# release key README.md publishes.
 sign_checksums() {
   rm -f "$1/SHA256SUMS.asc"
   if [[ -z ${VORLANTH_GPG_KEY:-} ]]; then
     echo "unsigned: no VORLANTH_GPG_KEY given, $1/SHA256SUMS is not signed"
     return 0
   fi
+  require_release_key "$VORLANTH_GPG_KEY"
   gpg --batch --yes --local-user "$VORLANTH_GPG_KEY" --armor --detach-sign \
     --output "$1/SHA256SUMS.asc" "$1/SHA256SUMS"
   echo "signed: $1/SHA256SUMS.asc"
