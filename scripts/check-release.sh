@@ -87,9 +87,11 @@ quad=$(cmake -DSOURCE="$PWD" -P cmake/print-version.cmake | sed -n 2p)
 mapfile -t expected_files < <({ release_files "$version"; echo SHA256SUMS; } | sort)
 expected_files=$(printf '%s\n' "${expected_files[@]}")
 [[ $(ls "$first" | sort) == "$expected_files" ]] || failed "dist/ holds $(ls "$first"), not one release"
-[[ $(dpkg-deb -f "$first/vorlanth_${version}_amd64.deb" Version) == "$version" ]] ||
-  failed "the package's version is not $version"
-dpkg-deb -x "$first/vorlanth_${version}_amd64.deb" "$work/installed"
+for package in vorlanth vorlanth-cli; do
+  [[ $(dpkg-deb -f "$first/${package}_${version}_amd64.deb" Version) == "$version" ]] ||
+    failed "the version of $package is not $version"
+  dpkg-deb -x "$first/${package}_${version}_amd64.deb" "$work/installed"
+done
 for program in vorlanth-cli vorlanth-modsim; do
   said=$("$work/installed/usr/bin/$program" --version)
   [[ $said == "$program $version (commit $commit)" ]] || failed "$program --version says: $said"
