@@ -92,6 +92,16 @@ for package in vorlanth vorlanth-cli; do
     failed "the version of $package is not $version"
   dpkg-deb -x "$first/${package}_${version}_amd64.deb" "$work/installed"
 done
+# A snapshot's changelog starts with its own entry, as dch --snapshot writes one.
+for package in vorlanth vorlanth-cli; do
+  head=$(gunzip -c "$work/installed/usr/share/doc/$package/changelog.gz" | head -n 3)
+  if [[ -z ${tag:-} ]]; then
+    [[ $head == "vorlanth ($version) UNRELEASED; urgency=medium"$'\n\n'"  ** SNAPSHOT build @$commit **" ]] ||
+      failed "the changelog of $package does not start with the snapshot $version: $head"
+  else
+    [[ $head == "vorlanth ($version) "* ]] || failed "the changelog of $package does not start with $version"
+  fi
+done
 for program in vorlanth-cli vorlanth-modsim; do
   said=$("$work/installed/usr/bin/$program" --version)
   [[ $said == "$program $version (commit $commit)" ]] || failed "$program --version says: $said"
@@ -127,7 +137,8 @@ git archive HEAD | tar -x -C "$work/archive"
 if [[ -z ${tag:-} ]]; then
   (cd "$work/archive" && scripts/package.sh) >"$work/archive.log" 2>&1 &&
     failed "scripts/package.sh built a source archive of a snapshot"
-  grep -q "This source archive is of commit $commit, which is not the release" "$work/archive.log" ||
+  # CMake wraps its messages: the words, whatever the lines.
+  tr -s ' \n' '  ' <"$work/archive.log" | grep -q "This source archive is of commit $commit, which is not the release" ||
     failed "scripts/package.sh did not say why it refused the archive: $(tail -n 5 "$work/archive.log")"
   echo "refused, saying how a release is built"
 fi

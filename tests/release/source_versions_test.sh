@@ -26,7 +26,8 @@ commits+=("$(git -C "$work/clone" rev-parse HEAD)")
 # refused WHAT PATTERN DIR: the build of DIR fails, saying PATTERN.
 refused() {
   ! built_version "$3" >"$work/said" 2>&1 || fail "$1 was built as $(head -n 1 "$work/said")"
-  grep -q "$2" "$work/said" || fail "$1 was refused without saying \"$2\": $(cat "$work/said")"
+  # CMake wraps its messages: the words, whatever the lines.
+  tr -s ' \n' '  ' <"$work/said" | grep -qF "$2" || fail "$1 was refused without saying \"$2\": $(cat "$work/said")"
   echo "$1: refused"
 }
 
