@@ -138,7 +138,8 @@ if [[ -z ${tag:-} ]]; then
   (cd "$work/archive" && scripts/package.sh) >"$work/archive.log" 2>&1 &&
     failed "scripts/package.sh built a source archive of a snapshot"
   # CMake wraps its messages: the words, whatever the lines.
-  tr -s ' \n' '  ' <"$work/archive.log" | grep -q "This source archive is of commit $commit, which is not the release" ||
+  tr -s ' \n' '  ' <"$work/archive.log" |
+    grep "This source archive is of commit $commit, which is not the release" >/dev/null ||
     failed "scripts/package.sh did not say why it refused the archive: $(tail -n 5 "$work/archive.log")"
   echo "refused, saying how a release is built"
 fi
@@ -158,7 +159,7 @@ for build in build-release build-win32-release; do
   while read -r compiler; do
     grep -qxF " $compiler: $("$compiler" --version 2>&1 | head -n 1)" "$record" ||
       failed "the build record does not name $compiler as it says it is"
-    package=$(command -v "$compiler" | owning_packages | head -n 1)
+    package=$(command -v "$compiler" | owning_packages | sed -n 1p)
     grep -qF " $package (= " "$record" || failed "the build record has no $package, of $compiler"
   done < <(cd "$work/first" && build_compilers "$build")
 done

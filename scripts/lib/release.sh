@@ -178,7 +178,9 @@ package_versions() {
 # merged /usr, /usr/bin/gzip is the /bin/gzip of its package, and the
 # other way round.
 owning_packages() {
-  LC_ALL=C sort -u | tee >(xargs -r realpath -qe -- 2>/dev/null) |
+  local paths
+  paths=$(LC_ALL=C sort -u)
+  { echo "$paths" && xargs -r realpath -qe -- <<<"$paths" 2>/dev/null; } |
     awk '{ print } /^\/usr\/(s?bin|lib(32|64)?)\// { print substr($0, 5) }
       /^\/(s?bin|lib(32|64)?)\// { print "/usr" $0 }' | LC_ALL=C sort -u |
     xargs -r dpkg-query -S 2>/dev/null | grep -v '^diversion ' | sed 's/: .*//' | tr ', ' '\n\n' |
@@ -251,7 +253,7 @@ build_tools() {
   done < <(release_builds "$1") | LC_ALL=C sort -u
   echo "$(cmake --version | head -n 1)"
   echo "ninja $(ninja --version)"
-  ! release_builds "$1" | grep -qx build-win32-release || echo "NSIS $(makensis -VERSION)"
+  ! release_builds "$1" | grep -x build-win32-release >/dev/null || echo "NSIS $(makensis -VERSION)"
   ! authenticode_given || echo "$(osslsigncode --version 2>&1 | head -n 2 | tr -s '\n\t' '  ')"
 }
 

@@ -27,7 +27,7 @@ commits+=("$(git -C "$work/clone" rev-parse HEAD)")
 refused() {
   ! built_version "$3" >"$work/said" 2>&1 || fail "$1 was built as $(head -n 1 "$work/said")"
   # CMake wraps its messages: the words, whatever the lines.
-  tr -s ' \n' '  ' <"$work/said" | grep -qF "$2" || fail "$1 was refused without saying \"$2\": $(cat "$work/said")"
+  tr -s ' \n' '  ' <"$work/said" | grep -F "$2" >/dev/null || fail "$1 was refused without saying \"$2\": $(cat "$work/said")"
   echo "$1: refused"
 }
 
