@@ -180,11 +180,11 @@ package_versions() {
 owning_packages() {
   local paths
   paths=$(LC_ALL=C sort -u)
-  { echo "$paths" && xargs -r realpath -qe -- <<<"$paths" 2>/dev/null; } |
+  { echo "$paths" && { xargs -r realpath -qe -- <<<"$paths" 2>/dev/null || true; }; } |
     awk '{ print } /^\/usr\/(s?bin|lib(32|64)?)\// { print substr($0, 5) }
       /^\/(s?bin|lib(32|64)?)\// { print "/usr" $0 }' | LC_ALL=C sort -u |
-    xargs -r dpkg-query -S 2>/dev/null | grep -v '^diversion ' | sed 's/: .*//' | tr ', ' '\n\n' |
-    grep -v '^$' | LC_ALL=C sort -u
+    { xargs -r dpkg-query -S 2>/dev/null || true; } | sed '/^diversion /d; s/: .*//' | tr ', ' '\n\n' |
+    sed '/^$/d' | LC_ALL=C sort -u
 }
 
 # release_builds VERSION prints the build folders of this release: those of
