@@ -85,8 +85,10 @@ set(signing OFF)
 if(VORLANTH_SIGN_CERT AND VORLANTH_SIGN_KEY)
   find_program(OSSLSIGNCODE osslsigncode REQUIRED)
   set(signing ON)
+  # A pkcs11: URI has semicolons, which would split it as a CMake list.
+  string(REPLACE ";" "$<SEMICOLON>" sign_key "${VORLANTH_SIGN_KEY}")
   list(APPEND VORLANTH_NSIS_OPTIONS "-DSIGN_SCRIPT=${sign_script}"
-       "-DSIGN_CERT=${VORLANTH_SIGN_CERT}" "-DSIGN_KEY=${VORLANTH_SIGN_KEY}"
+       "-DSIGN_CERT=${VORLANTH_SIGN_CERT}" "-DSIGN_KEY=${sign_key}"
        "-DSIGN_TSA=${VORLANTH_SIGN_TSA}" "-DSIGN_PKCS11_MODULE=${VORLANTH_SIGN_PKCS11_MODULE}")
   # A key on a token is no file to depend on.
   set(sign_key_file)
@@ -105,7 +107,7 @@ foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
     set(signed "${release_dir}/signed/${program}.exe")
     add_custom_command(OUTPUT "${signed}"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${release_dir}/signed"
-      COMMAND bash "${sign_script}" "${VORLANTH_SIGN_CERT}" "${VORLANTH_SIGN_KEY}"
+      COMMAND bash "${sign_script}" "${VORLANTH_SIGN_CERT}" "${sign_key}"
               "${VORLANTH_SIGN_TSA}" "${VORLANTH_SIGN_PKCS11_MODULE}"
               "$<TARGET_FILE:${program}>" "${signed}"
       DEPENDS ${program} "${sign_script}" "${VORLANTH_SIGN_CERT}" ${sign_key_file}

@@ -10,8 +10,11 @@
 #     or, when allowed, builds a version that says +dirty;
 #   - the build record names the commit, the tools and the packages;
 #   - the signing step: with a key and a certificate made for this run
-#     only, SHA256SUMS.asc and the Authenticode signatures of the programs
-#     and the installer verify, and dist/ holds that one release only;
+#     only (the Authenticode key on a SoftHSM token), SHA256SUMS.asc and
+#     the Authenticode signatures of the programs and the installer
+#     verify, and dist/ holds that one release only; the scripts refuse a
+#     gpg key README.md does not publish, and warn while it publishes a
+#     placeholder;
 #   - the Debian package, as the second clone built it, passes its checks
 #     (scripts/check-package.sh, lintian among them), and
 #     the licences of the code compiled into the programs travel with the
@@ -182,6 +185,17 @@ gpg_key=$(gpg --with-colons --fingerprint check@localhost | awk -F: '$1 == "fpr"
 openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Vorlanth release check" \
   -addext keyUsage=critical,digitalSignature -addext extendedKeyUsage=codeSigning \
   -keyout "$work/sign-key.pem" -out "$work/sign-cert.pem" 2>/dev/null
+# The Authenticode key on a PKCS#11 token, as a CA hands one out: SoftHSM's.
+pkcs11_module=/usr/lib/softhsm/libsofthsm2.so
+export SOFTHSM2_CONF=$work/softhsm2.conf
+mkdir "$work/tokens"
+echo "directories.tokendir = $work/tokens" >"$SOFTHSM2_CONF"
+softhsm2-util --init-token --free --label vorlanth-check --so-pin 87654321 --pin 1234 >/dev/null
+openssl pkcs8 -topk8 -nocrypt -in "$work/sign-key.pem" -outform DER -out "$work/sign-key.der"
+pkcs11-tool --module "$pkcs11_module" --token-label vorlanth-check --login --pin 1234 \
+  --write-object "$work/sign-key.der" --type privkey --id 01 --label signing >/dev/null 2>&1 ||
+  failed "the signing key did not go onto the token"
+rm "$work/sign-key.der" "$work/sign-key.pem"
 # The release key README.md publishes is this run's key in this clone.
 published=$(cd "$work/first" && published_release_key)
 if [[ $published != "$placeholder_release_key" ]]; then
@@ -193,7 +207,8 @@ fi
 # whose version starts with this one's.
 touch "$work/first/dist/vorlanth-0.0.9-setup.exe" "$work/first/dist/vorlanth_${version}.1_amd64.deb"
 (cd "$work/first" && export VORLANTH_GPG_KEY=$gpg_key VORLANTH_SIGN_CERT=$work/sign-cert.pem \
-  VORLANTH_SIGN_KEY=$work/sign-key.pem && scripts/package.sh && scripts/windows-release.sh) \
+  VORLANTH_SIGN_KEY="pkcs11:token=vorlanth-check;object=signing;type=private;pin-value=1234" \
+  VORLANTH_SIGN_PKCS11_MODULE=$pkcs11_module && scripts/package.sh && scripts/windows-release.sh) \
   >"$work/signed.log" 2>&1 || { tail -n 30 "$work/signed.log" >&2; failed "the signed release did not build"; }
 signed=$work/first/dist
 [[ $published != "$placeholder_release_key" ]] ||

@@ -239,6 +239,8 @@ build_packages() {
   {
     while read -r build; do build_inputs "$build" && release_tools "$build"; done < <(release_builds "$1")
     ! authenticode_given || command -v osslsigncode
+    # A key on a token: the token's library.
+    [[ -z ${VORLANTH_SIGN_PKCS11_MODULE:-} ]] || echo "$VORLANTH_SIGN_PKCS11_MODULE"
   } | owning_packages
 }
 
