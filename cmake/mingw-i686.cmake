@@ -17,9 +17,21 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# libgcc, libstdc++ and winpthread go into the executable. The PE header's
-# time stamp stays 0, so that the same sources give the same bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+# A stack protector, as Debian's own builds have (libssp goes in with the
+# rest).
+set(CMAKE_C_FLAGS_INIT "-fstack-protector-strong")
+set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong")
+# libgcc, libstdc++, winpthread and libssp go into the executable. The link
+# writes no time into the PE header; the split of the debug information
+# (objcopy) writes SOURCE_DATE_EPOCH's there, which the release scripts
+# set, so that the same sources give the same bytes. The header says what
+# the installer's own (NSIS's) says of it: a subsystem of Windows Vista
+# and later, relocatable, no code run from data, aware of terminal
+# services.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-fstack-protector-strong -static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp \
+-Wl,--major-subsystem-version,6,--minor-subsystem-version,0 \
+-Wl,--dynamicbase,--nxcompat,--tsaware")
 
 # Test programs (and GoogleTest's discovery of their cases) run under Wine,
 # in a Wine prefix of the build directory's own.

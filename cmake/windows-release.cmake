@@ -16,9 +16,11 @@
 # and offers
 # vorlanth_add_installer().
 #
-# With VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY (a code-signing certificate
-# and its key, PEM) the programs in the zip and the installer, the
-# installer and its uninstaller are signed with Authenticode.
+# With VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY (a code-signing certificate,
+# PEM, and its key: a PEM file, or a pkcs11: URI on a token that
+# VORLANTH_SIGN_PKCS11_MODULE reaches) the programs in the zip and the
+# installer, the installer and its uninstaller are signed with
+# Authenticode, timestamped by VORLANTH_SIGN_TSA when it is given.
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
 
 vorlanth_add_version_resource(vorlanth "Vorlanth: finds the NTP slave clocks on a LAN and sets them up")
@@ -73,14 +75,26 @@ file(GENERATE OUTPUT "${release_dir}/THIRD-PARTY-NOTICES.txt" CONTENT "${notices
      NEWLINE_STYLE CRLF)
 
 set(VORLANTH_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate (PEM) for Authenticode")
-set(VORLANTH_SIGN_KEY "" CACHE FILEPATH "The private key (PEM) of VORLANTH_SIGN_CERT")
+set(VORLANTH_SIGN_KEY "" CACHE STRING
+    "The private key of VORLANTH_SIGN_CERT: a PEM file, or a pkcs11: URI of it on a token")
+set(VORLANTH_SIGN_PKCS11_MODULE "" CACHE FILEPATH
+    "The PKCS#11 library of the token VORLANTH_SIGN_KEY names with a pkcs11: URI")
+set(VORLANTH_SIGN_TSA "" CACHE STRING "The URL of the RFC 3161 time-stamping authority")
 set(sign_script "${CMAKE_CURRENT_LIST_DIR}/authenticode-sign.sh")
 set(signing OFF)
 if(VORLANTH_SIGN_CERT AND VORLANTH_SIGN_KEY)
   find_program(OSSLSIGNCODE osslsigncode REQUIRED)
   set(signing ON)
+  # A pkcs11: URI has semicolons, which would split it as a CMake list.
+  string(REPLACE ";" "$<SEMICOLON>" sign_key "${VORLANTH_SIGN_KEY}")
   list(APPEND VORLANTH_NSIS_OPTIONS "-DSIGN_SCRIPT=${sign_script}"
-       "-DSIGN_CERT=${VORLANTH_SIGN_CERT}" "-DSIGN_KEY=${VORLANTH_SIGN_KEY}")
+       "-DSIGN_CERT=${VORLANTH_SIGN_CERT}" "-DSIGN_KEY=${sign_key}"
+       "-DSIGN_TSA=${VORLANTH_SIGN_TSA}" "-DSIGN_PKCS11_MODULE=${VORLANTH_SIGN_PKCS11_MODULE}")
+  # A key on a token is no file to depend on.
+  set(sign_key_file)
+  if(NOT VORLANTH_SIGN_KEY MATCHES "^pkcs11:")
+    set(sign_key_file "${VORLANTH_SIGN_KEY}")
+  endif()
 elseif(VORLANTH_SIGN_CERT OR VORLANTH_SIGN_KEY)
   message(FATAL_ERROR "Authenticode needs both VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY")
 endif()
@@ -93,9 +107,10 @@ foreach(program IN LISTS VORLANTH_RELEASE_PROGRAMS)
     set(signed "${release_dir}/signed/${program}.exe")
     add_custom_command(OUTPUT "${signed}"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${release_dir}/signed"
-      COMMAND bash "${sign_script}" "${VORLANTH_SIGN_CERT}" "${VORLANTH_SIGN_KEY}"
+      COMMAND bash "${sign_script}" "${VORLANTH_SIGN_CERT}" "${sign_key}"
+              "${VORLANTH_SIGN_TSA}" "${VORLANTH_SIGN_PKCS11_MODULE}"
               "$<TARGET_FILE:${program}>" "${signed}"
-      DEPENDS ${program} "${sign_script}" "${VORLANTH_SIGN_CERT}" "${VORLANTH_SIGN_KEY}"
+      DEPENDS ${program} "${sign_script}" "${VORLANTH_SIGN_CERT}" ${sign_key_file}
       COMMENT "Signing ${program}.exe" VERBATIM)
     list(APPEND program_files "${signed}")
   else()

@@ -3,7 +3,8 @@
 # minimal Debian 12 root (debootstrap --variant=minbase, nothing else), and
 # tries the installed programs there:
 #   - apt-get install --no-install-recommends ./vorlanth_<version>_amd64.deb
-#     pulls in what it needs, a font with Chinese characters among it;
+#     ./vorlanth-cli_<version>_amd64.deb (beside it) pulls in what they
+#     need, a font with Chinese characters among it;
 #   - vorlanth --version and vorlanth-cli --version print the package's version
 #     and the commit it was built from;
 #   - without a display, vorlanth says so in one line and exits with 1;
@@ -54,7 +55,9 @@ make_root_and_check() {
     fail "debootstrap failed (log: $root.debootstrap.log)"
   rm -f "$root.debootstrap.log"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
-  cp "$package" "$root/tmp/"
+  # The window's package with the command line's, which it depends on.
+  cp "$package" "$(dirname "$package")/$(basename "$package" | sed 's/^vorlanth_/vorlanth-cli_/')" \
+    "$root/tmp/"
   cp "$0" "$root$inside_root"
   mkdir "$root/tmp/lib"
   cp scripts/lib/*.sh "$root/tmp/lib/"
@@ -75,6 +78,7 @@ install_and_check() {
   echo "== apt-get install --no-install-recommends ./$(basename "$package")"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package" \
+    "$(dirname "$package")/$(basename "$package" | sed 's/^vorlanth_/vorlanth-cli_/')" \
     >/tmp/apt.log 2>&1 || { tail -n 20 /tmp/apt.log; fail "the package did not install"; }
   grep -c '^Setting up' /tmp/apt.log | xargs printf '%s packages set up\n'
 

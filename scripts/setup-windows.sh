@@ -2,7 +2,8 @@
 # Installs what the 32-bit Windows build and its tests need on Debian 12:
 # the mingw-w64 cross compiler for i686, 32-bit Wine to run the results and
 # NSIS and zip for the installer and the portable zip, osslsigncode to sign
-# the programs and the installer.
+# the programs and the installer (with OpenSSL's PKCS#11 engine, for a key
+# on a token; SoftHSM and opensc's pkcs11-tool make one for its test).
 # Safe to run again: it only calls apt when something is missing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
   nsis zip osslsigncode
+  libengine-pkcs11-openssl softhsm2 opensc
 )
 
 # --list prints the packages, one a line, and installs nothing.

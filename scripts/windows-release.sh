@@ -7,7 +7,10 @@
 #   dist/vorlanth_<version>.buildinfo    the build record
 # and writes dist/SHA256SUMS anew (signed as scripts/package.sh does; the
 # programs and the installer are signed with Authenticode when
-# VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY are given). dist/ holds one
+# VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY are given, timestamped by the
+# authority at VORLANTH_SIGN_TSA, the key on a token when it is a pkcs11:
+# URI and VORLANTH_SIGN_PKCS11_MODULE the token's library:
+# scripts/lib/release.sh). dist/ holds one
 # release, and uncommitted changes are refused, as scripts/package.sh
 # says. Installs what is missing, then
 # cross-builds a release build of its own in build-win32-release
@@ -21,14 +24,18 @@ cd "$(dirname "$0")/.."
 source scripts/lib/release.sh
 use_standard_modes
 refuse_uncommitted_changes
+[[ -z ${VORLANTH_GPG_KEY:-} ]] || require_release_key "$VORLANTH_GPG_KEY"
 scripts/setup.sh
 use_commit_time
 signing=()
 if authenticode_given; then
-  signing=(-DVORLANTH_SIGN_CERT="$(realpath "$VORLANTH_SIGN_CERT")"
-    -DVORLANTH_SIGN_KEY="$(realpath "$VORLANTH_SIGN_KEY")")
+  key=$VORLANTH_SIGN_KEY
+  [[ $key == pkcs11:* ]] || key=$(realpath "$key")
+  signing=(-DVORLANTH_SIGN_CERT="$(realpath "$VORLANTH_SIGN_CERT")" -DVORLANTH_SIGN_KEY="$key"
+    -DVORLANTH_SIGN_TSA="${VORLANTH_SIGN_TSA:-}"
+    -DVORLANTH_SIGN_PKCS11_MODULE="${VORLANTH_SIGN_PKCS11_MODULE:-}")
 else
-  signing=(-DVORLANTH_SIGN_CERT= -DVORLANTH_SIGN_KEY=)
+  signing=(-DVORLANTH_SIGN_CERT= -DVORLANTH_SIGN_KEY= -DVORLANTH_SIGN_TSA= -DVORLANTH_SIGN_PKCS11_MODULE=)
   echo "unsigned: no VORLANTH_SIGN_CERT and VORLANTH_SIGN_KEY given, the Windows programs are not signed"
 fi
 cmake -S . -B build-win32-release -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \

@@ -2,10 +2,11 @@
 ; user of the PC, adds a Start-menu entry and an uninstaller that Windows'
 ; list of installed programs knows. Built by the Windows build with
 ;
-;   makensis -INPUTCHARSET UTF8 -DVERSION=0.1 -DVERSION_QUAD=0.1.0.0
+;   makensis -INPUTCHARSET UTF8 -DVERSION=0.1 -DVERSION_QUAD=0.1.0.65535
 ;            -DSTAGE=<folder with the programs, README.txt and THIRD-PARTY-NOTICES.txt>
 ;            -DICON=<vorlanth.ico> -DOUTFILE=<setup.exe> [-DWITH_CLI] [-DHOMEPAGE=<url>]
-;            [-DSIGN_SCRIPT=<authenticode-sign.sh> -DSIGN_CERT=<cert> -DSIGN_KEY=<key>]
+;            [-DSIGN_SCRIPT=<authenticode-sign.sh> -DSIGN_CERT=<cert> -DSIGN_KEY=<key>
+;             -DSIGN_TSA=<url or empty> -DSIGN_PKCS11_MODULE=<library or empty>]
 ;            vorlanth.nsi
 ;
 ; Silent use: setup.exe /S [/D=C:\other\folder], and
@@ -20,8 +21,8 @@
 Unicode true
 !ifdef SIGN_SCRIPT
   ; Authenticode on the installer and on the uninstaller it carries.
-  !finalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "%1"' = 0
-  !uninstfinalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "%1"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "${SIGN_TSA}" "${SIGN_PKCS11_MODULE}" "%1"' = 0
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "${SIGN_CERT}" "${SIGN_KEY}" "${SIGN_TSA}" "${SIGN_PKCS11_MODULE}" "%1"' = 0
 !endif
 SetCompressor /SOLID lzma
 
@@ -29,6 +30,7 @@ SetCompressor /SOLID lzma
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "WordFunc.nsh"
+!include "version_order.nsh"
 
 !define PRODUCT "Vorlanth"
 !define PUBLISHER "The Vorlanth developers"
@@ -51,6 +53,8 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Vorlanth"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
+; Drawn sharp at the system's DPI, as the programs are, not stretched.
+ManifestDPIAware true
 
 VIProductVersion "${VERSION_QUAD}"
 VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
@@ -138,7 +142,7 @@ Function RefuseDowngrade
   ${If} $0 == ""
     Return
   ${EndIf}
-  ${VersionCompare} "${VERSION_QUAD}" "$0" $1
+  !insertmacro VORLANTH_VERSION_ORDER "${VERSION_QUAD}" "$0" $1
   ${If} $1 == 2
     MessageBox MB_YESNO|MB_ICONQUESTION "$(DOWNGRADE)" /SD IDNO IDYES downgrade
     SetErrorLevel ${EXIT_REFUSED}

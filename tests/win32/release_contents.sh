@@ -6,6 +6,11 @@
 #       each program carries the icon ICO, a version resource with the
 #       product name, VERSION (QUAD as numbers), its commit, its file name
 #       and a description, and a manifest that runs it as the invoking user
+#   release_contents.sh headers SETUP.exe PROGRAM.exe...
+#       each program's PE header names a current subsystem (Windows Vista
+#       or later) and every flag the installer's (NSIS's own stub's) has,
+#       and its code has a stack protector (PROGRAM.exe.debug, its
+#       symbols, shows it); the installer's manifest makes it DPI-aware
 #   release_contents.sh zip ZIP VERSION PROGRAM.exe...
 #       ZIP holds exactly a folder vorlanth-VERSION-win32 with the programs,
 #       byte for byte, a README.txt that Notepad shows right and the
@@ -64,6 +69,30 @@ check_resources() {
   echo "the programs carry the icon, the version $version and the manifest"
 }
 
+# The flags of a PE file's DllCharacteristics, one a line.
+pe_flags() {
+  i686-w64-mingw32-objdump -p "$1" | sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' |
+    sed -n 's/^\t\+\([A-Z_]\+\)$/\1/p' | sort
+}
+
+check_headers() {
+  local setup=$1 program name major missing
+  shift
+  [[ -n $(pe_flags "$setup") ]] || fail "the installer's header has no flags"
+  wrestool -x --raw --type=24 "$setup" >"$work/setup.manifest" || fail "the installer has no manifest"
+  grep -q '<dpiAware[^>]*>true</dpiAware>' "$work/setup.manifest" || fail "the installer is not DPI-aware"
+  for program in "$@"; do
+    name=$(basename "$program")
+    major=$(i686-w64-mingw32-objdump -p "$program" | awk '$1 == "MajorSubsystemVersion" { print $2 }')
+    ((major >= 6)) || fail "$name: its subsystem version is $major, of Windows before Vista"
+    missing=$(comm -23 <(pe_flags "$setup") <(pe_flags "$program") | tr '\n' ' ')
+    [[ -z $missing ]] || fail "$name: its header lacks the installer's $missing"
+    i686-w64-mingw32-nm "$program.debug" | grep -E ' _*__stack_chk_fail$' >/dev/null ||
+      fail "$name: no stack protector"
+  done
+  echo "the programs' headers have what the installer's has, and a stack protector; the installer is DPI-aware"
+}
+
 check_zip() {
   local zip=$1 version=$2
   shift 2
@@ -106,6 +135,7 @@ check_zip() {
 
 case $1 in
   resources) shift && check_resources "$@" ;;
+  headers) shift && check_headers "$@" ;;
   zip) shift && check_zip "$@" ;;
   *) fail "unknown check $1" ;;
 esac
