@@ -210,6 +210,16 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ProblemIncomplete, "应答不完整（{1}/368字节）", "incomplete answer ({1} of 368 bytes)"},
     {Txt::ProblemSharedId, "{1}个模块共用此ID，本模块来自{2}",
      "ID shared by {1} modules, this one from {2}"},
+    {Txt::HeldForUnknownAddress,
+     "模块{2}可能占用任何地址（未找到，或其应答不含IP地址），因此本次不修改任何模块的地址；"
+     "{1}未发送（--move-despite-missing可强制执行）",
+     "module {2} may hold any address (not found, or its answer stopped before its IP), so no "
+     "module's address is changed in this run; {1} was not sent (--move-despite-missing does it "
+     "anyway)"},
+    {Txt::MovedDespiteUnknownAddress,
+     "已指定--move-despite-missing：尽管模块{1}可能占用任何地址，仍修改了地址",
+     "--move-despite-missing was given: addresses were moved though module {1} may hold any "
+     "address"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -424,6 +434,10 @@ constexpr auto kRows = std::to_array<TextRow>({
      "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
      "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
      "changed nor unchanged, with the values they planned"},
+    {Txt::HelpMoveDespiteMissing,
+     "即使计划中的某个模块未找到或其应答不含IP地址（它可能占用任何地址），仍修改模块的地址",
+     "move addresses even while a planned module was not found or its answer stopped before its "
+     "IP (it may hold any address)"},
     // Outcome words, table columns and the words of a report.
     {Txt::OutcomeChanged, "已修改", "changed"},
     {Txt::OutcomeUnchanged, "无需修改", "unchanged"},

@@ -163,6 +163,8 @@ enum class Txt {
   ConfirmProgress,
   ProblemIncomplete,
   ProblemSharedId,
+  HeldForUnknownAddress,
+  MovedDespiteUnknownAddress,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -281,6 +283,7 @@ enum class Txt {
   HelpDryRun,
   HelpReport,
   HelpRetry,
+  HelpMoveDespiteMissing,
   // Outcome words, table columns and the words of a report.
   OutcomeChanged,
   OutcomeUnchanged,

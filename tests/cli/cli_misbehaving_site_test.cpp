@@ -299,6 +299,48 @@ TEST_F(MisbehavingSiteTest, AModuleTakesAnAddressOnlyOnceItsHolderWasSeenToLeave
   EXPECT_THAT(ConfigureTargets(), ElementsAre(1, 2));
 }
 
+TEST_F(MisbehavingSiteTest, NoModuleIsMovedOntoAnAddressAModuleMayHold) {
+  // Module 1's answer stops after its address, module 2's before it.
+  StartModsim({"--module", "length=200", "--module", "length=150", "--count", "2"});
+  const CliRun onto_short = Cli({"apply", Write("plan.csv", "id,ip\n" + IdOf(3) + ",10.0.0.1\n"),
+                                 "--report", PathOf("report.csv")});
+  EXPECT_EQ(onto_short.status, kExitSomeFailed) << onto_short.err;
+  EXPECT_THAT(onto_short.err, HasSubstr(IdOf(3) +
+                                        ": not started: its new address 10.0.0.1 is "
+                                        "module " +
+                                        IdOf(1) + "'s"));
+  EXPECT_THAT(Read(PathOf("report.csv")), HasSubstr(IdOf(3) + ",not started,"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u) << "nothing sent";
+
+  // While a module the plan names may hold any address, no address moves;
+  // the rest of the plan goes ahead.
+  const std::string plan = Write("plan.csv", "id,name,ip\n" + IdOf(2) + ",,\n" + IdOf(3) +
+                                                 ",,10.0.0.9\n" + IdOf(4) + ",四号钟,\n");
+  const std::string held = IdOf(3) + ": not started: module " + IdOf(2) + " may hold any address";
+  const CliRun dry = Cli({"apply", plan, "--dry-run"});
+  EXPECT_THAT(dry.err, HasSubstr(held));
+  EXPECT_THAT(dry.err, HasSubstr(IdOf(4) + ": would change"));
+  const CliRun run = Cli({"apply", plan});
+  EXPECT_EQ(run.status, kExitSomeFailed) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(held));
+  EXPECT_THAT(run.err, HasSubstr(IdOf(4) + ": changed"));
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(4));
+  EXPECT_THAT(run.err, Not(HasSubstr("--move-despite-missing was given")));
+
+  // Given on purpose, the moves go ahead, and the summary says so.
+  const CliRun forced = Cli({"apply", plan, "--move-despite-missing"});
+  EXPECT_THAT(forced.err, HasSubstr(IdOf(3) + ": changed"));
+  EXPECT_THAT(forced.err, HasSubstr("--move-despite-missing was given: addresses were moved though "
+                                    "module " +
+                                    IdOf(2) + " may hold any address"));
+
+  // A module of the site that answers short still holds the address it shows.
+  StartModsim({"--module", "length=200", "--module", "ip=10.0.0.1"});
+  const CliRun check = Cli({"check", "--format", "csv"});
+  EXPECT_THAT(check.out, HasSubstr("warning,shared ip,,"));
+  EXPECT_THAT(check.out, HasSubstr("share IP address 10.0.0.1"));
+}
+
 TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
   StartModsim({"--count", "2"});
   const std::string swap =
@@ -323,9 +365,15 @@ TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
   // In a subnet of two addresses there is no free one.
   StartModsim({"--module", "ip=10.0.0.1,mask=255.255.255.252,gateway=10.0.0.2", "--module",
                "ip=10.0.0.2,mask=255.255.255.252,gateway=10.0.0.1"});
+  // The audit run first says the refusal in the same words.
+  const CliRun audit = Cli({"check", swap, "--format", "csv"});
+  EXPECT_EQ(audit.status, kExitSomeFailed);
+  const std::string words = "modules swap addresses (module " + IdOf(1) +
+                            " among them) and its subnet has no free address to do it through";
+  EXPECT_THAT(audit.out, HasSubstr("refusal,no free address,2," + IdOf(1) + "," + words));
   const CliRun refused = Cli({"apply", swap});
   EXPECT_EQ(refused.status, kExitRejected);
-  EXPECT_THAT(refused.err, HasSubstr("its subnet has no free address to do it through"));
+  EXPECT_THAT(refused.err, HasSubstr(words));
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
 }
 
