@@ -151,6 +151,9 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
           module.mask);
       continue;
     }
+    // Contiguous, yet the module would take every address for its own link:
+    // said as of a module the search finds with it.
+    if (change.mask_planned && module.mask == 0) add(Finding::MaskZero, module.mask);
     if ((change.ip_planned || change.mask_planned) && HasSubnetAddresses(module.mask)) {
       const std::uint32_t network = module.ip & module.mask;
       if (module.ip == network || module.ip == (network | ~module.mask)) {

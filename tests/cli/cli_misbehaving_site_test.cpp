@@ -480,6 +480,53 @@ TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) 
       << "the text does not say the severity again";
 }
 
+TEST_F(MisbehavingSiteTest, WhatCheckCallsUnusableOnAModuleApplyAndConfigureSayOfAPlan) {
+  // Module n (1 to 4) holds the row's value; the plan gives it to module n + 4.
+  const struct {
+    const char* live;
+    const char* column;
+    const char* value;
+    const char* keyword;
+    const char* words;  // "#" for the module's ID
+  } rows[] = {
+      {"mask=0.0.0.0", "mask", "0.0.0.0", "mask zero", "module # has subnet mask 0.0.0.0"},
+      {"ntp=0.0.0.0", "ntp", "0.0.0.0", "ntp server not a server",
+       "NTP server 0.0.0.0 of module # cannot be a time server"},
+      {"ntp=255.255.255.255", "ntp", "255.255.255.255", "ntp server not a server",
+       "NTP server 255.255.255.255 of module # cannot be a time server"},
+      {"gateway=10.0.0.4", "gateway", "10.0.0.8", "gateway is own address",
+       "is module #'s own address"},
+  };
+  const auto words = [](std::string text, const std::string& id) {
+    return text.replace(text.find('#'), 1, id);
+  };
+  std::vector<std::string> modsim;
+  std::string plan_text = "id,mask,ntp,gateway\n";
+  for (const auto& row : rows) {
+    modsim.insert(modsim.end(), {"--module", row.live});
+    const std::string column = row.column;
+    plan_text += IdOf(static_cast<int>(modsim.size() / 2) + 4) + "," +
+                 (column == "mask" ? row.value : "") + "," + (column == "ntp" ? row.value : "") +
+                 "," + (column == "gateway" ? row.value : "") + "\n";
+  }
+  modsim.insert(modsim.end(), {"--count", "4"});
+  StartModsim(modsim);
+  const std::string plan = Write("plan.csv", plan_text);
+  const CliRun check = Cli({"check", plan, "--format", "csv"});
+  const CliRun dry = Cli({"apply", plan, "--dry-run"});
+  for (int n = 1; n <= 4; ++n) {
+    const auto& row = rows[n - 1];
+    SCOPED_TRACE(row.live);
+    EXPECT_THAT(check.out, HasSubstr(std::string("warning,") + row.keyword + ",," + IdOf(n) + ","));
+    EXPECT_THAT(check.out, HasSubstr(words(row.words, IdOf(n))));
+    EXPECT_THAT(check.out, HasSubstr(std::string(row.keyword) + "," + std::to_string(n + 1) + "," +
+                                     IdOf(n + 4) + ","));
+    EXPECT_THAT(dry.err, HasSubstr(words(row.words, IdOf(n + 4))));
+  }
+  const CliRun configure = Cli({"configure", IdOf(5), "--mask", "0.0.0.0", "--no-verify"});
+  EXPECT_THAT(configure.err, HasSubstr(words(rows[0].words, IdOf(5))));
+}
+
 TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand) {
   StartModsim({"--module", "ip=10.1.0.9,name=大厅", "--module", "ip=10.0.0.30,name=大厅二",
                "--module", "ip=10.1.0.2,name=机房"});
