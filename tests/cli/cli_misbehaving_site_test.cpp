@@ -449,11 +449,15 @@ TEST_F(MisbehavingSiteTest, PlansThatNameTwoModulesInOneLineOrSetNothingAreRefus
       Write("mixed.csv", "id,mac,interval\n" + IdOf(1) + ",06:4D:53:00:00:02,700\n");
   const CliRun both = Cli({"apply", mixed});
   EXPECT_EQ(both.status, kExitRejected);
-  EXPECT_THAT(both.err, HasSubstr(mixed + ":2: its id " + IdOf(1) +
-                                  " and its mac 06:4D:53:00:00:02 name two modules: the module "
-                                  "with ID " +
-                                  IdOf(1) + " has module MAC 06:4D:53:00:00:01, " +
-                                  "06:4D:53:00:00:02 is module " + IdOf(2) + "'s"));
+  const std::string words = "its id " + IdOf(1) +
+                            " and its mac 06:4D:53:00:00:02 name two modules: the module "
+                            "with ID " +
+                            IdOf(1) + " has module MAC 06:4D:53:00:00:01, " +
+                            "06:4D:53:00:00:02 is module " + IdOf(2) + "'s";
+  EXPECT_THAT(both.err, HasSubstr(mixed + ":2: " + words));
+  // The audit run first refuses it in the same words.
+  EXPECT_THAT(Cli({"check", mixed, "--format", "csv"}).out,
+              HasSubstr("refusal,id and mac disagree,2," + IdOf(1) + ",\"" + words + "\""));
   // A report given for a plan: it has no setting column.
   const std::string report = Write("report.csv", "id,outcome,interval_before,interval_after\n" +
                                                      IdOf(1) + ",timeout,6000,6000\n");

@@ -241,15 +241,7 @@ bool ApplyRun::ResolveLines() {
 bool ApplyRun::IdAndMacAgree(const PlanLine& entry, const FoundModule& module) {
   const auto disagreement = IdAndMacDisagreement(entry, module, site_);
   if (!disagreement) return true;
-  const std::string mac = ModuleIdText(disagreement->planned_mac);
-  const std::string other = disagreement->mac_is_of == nullptr
-                                ? std::string()
-                                : Text(language_, Txt::MacIsModule, mac,
-                                       ModuleIdText(disagreement->mac_is_of->ModuleId()));
-  console_.Say(Located(entry.line) +
-               Text(language_, Txt::IdAndMacDisagree, ModuleIdText(disagreement->id), mac,
-                    ModuleIdText(disagreement->module_mac)) +
-               other);
+  console_.Say(Located(entry.line) + DisagreementText(*disagreement, language_));
   return false;
 }
 

@@ -84,6 +84,15 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
   for (const ResolvedLine& line : lines) {
     const int number = line.entry->line;
     const Resolution& resolution = line.resolution;
+    if (resolution.module != nullptr) {
+      if (const auto disagreement = IdAndMacDisagreement(*line.entry, *resolution.module, site)) {
+        problems.push_back({.keyword = "id and mac disagree",
+                            .refuses = true,
+                            .line = number,
+                            .id = ModuleIdText(disagreement->id),
+                            .text = DisagreementText(*disagreement, language)});
+      }
+    }
     switch (resolution.state) {
       case Resolution::State::NotFound:
         problems.push_back({.keyword = "not found",
