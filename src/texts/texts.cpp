@@ -381,9 +381,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpOutcomeInterrupted, "可能已生效", "may have taken the change"},
     {Txt::HelpOutcomeWouldChange, "试运行", "dry run"},
     {Txt::HelpOutcomeNotStarted,
-     "未发送：运行先已中止、其要使用的地址未被原模块让出，或不在--subnet/--name之内",
+     "未发送：运行先已中止、其要使用的地址未被原模块让出、计划中有模块可能占用任何地址，"
+     "或不在--subnet/--name之内",
      "nothing sent: the run stopped first, the module whose address it takes did not "
-     "leave it, or it is outside --subnet/--name"},
+     "leave it, a planned module may hold any address, or it is outside --subnet/--name"},
     {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
