@@ -426,6 +426,29 @@ TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
               HasSubstr(plan + ":5:3: name: the name holds a control character"));
 }
 
+TEST_F(MisbehavingSiteTest, TwoLinesThatKeepTheAddressTwoModulesShareAreOnlyAWarning) {
+  StartModsim({"--module", "ip=10.0.0.2", "--count", "2"});
+  const std::string site = PathOf("site.csv");
+  ASSERT_EQ(Cli({"search", "-o", site}).status, kExitDone);
+  const CliRun unedited = Cli({"apply", site});
+  EXPECT_EQ(unedited.status, kExitDone) << unedited.err;
+  EXPECT_THAT(unedited.err, HasSubstr(":3:4: ip: warning: IP address 10.0.0.2 is planned for two "
+                                      "modules (first on line 2)"));
+  EXPECT_THAT(unedited.err, HasSubstr("changed 0, unchanged 3, failed 0"));
+  const CliRun check = Cli({"check", site, "--format", "csv"});
+  EXPECT_THAT(check.out, HasSubstr("warning,shared ip,,"));
+
+  // A line that moves a module onto the address another line plans is
+  // refused, after the search, in the same words.
+  const std::string moved =
+      Write("moved.csv", "id,ip\n" + IdOf(1) + ",10.0.0.2\n" + IdOf(3) + ",10.0.0.2\n");
+  const CliRun refused = Cli({"apply", moved});
+  EXPECT_EQ(refused.status, kExitRejected);
+  EXPECT_THAT(refused.err, HasSubstr(moved + ":3:2: ip: IP address 10.0.0.2 is planned for two "
+                                             "modules (first on line 2)"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
 TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
   // From its third search request on, module 1 shows another NTP server.
   StartModsim({"--module", "drift=3"});
