@@ -1,7 +1,8 @@
 // A plan file of any bytes is read without failing: whatever it plans is
-// what a module can be sent and confirmed, no module or IP address is
-// planned twice, and every message is UTF-8 text that points into the file.
-// The same bytes cut into the six settings go through the option checks.
+// what a module can be sent and confirmed, no module is planned twice, an
+// IP address planned twice waits for the search, and every message is UTF-8 text that points into
+// the file. The same bytes cut into the six settings go through the option checks.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -57,7 +58,15 @@ void CheckPlan(const Plan& plan) {
     Require(entry.id ? ids.insert(*entry.id).second : macs.insert(*entry.mac).second,
             "a module planned twice");
     const PlannedSettings& planned = entry.planned;
-    if (planned.ip) Require(ips.insert(*planned.ip).second, "an IP address planned twice");
+    // Two lines may plan one IP address only as a rejection that waits for
+    // the search to tell whether they move a module onto it.
+    if (planned.ip && !ips.insert(*planned.ip).second) {
+      Require(std::any_of(plan.rejections.begin(), plan.rejections.end(),
+                          [&entry](const PlanMessage& rejection) {
+                            return WaitsForSearch(rejection) && rejection.line == entry.line;
+                          }),
+              "an IP address planned twice");
+    }
     if (planned.name) CheckName(*planned.name);
     if (planned.interval) {
       Require(*planned.interval >= 0 && *planned.interval <= kLargestInterval,

@@ -109,6 +109,61 @@ AddressOrder OrderAddressMoves(const std::vector<AddressMove>& moves,
   return Orderer(moves, taken).Run();
 }
 
+AddressMove MoveOf(const FoundModule& module, const ModuleSettings& planned) {
+  return {AddressNumber(AddressAt(module.answer, kIpOffset)), AddressNumber(planned.ip),
+          AddressNumber(AddressAt(module.answer, kMaskOffset))};
+}
+
+namespace {
+
+bool Moves(const AddressMove& move) { return move.from != move.to; }
+
+// The first module, in the order the search found them, that shows each
+// address and is not to leave it.
+std::map<std::uint32_t, const FoundModule*> StayingHolders(
+    const std::vector<AddressMove>& moves, const std::vector<const FoundModule*>& moved,
+    const FoundSite& site) {
+  std::set<const FoundModule*> leaving;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (Moves(moves[i])) leaving.insert(moved[i]);
+  }
+  std::map<std::uint32_t, const FoundModule*> holders;
+  for (const FoundModule& module : site.Modules()) {
+    const auto ip = module.ShownIp();
+    if (ip && !leaving.contains(&module)) holders.emplace(*ip, &module);
+  }
+  return holders;
+}
+
+}  // namespace
+
+std::vector<std::optional<MoveHold>> HeldMoves(const std::vector<AddressMove>& moves,
+                                               const std::vector<const FoundModule*>& moved,
+                                               const FoundSite& site, bool address_unknown) {
+  std::vector<std::optional<MoveHold>> held(moves.size());
+  if (address_unknown) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (Moves(moves[i])) held[i] = MoveHold{};
+    }
+    return held;
+  }
+  std::map<std::uint32_t, const FoundModule*> holders = StayingHolders(moves, moved, site);
+  // A held move's module stays where it is, and holds that address in turn:
+  // repeated until no further move is held.
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (held[i] || !Moves(moves[i])) continue;
+      const auto holder = holders.find(moves[i].to);
+      if (holder == holders.end() || holder->second == moved[i]) continue;
+      held[i] = MoveHold{holder->second};
+      holders.emplace(moves[i].from, moved[i]);
+      more = true;
+    }
+  }
+  return held;
+}
+
 std::vector<std::uint32_t> TakenAddresses(const FoundSite& site,
                                           const std::vector<ModuleSettings>& planned,
                                           const std::vector<LocalAddress>& pc) {

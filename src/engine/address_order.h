@@ -49,6 +49,26 @@ struct AddressOrder {
 AddressOrder OrderAddressMoves(const std::vector<AddressMove>& moves,
                                const std::vector<std::uint32_t>& taken);
 
+// The move of `module` to the settings a configure of it would write.
+AddressMove MoveOf(const FoundModule& module, const ModuleSettings& planned);
+
+// Why a move may not be made in this run. A module that keeps an address
+// its answer shows, whole or not, holds it for the whole run; so does a
+// module whose own move is held. A move onto such an address would put two
+// clocks on one, so it is held as well, naming that module. While a module
+// may hold any address (the plan names it and the search did not find it,
+// or its answer stopped before its address), every move is held, naming
+// none: `holder` is null then.
+struct MoveHold {
+  const FoundModule* holder = nullptr;
+};
+
+// For each of `moves`, the move of `moved[i]`, whether it is held. A move
+// whose address stays is never held. `address_unknown` holds them all.
+std::vector<std::optional<MoveHold>> HeldMoves(const std::vector<AddressMove>& moves,
+                                               const std::vector<const FoundModule*>& moved,
+                                               const FoundSite& site, bool address_unknown);
+
 // The addresses OrderAddressMoves may not use for a site and its plan.
 std::vector<std::uint32_t> TakenAddresses(const FoundSite& site,
                                           const std::vector<ModuleSettings>& planned,

@@ -151,6 +151,9 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
           module.mask);
       continue;
     }
+    // Contiguous, yet the module would take every address for its own link:
+    // said as of a module the search finds with it.
+    if (change.mask_planned && module.mask == 0) add(Finding::MaskZero, module.mask);
     if ((change.ip_planned || change.mask_planned) && HasSubnetAddresses(module.mask)) {
       const std::uint32_t network = module.ip & module.mask;
       if (module.ip == network || module.ip == (network | ~module.mask)) {
@@ -233,9 +236,10 @@ std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<Loc
   for (const FoundModule& module : site.Modules()) {
     by_id[module.ModuleId()].push_back(&module);
     if (!module.Complete()) findings.push_back({Finding::IncompleteAnswer, 0, &module});
+    // An answer cut short after the address still shows what it holds.
+    if (const auto ip = module.ShownIp()) by_ip[*ip].push_back(&module);
     const auto shown = ShownAddresses(module);
     if (!shown) continue;
-    by_ip[shown->ip].push_back(&module);
     if (const LocalAddress* own = PcAddressOf(shown->ip, pc)) {
       findings.push_back(
           {Finding::OnPcAddress, 0, &module, {}, DottedText(shown->ip), own->adapter});

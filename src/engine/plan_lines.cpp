@@ -44,6 +44,15 @@ std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines
   return changes;
 }
 
+const ResolvedLine* FirstOfUnknownAddress(const std::vector<ResolvedLine>& lines) {
+  for (const ResolvedLine& line : lines) {
+    const Resolution& resolution = line.resolution;
+    if (resolution.state == Resolution::State::NotFound) return &line;
+    if (resolution.module != nullptr && !resolution.module->ShownIp()) return &line;
+  }
+  return nullptr;
+}
+
 std::optional<MacDisagreement> IdAndMacDisagreement(const PlanLine& entry,
                                                     const FoundModule& module,
                                                     const FoundSite& site) {

@@ -48,6 +48,11 @@ ResolvedLine ResolveEntry(const PlanLine& entry, Resolution resolution);
 // The lines to be configured, as the address checks take them.
 std::vector<PlannedModule> PlannedChanges(const std::vector<ResolvedLine>& lines);
 
+// The first line whose module may hold any address: the search did not
+// find it, or its answer stopped before its address. Null when every
+// line's module showed its address.
+const ResolvedLine* FirstOfUnknownAddress(const std::vector<ResolvedLine>& lines);
+
 // A line that names its module by ID and gives a module MAC that module
 // does not show.
 struct MacDisagreement {

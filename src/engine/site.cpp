@@ -74,6 +74,11 @@ AddressedModule FoundModule::Addressed() const {
           .module_mac = HasModuleMac() ? std::optional(ModuleMac()) : std::nullopt};
 }
 
+std::optional<std::uint32_t> FoundModule::ShownIp() const {
+  if (!DatagramHolds(length, kIpOffset, kAddressLength)) return std::nullopt;
+  return AddressNumber(AddressAt(answer, kIpOffset));
+}
+
 bool MatchesModuleMac(const FoundModule& module, std::span<const std::uint8_t> datagram) {
   return ModuleMacAgrees(module.Addressed().module_mac, datagram);
 }

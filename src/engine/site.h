@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -40,6 +41,9 @@ struct FoundModule {
   MacAddress ModuleMac() const;
   // The module as its reply to a request built on this answer is matched.
   AddressedModule Addressed() const;
+  // The address its answer shows, whole or not (host byte order); none when
+  // the answer stops before it, and then the module may hold any address.
+  std::optional<std::uint32_t> ShownIp() const;
 };
 
 // The modules of one search. Answers are of one module when they carry the

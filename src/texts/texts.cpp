@@ -212,6 +212,16 @@ constexpr auto kRows = std::to_array<TextRow>({
      "ID shared by {1} modules, this one from {2}"},
     {Txt::ResetReplyLate, "未及时收到恢复出厂设置的反馈；反馈在其后的搜索期间才到达",
      "no reply came in time; it came while the search after the factory reset ran"},
+    {Txt::HeldForUnknownAddress,
+     "模块{2}可能占用任何地址（未找到，或其应答不含IP地址），因此本次不修改任何模块的地址；"
+     "{1}未发送（--move-despite-missing可强制执行）",
+     "module {2} may hold any address (not found, or its answer stopped before its IP), so no "
+     "module's address is changed in this run; {1} was not sent (--move-despite-missing does it "
+     "anyway)"},
+    {Txt::MovedDespiteUnknownAddress,
+     "已指定--move-despite-missing：尽管模块{1}可能占用任何地址，仍修改了地址",
+     "--move-despite-missing was given: addresses were moved though module {1} may hold any "
+     "address"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -373,9 +383,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpOutcomeInterrupted, "可能已生效", "may have taken the change"},
     {Txt::HelpOutcomeWouldChange, "试运行", "dry run"},
     {Txt::HelpOutcomeNotStarted,
-     "未发送：运行先已中止、其要使用的地址未被原模块让出，或不在--subnet/--name之内",
+     "未发送：运行先已中止、其要使用的地址未被原模块让出、计划中有模块可能占用任何地址，"
+     "或不在--subnet/--name之内",
      "nothing sent: the run stopped first, the module whose address it takes did not "
-     "leave it, or it is outside --subnet/--name"},
+     "leave it, a planned module may hold any address, or it is outside --subnet/--name"},
     {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
@@ -428,6 +439,10 @@ constexpr auto kRows = std::to_array<TextRow>({
      "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
      "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
      "changed nor unchanged, with the values they planned"},
+    {Txt::HelpMoveDespiteMissing,
+     "即使计划中的某个模块未找到或其应答不含IP地址（它可能占用任何地址），仍修改模块的地址",
+     "move addresses even while a planned module was not found or its answer stopped before its "
+     "IP (it may hold any address)"},
     // Outcome words, table columns and the words of a report.
     {Txt::OutcomeChanged, "已修改", "changed"},
     {Txt::OutcomeUnchanged, "无需修改", "unchanged"},

@@ -164,6 +164,8 @@ enum class Txt {
   ProblemIncomplete,
   ProblemSharedId,
   ResetReplyLate,
+  HeldForUnknownAddress,
+  MovedDespiteUnknownAddress,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -282,6 +284,7 @@ enum class Txt {
   HelpDryRun,
   HelpReport,
   HelpRetry,
+  HelpMoveDespiteMissing,
   // Outcome words, table columns and the words of a report.
   OutcomeChanged,
   OutcomeUnchanged,

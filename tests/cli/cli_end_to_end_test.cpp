@@ -259,7 +259,9 @@ TEST_F(CliEndToEndTest, ApplyHandlesEachModuleAndReportsWhatHappened) {
                                  "02:4D:53:00:00:03,,,10.0.2.3,,,,\n"
                                  "02:4D:53:00:00:04,,,,,,10.0.0.70,\n");
   const std::string report = PathOf("report.csv");
-  const CliRun run = testing::Cli({"apply", plan, "--report", report});
+  // Module 9 is not found, so its address is unknown: only given on
+  // purpose do the others' addresses move.
+  const CliRun run = testing::Cli({"apply", plan, "--report", report, "--move-despite-missing"});
   EXPECT_EQ(run.status, kExitSomeFailed);
   // Lines settled by the search come first, before anything is sent; the
   // configured modules once the search after the exchanges has confirmed
@@ -271,7 +273,9 @@ TEST_F(CliEndToEndTest, ApplyHandlesEachModuleAndReportsWhatHappened) {
             "02:4D:53:00:00:03: timeout\n"
             "02:4D:53:00:00:04: reply differs: ntp planned 10.0.0.70, the module reports "
             "10.0.0.69\n"
-            "changed 1, unchanged 1, failed 3\n");
+            "changed 1, unchanged 1, failed 3\n"
+            "--move-despite-missing was given: addresses were moved though module "
+            "02:4D:53:00:00:09 may hold any address\n");
   const std::string common = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
   EXPECT_EQ(Read(report),
             "\xEF\xBB\xBFid,outcome,name_planned,ip_planned,mask_planned,gateway_planned,"

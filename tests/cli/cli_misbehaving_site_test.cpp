@@ -307,6 +307,48 @@ TEST_F(MisbehavingSiteTest, AModuleTakesAnAddressOnlyOnceItsHolderWasSeenToLeave
   EXPECT_THAT(ConfigureTargets(), ElementsAre(1, 2));
 }
 
+TEST_F(MisbehavingSiteTest, NoModuleIsMovedOntoAnAddressAModuleMayHold) {
+  // Module 1's answer stops after its address, module 2's before it.
+  StartModsim({"--module", "length=200", "--module", "length=150", "--count", "2"});
+  const CliRun onto_short = Cli({"apply", Write("plan.csv", "id,ip\n" + IdOf(3) + ",10.0.0.1\n"),
+                                 "--report", PathOf("report.csv")});
+  EXPECT_EQ(onto_short.status, kExitSomeFailed) << onto_short.err;
+  EXPECT_THAT(onto_short.err, HasSubstr(IdOf(3) +
+                                        ": not started: its new address 10.0.0.1 is "
+                                        "module " +
+                                        IdOf(1) + "'s"));
+  EXPECT_THAT(Read(PathOf("report.csv")), HasSubstr(IdOf(3) + ",not started,"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u) << "nothing sent";
+
+  // While a module the plan names may hold any address, no address moves;
+  // the rest of the plan goes ahead.
+  const std::string plan = Write("plan.csv", "id,name,ip\n" + IdOf(2) + ",,\n" + IdOf(3) +
+                                                 ",,10.0.0.9\n" + IdOf(4) + ",四号钟,\n");
+  const std::string held = IdOf(3) + ": not started: module " + IdOf(2) + " may hold any address";
+  const CliRun dry = Cli({"apply", plan, "--dry-run"});
+  EXPECT_THAT(dry.err, HasSubstr(held));
+  EXPECT_THAT(dry.err, HasSubstr(IdOf(4) + ": would change"));
+  const CliRun run = Cli({"apply", plan});
+  EXPECT_EQ(run.status, kExitSomeFailed) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(held));
+  EXPECT_THAT(run.err, HasSubstr(IdOf(4) + ": changed"));
+  EXPECT_THAT(ConfigureTargets(), ElementsAre(4));
+  EXPECT_THAT(run.err, Not(HasSubstr("--move-despite-missing was given")));
+
+  // Given on purpose, the moves go ahead, and the summary says so.
+  const CliRun forced = Cli({"apply", plan, "--move-despite-missing"});
+  EXPECT_THAT(forced.err, HasSubstr(IdOf(3) + ": changed"));
+  EXPECT_THAT(forced.err, HasSubstr("--move-despite-missing was given: addresses were moved though "
+                                    "module " +
+                                    IdOf(2) + " may hold any address"));
+
+  // A module of the site that answers short still holds the address it shows.
+  StartModsim({"--module", "length=200", "--module", "ip=10.0.0.1"});
+  const CliRun check = Cli({"check", "--format", "csv"});
+  EXPECT_THAT(check.out, HasSubstr("warning,shared ip,,"));
+  EXPECT_THAT(check.out, HasSubstr("share IP address 10.0.0.1"));
+}
+
 TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
   StartModsim({"--count", "2"});
   const std::string swap =
@@ -331,9 +373,15 @@ TEST_F(MisbehavingSiteTest, ModulesThatSwapAddressesGoByAFreeOneOrAreRefused) {
   // In a subnet of two addresses there is no free one.
   StartModsim({"--module", "ip=10.0.0.1,mask=255.255.255.252,gateway=10.0.0.2", "--module",
                "ip=10.0.0.2,mask=255.255.255.252,gateway=10.0.0.1"});
+  // The audit run first says the refusal in the same words.
+  const CliRun audit = Cli({"check", swap, "--format", "csv"});
+  EXPECT_EQ(audit.status, kExitSomeFailed);
+  const std::string words = "modules swap addresses (module " + IdOf(1) +
+                            " among them) and its subnet has no free address to do it through";
+  EXPECT_THAT(audit.out, HasSubstr("refusal,no free address,2," + IdOf(1) + "," + words));
   const CliRun refused = Cli({"apply", swap});
   EXPECT_EQ(refused.status, kExitRejected);
-  EXPECT_THAT(refused.err, HasSubstr("its subnet has no free address to do it through"));
+  EXPECT_THAT(refused.err, HasSubstr(words));
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
 }
 
@@ -386,6 +434,29 @@ TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
               HasSubstr(plan + ":5:3: name: the name holds a control character"));
 }
 
+TEST_F(MisbehavingSiteTest, TwoLinesThatKeepTheAddressTwoModulesShareAreOnlyAWarning) {
+  StartModsim({"--module", "ip=10.0.0.2", "--count", "2"});
+  const std::string site = PathOf("site.csv");
+  ASSERT_EQ(Cli({"search", "-o", site}).status, kExitDone);
+  const CliRun unedited = Cli({"apply", site});
+  EXPECT_EQ(unedited.status, kExitDone) << unedited.err;
+  EXPECT_THAT(unedited.err, HasSubstr(":3:4: ip: warning: IP address 10.0.0.2 is planned for two "
+                                      "modules (first on line 2)"));
+  EXPECT_THAT(unedited.err, HasSubstr("changed 0, unchanged 3, failed 0"));
+  const CliRun check = Cli({"check", site, "--format", "csv"});
+  EXPECT_THAT(check.out, HasSubstr("warning,shared ip,,"));
+
+  // A line that moves a module onto the address another line plans is
+  // refused, after the search, in the same words.
+  const std::string moved =
+      Write("moved.csv", "id,ip\n" + IdOf(1) + ",10.0.0.2\n" + IdOf(3) + ",10.0.0.2\n");
+  const CliRun refused = Cli({"apply", moved});
+  EXPECT_EQ(refused.status, kExitRejected);
+  EXPECT_THAT(refused.err, HasSubstr(moved + ":3:2: ip: IP address 10.0.0.2 is planned for two "
+                                             "modules (first on line 2)"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
+}
+
 TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
   // From the given search request on, module 1 shows another NTP server:
   // from the third, or from the twelfth, the search's last send, whose
@@ -422,11 +493,15 @@ TEST_F(MisbehavingSiteTest, PlansThatNameTwoModulesInOneLineOrSetNothingAreRefus
       Write("mixed.csv", "id,mac,interval\n" + IdOf(1) + ",06:4D:53:00:00:02,700\n");
   const CliRun both = Cli({"apply", mixed});
   EXPECT_EQ(both.status, kExitRejected);
-  EXPECT_THAT(both.err, HasSubstr(mixed + ":2: its id " + IdOf(1) +
-                                  " and its mac 06:4D:53:00:00:02 name two modules: the module "
-                                  "with ID " +
-                                  IdOf(1) + " has module MAC 06:4D:53:00:00:01, " +
-                                  "06:4D:53:00:00:02 is module " + IdOf(2) + "'s"));
+  const std::string words = "its id " + IdOf(1) +
+                            " and its mac 06:4D:53:00:00:02 name two modules: the module "
+                            "with ID " +
+                            IdOf(1) + " has module MAC 06:4D:53:00:00:01, " +
+                            "06:4D:53:00:00:02 is module " + IdOf(2) + "'s";
+  EXPECT_THAT(both.err, HasSubstr(mixed + ":2: " + words));
+  // The audit run first refuses it in the same words.
+  EXPECT_THAT(Cli({"check", mixed, "--format", "csv"}).out,
+              HasSubstr("refusal,id and mac disagree,2," + IdOf(1) + ",\"" + words + "\""));
   // A report given for a plan: it has no setting column.
   const std::string report = Write("report.csv", "id,outcome,interval_before,interval_after\n" +
                                                      IdOf(1) + ",timeout,6000,6000\n");
@@ -451,6 +526,53 @@ TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) 
                 IdOf(1) + ",\"the name of module " + IdOf(1) +
                 ", =SUM(A1), starts as a spreadsheet formula does\"\r\n")
       << "the text does not say the severity again";
+}
+
+TEST_F(MisbehavingSiteTest, WhatCheckCallsUnusableOnAModuleApplyAndConfigureSayOfAPlan) {
+  // Module n (1 to 4) holds the row's value; the plan gives it to module n + 4.
+  const struct {
+    const char* live;
+    const char* column;
+    const char* value;
+    const char* keyword;
+    const char* words;  // "#" for the module's ID
+  } rows[] = {
+      {"mask=0.0.0.0", "mask", "0.0.0.0", "mask zero", "module # has subnet mask 0.0.0.0"},
+      {"ntp=0.0.0.0", "ntp", "0.0.0.0", "ntp server not a server",
+       "NTP server 0.0.0.0 of module # cannot be a time server"},
+      {"ntp=255.255.255.255", "ntp", "255.255.255.255", "ntp server not a server",
+       "NTP server 255.255.255.255 of module # cannot be a time server"},
+      {"gateway=10.0.0.4", "gateway", "10.0.0.8", "gateway is own address",
+       "is module #'s own address"},
+  };
+  const auto words = [](std::string text, const std::string& id) {
+    return text.replace(text.find('#'), 1, id);
+  };
+  std::vector<std::string> modsim;
+  std::string plan_text = "id,mask,ntp,gateway\n";
+  for (const auto& row : rows) {
+    modsim.insert(modsim.end(), {"--module", row.live});
+    const std::string column = row.column;
+    plan_text += IdOf(static_cast<int>(modsim.size() / 2) + 4) + "," +
+                 (column == "mask" ? row.value : "") + "," + (column == "ntp" ? row.value : "") +
+                 "," + (column == "gateway" ? row.value : "") + "\n";
+  }
+  modsim.insert(modsim.end(), {"--count", "4"});
+  StartModsim(modsim);
+  const std::string plan = Write("plan.csv", plan_text);
+  const CliRun check = Cli({"check", plan, "--format", "csv"});
+  const CliRun dry = Cli({"apply", plan, "--dry-run"});
+  for (int n = 1; n <= 4; ++n) {
+    const auto& row = rows[n - 1];
+    SCOPED_TRACE(row.live);
+    EXPECT_THAT(check.out, HasSubstr(std::string("warning,") + row.keyword + ",," + IdOf(n) + ","));
+    EXPECT_THAT(check.out, HasSubstr(words(row.words, IdOf(n))));
+    EXPECT_THAT(check.out, HasSubstr(std::string(row.keyword) + "," + std::to_string(n + 1) + "," +
+                                     IdOf(n + 4) + ","));
+    EXPECT_THAT(dry.err, HasSubstr(words(row.words, IdOf(n + 4))));
+  }
+  const CliRun configure = Cli({"configure", IdOf(5), "--mask", "0.0.0.0", "--no-verify"});
+  EXPECT_THAT(configure.err, HasSubstr(words(rows[0].words, IdOf(5))));
 }
 
 TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand) {

@@ -151,6 +151,14 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
        false,
        false,
        {Finding::KeptMaskNotContiguous}},
+      {"a planned mask 0.0.0.0, as a module found with it is told",
+       {10, 0, 0, 1},
+       {0, 0, 0, 0},
+       {10, 0, 0, 254},
+       {10, 0, 0, 69},
+       false,
+       true,
+       {Finding::MaskZero}},
       {"a gateway outside the subnet",
        {10, 0, 0, 1},
        {255, 255, 255, 0},
@@ -188,7 +196,8 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
       EXPECT_EQ(Refuses(finding.finding), finding.finding != Finding::KeptMaskNotContiguous &&
                                               finding.finding != Finding::GatewayOutsideSubnet &&
                                               finding.finding != Finding::NtpUnreachable &&
-                                              finding.finding != Finding::NtpNotAServer);
+                                              finding.finding != Finding::NtpNotAServer &&
+                                              finding.finding != Finding::MaskZero);
     }
   }
 }

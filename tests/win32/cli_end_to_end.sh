@@ -2,7 +2,8 @@
 # vorlanth-cli.exe end to end under Wine, next to the Linux module
 # simulator, all inside a private loopback-only network namespace made here:
 # search to a CSV file, edit it, apply it with a report, apply it again, run
-# the report's failed line again.
+# the report's failed line again, and hold moves while a planned module is
+# missing.
 #
 #   cli_end_to_end.sh PREFIX VORLANTH_CLI_EXE MODSIM
 set -euo pipefail
@@ -88,6 +89,17 @@ grep -q 'changed 0, unchanged 0, failed 1' "$work/retry.err" || fail "wrong summ
 grep -q '^02:4D:53:00:00:05,reply differs,[^,]*,10.0.2.5,' "$work/retry.csv" ||
   fail "module 5 not run again with its planned address"
 
+# A planned module that does not answer may hold any address: no address
+# moves unless that is asked for on purpose.
+printf 'id,ip\n02:4D:53:00:00:09,\n02:4D:53:00:00:03,10.0.2.3\n' >"$work/missing.csv"
+cli missing apply missing.csv --dry-run
+grep -q '02:4D:53:00:00:03: not started: module 02:4D:53:00:00:09 may hold any address' \
+  "$work/missing.err" || fail "module 3 was to move while module 9 was missing"
+cli despite apply missing.csv --dry-run --move-despite-missing
+grep -q '02:4D:53:00:00:03: would change' "$work/despite.err" &&
+  grep -q -- '--move-despite-missing was given' "$work/despite.err" ||
+  fail "--move-despite-missing did not let module 3 move, or was not said"
+
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
-echo "vorlanth-cli.exe: search, apply, report, a second apply and a retry as expected"
+echo "vorlanth-cli.exe: search, apply, report, a second apply, a retry and held moves as expected"

@@ -101,7 +101,11 @@ class ApplyRun {
   bool IdAndMacAgree(const PlanLine& entry, const FoundModule& module);
   // The checks of what the plan would cause; false when they refuse it.
   bool AuditChanges();
-  // The order in which modules take their new addresses; false when modules
+  // Takes the moves that may not be made in this run out of the exchanges:
+  // their lines are not started.
+  void HoldMoves();
+  // The order in which modules take their new addresses, once the moves
+  // that must wait are held; false when modules
   // swap addresses and there is no free one to do it through.
   bool OrderMoves();
   // What became of a line whose exchange was never sent.
@@ -143,6 +147,9 @@ class ApplyRun {
   std::size_t not_started_ = 0;
   std::optional<SocketError> socket_error_;
   bool report_failed_ = false;
+  // The module that may hold any address, when --move-despite-missing let
+  // the moves go ahead all the same.
+  std::string moved_despite_;
 };
 
 std::optional<int> ApplyRun::ReadAndCheckPlan() {
@@ -237,15 +244,7 @@ bool ApplyRun::ResolveLines() {
 bool ApplyRun::IdAndMacAgree(const PlanLine& entry, const FoundModule& module) {
   const auto disagreement = IdAndMacDisagreement(entry, module, site_);
   if (!disagreement) return true;
-  const std::string mac = ModuleIdText(disagreement->planned_mac);
-  const std::string other = disagreement->mac_is_of == nullptr
-                                ? std::string()
-                                : Text(language_, Txt::MacIsModule, mac,
-                                       ModuleIdText(disagreement->mac_is_of->ModuleId()));
-  console_.Say(Located(entry.line) +
-               Text(language_, Txt::IdAndMacDisagree, ModuleIdText(disagreement->id), mac,
-                    ModuleIdText(disagreement->module_mac)) +
-               other);
+  console_.Say(Located(entry.line) + DisagreementText(*disagreement, language_));
   return false;
 }
 
@@ -258,13 +257,49 @@ bool ApplyRun::AuditChanges() {
                      });
 }
 
+void ApplyRun::HoldMoves() {
+  std::string unknown_name;
+  if (const ResolvedLine* unknown = FirstOfUnknownAddress(resolved_)) {
+    const FoundModule* module = unknown->resolution.module;
+    unknown_name =
+        module != nullptr ? ModuleIdText(module->ModuleId()) : EntryName(*unknown->entry);
+    if (options_.move_despite_missing) moved_despite_ = unknown_name;
+  }
+  std::vector<AddressMove> moves;
+  std::vector<const FoundModule*> moved;
+  for (const TargetedJob& job : jobs_) {
+    moves.push_back(MoveOf(*job.module, *job.settings));
+    moved.push_back(job.module);
+  }
+  const auto held =
+      HeldMoves(moves, moved, site_, !unknown_name.empty() && !options_.move_despite_missing);
+  std::vector<TargetedJob> going;
+  std::size_t job = 0;
+  for (PlannedLine& line : lines_) {
+    if (!line.has_job) continue;
+    const std::optional<MoveHold>& hold = held[job];
+    if (!hold) {
+      going.push_back(jobs_[job++]);
+      continue;
+    }
+    const std::string planned_ip = DottedAddressText(jobs_[job++].settings->ip);
+    line.has_job = false;
+    line.outcome = Outcome::NotStarted;
+    line.after = PlannedLine::After::Nothing;
+    line.detail =
+        hold->holder != nullptr
+            ? Text(language_, Txt::WaitedFor, planned_ip, ModuleIdText(hold->holder->ModuleId()))
+            : Text(language_, Txt::HeldForUnknownAddress, planned_ip, unknown_name);
+  }
+  jobs_ = std::move(going);
+}
+
 bool ApplyRun::OrderMoves() {
+  HoldMoves();
   std::vector<AddressMove> moves;
   std::vector<ModuleSettings> planned;
   for (const TargetedJob& job : jobs_) {
-    const ModuleFrame& answer = job.module->answer;
-    moves.push_back({AddressNumber(AddressAt(answer, kIpOffset)), AddressNumber(job.settings->ip),
-                     AddressNumber(AddressAt(answer, kMaskOffset))});
+    moves.push_back(MoveOf(*job.module, *job.settings));
     planned.push_back(*job.settings);
   }
   order_ = OrderAddressMoves(moves, TakenAddresses(site_, planned, PcAddresses(console_)));
@@ -430,6 +465,9 @@ int ApplyRun::Finish() {
                     std::to_string(tally_.failed)));
   if (!options_.dry_run && !options_.verify && tally_.changed > 0) {
     console_.Say(Text(language_, Txt::NotVerified));
+  }
+  if (!moved_despite_.empty()) {
+    console_.Say(Text(language_, Txt::MovedDespiteUnknownAddress, moved_despite_));
   }
   if (socket_error_) throw *socket_error_;
   if (signal != 0) return SignalStatus(signal);

@@ -10,6 +10,7 @@
 #include "cli/output/resolution_texts.h"
 #include "cli/plan/checked_plan.h"
 #include "cli/plan/csv.h"
+#include "engine/address_order.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
 
@@ -41,6 +42,40 @@ Problem ProblemOf(const AuditFinding& finding, Language language) {
           .text = FindingText(finding, language)};
 }
 
+// The refusal apply's address order would make: modules that swap
+// addresses with no free one to do it through. The moves that would wait
+// are left out as apply leaves them out.
+void AddOrderProblem(const std::vector<ResolvedLine>& lines,
+                     const std::vector<PlannedModule>& changes, const FoundSite& site,
+                     const std::vector<LocalAddress>& pc, Language language,
+                     std::vector<Problem>& problems) {
+  std::vector<AddressMove> moves;
+  std::vector<const FoundModule*> moved;
+  for (const PlannedModule& change : changes) {
+    moves.push_back(MoveOf(*change.module, change.settings));
+    moved.push_back(change.module);
+  }
+  const auto held = HeldMoves(moves, moved, site, FirstOfUnknownAddress(lines) != nullptr);
+  std::vector<const PlannedModule*> going;
+  std::vector<AddressMove> going_moves;
+  std::vector<ModuleSettings> planned;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (held[i]) continue;
+    going.push_back(&changes[i]);
+    going_moves.push_back(moves[i]);
+    planned.push_back(changes[i].settings);
+  }
+  const AddressOrder order = OrderAddressMoves(going_moves, TakenAddresses(site, planned, pc));
+  if (!order.no_free_address) return;
+  const PlannedModule& stuck = *going[*order.no_free_address];
+  const std::string id = ModuleIdText(stuck.module->ModuleId());
+  problems.push_back({.keyword = "no free address",
+                      .refuses = true,
+                      .line = stuck.line,
+                      .id = id,
+                      .text = Text(language, Txt::NoFreeAddress, id)});
+}
+
 // What the plan's lines would meet: modules not found, shared or short, two
 // lines for one module, and what configuring the rest would cause.
 void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<LocalAddress>& pc,
@@ -49,6 +84,15 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
   for (const ResolvedLine& line : lines) {
     const int number = line.entry->line;
     const Resolution& resolution = line.resolution;
+    if (resolution.module != nullptr) {
+      if (const auto disagreement = IdAndMacDisagreement(*line.entry, *resolution.module, site)) {
+        problems.push_back({.keyword = "id and mac disagree",
+                            .refuses = true,
+                            .line = number,
+                            .id = ModuleIdText(disagreement->id),
+                            .text = DisagreementText(*disagreement, language)});
+      }
+    }
     switch (resolution.state) {
       case Resolution::State::NotFound:
         problems.push_back({.keyword = "not found",
@@ -85,9 +129,11 @@ void AddPlanProblems(const Plan& plan, const FoundSite& site, const std::vector<
            .text = Text(language, Txt::SameModuleTwice, id, std::to_string(line.same_module_as))});
     }
   }
-  for (const AuditFinding& finding : AuditPlan(PlannedChanges(lines), site, pc)) {
+  const std::vector<PlannedModule> changes = PlannedChanges(lines);
+  for (const AuditFinding& finding : AuditPlan(changes, site, pc)) {
     problems.push_back(ProblemOf(finding, language));
   }
+  AddOrderProblem(lines, changes, site, pc, language, problems);
 }
 
 std::string LineText(int line) { return line > 0 ? std::to_string(line) : std::string(); }

@@ -137,6 +137,8 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
       ->type_name("FILE");
   bool apply_unverified = false;
   apply_command->add_flag("--no-verify", apply_unverified, help(Txt::HelpNoVerify));
+  apply_command->add_flag("--move-despite-missing", apply.move_despite_missing,
+                          help(Txt::HelpMoveDespiteMissing));
   apply_command->add_option("--jobs", apply.jobs, help(Txt::HelpJobs))
       ->type_name("N")
       ->check(Unnamed(CLI::Range(1, 256)));

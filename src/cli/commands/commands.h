@@ -48,6 +48,9 @@ struct ApplyOptions {
   bool retry = false;
   bool dry_run = false;
   bool verify = true;
+  // Addresses are moved even while a planned module may hold any address
+  // (--move-despite-missing).
+  bool move_despite_missing = false;
   int jobs = kDefaultJobs;
   std::string report_file;  // empty: no report
   ModuleScope scope;        // the lines of modules outside it are not started

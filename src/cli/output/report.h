@@ -68,8 +68,9 @@ inline constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
      Txt::HelpOutcomeNotStarted,
      "Nothing was sent to it: the run stopped before its turn; or it was to take\n"
      "an address another module held, and that module was not seen to leave it\n"
-     "(the message names it); or it is outside \\fB\\-\\-subnet\\fR and "
-     "\\fB\\-\\-name\\fR.\n"},
+     "or does not move (the message names it); or it was to move while a planned\n"
+     "module may hold any address (the message names that module; see ORDER OF\n"
+     "ADDRESS MOVES); or it is outside \\fB\\-\\-subnet\\fR and \\fB\\-\\-name\\fR.\n"},
 }};
 static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
               "kOutcomeTraits is indexed by Outcome");

@@ -63,4 +63,15 @@ std::string AmbiguityText(const Resolution& resolution, Language language) {
               ids);
 }
 
+std::string DisagreementText(const MacDisagreement& disagreement, Language language) {
+  const std::string mac = ModuleIdText(disagreement.planned_mac);
+  const std::string other =
+      disagreement.mac_is_of == nullptr
+          ? std::string()
+          : Text(language, Txt::MacIsModule, mac, ModuleIdText(disagreement.mac_is_of->ModuleId()));
+  return Text(language, Txt::IdAndMacDisagree, ModuleIdText(disagreement.id), mac,
+              ModuleIdText(disagreement.module_mac)) +
+         other;
+}
+
 }  // namespace vorlanth::cli

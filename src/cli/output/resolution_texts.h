@@ -22,6 +22,9 @@ bool ReportResolution(Console& console, const std::string& named, const Resoluti
 // its ID, or, when they all show one module MAC, the one MAC they share.
 std::string AmbiguityText(const Resolution& resolution, Language language);
 
+// Why a line whose id and mac name two modules is refused.
+std::string DisagreementText(const MacDisagreement& disagreement, Language language);
+
 // "module MAC 06:..:01 from 10.0.0.1:50000, module MAC 06:..:02 from ...".
 std::string SharingText(const std::vector<const FoundModule*>& modules, Language language);
 

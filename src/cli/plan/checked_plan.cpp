@@ -34,7 +34,14 @@ std::optional<Plan> ReadAndSay(Console& console, const std::string& file,
     return std::nullopt;
   }
   Plan plan = read(*bytes);
-  if (!SayNotesAndRejections(console, file, plan.notes, plan.rejections)) return std::nullopt;
+  // Rejections that wait for the search are said now only beside others.
+  const bool settled_later =
+      std::all_of(plan.rejections.begin(), plan.rejections.end(),
+                  [](const PlanMessage& message) { return WaitsForSearch(message); });
+  if (!SayNotesAndRejections(console, file, plan.notes,
+                             settled_later ? std::vector<PlanMessage>{} : plan.rejections)) {
+    return std::nullopt;
+  }
   return plan;
 }
 
@@ -93,8 +100,16 @@ PlannedSettings PlannedFor(const PlanEntry& entry, const FoundModule& module) {
 
 bool SettleNamesOrRefuse(Console& console, const std::string& file, Plan& plan,
                          const FoundSite& site) {
-  const SettledNames settled =
+  SettledNames settled =
+      SettleSharedIps(plan, [&site](const PlanEntry& entry, const Ipv4Address& ip) {
+        const Resolution resolution = Resolve(site, entry.id, entry.id ? std::nullopt : entry.mac);
+        return resolution.module != nullptr && resolution.module->ShownIp() == AddressNumber(ip);
+      });
+  const SettledNames names =
       SettleNameCells(plan, [&site](const PlanEntry& entry) { return NamesShownFor(site, entry); });
+  settled.notes.insert(settled.notes.end(), names.notes.begin(), names.notes.end());
+  settled.rejections.insert(settled.rejections.end(), names.rejections.begin(),
+                            names.rejections.end());
   return SayNotesAndRejections(console, file, settled.notes, settled.rejections);
 }
 

@@ -320,9 +320,12 @@ class PlanReader {
     }
     if (check.planned.ip) {
       if (const auto [first, added] = ip_lines_.emplace(*check.planned.ip, record.line); !added) {
-        return Reject(record.line, header_.ColumnOf(SettingField::Ip),
-                      Text(language_, Txt::DuplicateIp, DottedAddressText(*check.planned.ip),
-                           std::to_string(first->second)));
+        // Lines that keep two modules on the address they share now make no
+        // conflict: only the search can tell, so the line is kept.
+        Reject(record.line, header_.ColumnOf(SettingField::Ip),
+               Text(language_, Txt::DuplicateIp, DottedAddressText(*check.planned.ip),
+                    std::to_string(first->second)));
+        plan_.rejections.back().shares_ip_with = first->second;
       }
     }
     entry.planned = check.planned;
@@ -423,6 +426,39 @@ SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names) {
   plan.notes.insert(plan.notes.end(), settled.notes.begin(), settled.notes.end());
   plan.rejections.insert(plan.rejections.end(), settled.rejections.begin(),
                          settled.rejections.end());
+  return settled;
+}
+
+namespace {
+
+const PlanEntry* EntryOnLine(const Plan& plan, int line) {
+  const auto found =
+      std::lower_bound(plan.entries.begin(), plan.entries.end(), line,
+                       [](const PlanEntry& entry, int wanted) { return entry.line < wanted; });
+  return found != plan.entries.end() && found->line == line ? &*found : nullptr;
+}
+
+}  // namespace
+
+SettledNames SettleSharedIps(Plan& plan, const HoldsAlready& holds_already) {
+  SettledNames settled;
+  std::erase_if(plan.rejections, [&](PlanMessage& rejection) {
+    if (!WaitsForSearch(rejection)) return false;
+    const PlanEntry* later = EntryOnLine(plan, rejection.line);
+    const PlanEntry* first = EntryOnLine(plan, rejection.shares_ip_with);
+    rejection.shares_ip_with = 0;
+    const bool kept_where_they_are = later != nullptr && first != nullptr && later->planned.ip &&
+                                     holds_already(*later, *later->planned.ip) &&
+                                     holds_already(*first, *later->planned.ip);
+    if (!kept_where_they_are) {
+      settled.rejections.push_back(rejection);
+      return false;
+    }
+    rejection.text = Text(plan.language, Txt::WarningWord) + rejection.text;
+    settled.notes.push_back(std::move(rejection));
+    return true;
+  });
+  plan.notes.insert(plan.notes.end(), settled.notes.begin(), settled.notes.end());
   return settled;
 }
 

@@ -54,7 +54,13 @@ struct PlanMessage {
   int column = 0;           // 1-based; 0: the whole line
   std::string column_name;  // as the header names it; empty for the whole line
   std::string text;         // in the language asked for
+  // Set on a rejection that waits for the search: this line plans the IP
+  // address that line `shares_ip_with` plans too, a conflict only when one
+  // of the two modules does not hold that address already.
+  int shares_ip_with = 0;
 };
+
+inline bool WaitsForSearch(const PlanMessage& message) { return message.shares_ip_with != 0; }
 
 // One planned module as a plan file gives it (PlanLine), with its name
 // cell kept until the module it names is known. A name cell as it was
@@ -115,8 +121,9 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan);
 // beyond the header must be blank. A blank cell (nothing, or blanks only)
 // keeps the module's value. Every line is checked; a line reports its
 // first fault. An ID, a mac planned twice and an IP address planned for
-// two modules are rejected on the later line. A name cell is checked too,
-// but its rejection and notes wait for SettleNameCells.
+// two modules are rejected on the later line; the last waits for the search
+// (WaitsForSearch, SettleSharedIps), but is said with any other rejection. A name cell is checked
+// too, but its rejection and notes wait for SettleNameCells.
 Plan ReadPlan(std::string_view file_bytes, Language language);
 
 // Whether a report's line is run again, by its outcome cell (blanks around
@@ -153,6 +160,16 @@ struct SettledNames {
 // entries, as a line rejected while reading never joins them. Every cell
 // is settled once.
 SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names);
+
+// Whether the module `entry` names holds `ip` already, as the search saw it.
+using HoldsAlready = std::function<bool(const PlanEntry& entry, const Ipv4Address& ip)>;
+
+// Settles the rejections that wait for the search: an IP address two lines
+// plan stays a rejection when the module of either line does not hold it
+// already (not found, or on another address), and is otherwise a warning
+// (the modules share it now, and the lines change nothing of that). The
+// rejections that stay are the plan's.
+SettledNames SettleSharedIps(Plan& plan, const HoldsAlready& holds_already);
 
 // "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", "FILE:LINE:COLUMN: TEXT" for a
 // column the header does not name, "FILE:LINE: TEXT" for a whole line, or
