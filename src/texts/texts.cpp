@@ -210,6 +210,18 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ProblemIncomplete, "应答不完整（{1}/368字节）", "incomplete answer ({1} of 368 bytes)"},
     {Txt::ProblemSharedId, "{1}个模块共用此ID，本模块来自{2}",
      "ID shared by {1} modules, this one from {2}"},
+    {Txt::NoNameMatches, "没有模块的名称与“{1}”匹配（{2}个模块应答）",
+     "no module's name matches '{1}' ({2} answered)"},
+    {Txt::NoModuleInSubnet, "没有模块位于子网{1}（{2}个模块应答）",
+     "no module is in subnet {1} ({2} answered)"},
+    {Txt::NoModuleInSubnetNamed, "子网{1}中没有名称与“{2}”匹配的模块（{3}个模块应答）",
+     "no module in subnet {1} has a name matching '{2}' ({3} answered)"},
+    {Txt::FoundInScope, "{2}个应答的模块中有{1}个符合{3}",
+     "{1} of the {2} module(s) that answered kept by {3}"},
+    {Txt::FoundFewerInScope, "符合{3}的模块只有{1}个，预期{2}个",
+     "{1} of the {2} expected modules are among those {3} keeps"},
+    {Txt::CheckNoneInScope, "未发现问题（已检查符合{3}的{1}个模块，共{2}个模块应答）",
+     "no problem found ({1} module(s) checked: those of the {2} that answered that {3} keeps)"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -298,6 +310,18 @@ constexpr auto kRows = std::to_array<TextRow>({
      "the report {1} is the one --retry reads; write the new report beside it"},
     {Txt::PlanOrRetry, "apply需要计划文件或--retry 报告，二者只能取其一",
      "apply takes either a PLAN or --retry REPORT"},
+    {Txt::LineNotUtf8LikeRest,
+     "不是UTF-8文本，与文件其余各行不同（是否从其他编码的文件粘贴而来？请将整个文件另存为“CSV "
+     "UTF-8”）",
+     "not UTF-8 text like the rest of the file (pasted from a file of another encoding? save the "
+     "whole file as \"CSV UTF-8\")"},
+    {Txt::LineUtf8UnlikeRest,
+     "是UTF-8文本，而文件其余各行不是（是否从其他编码的文件粘贴而来？请将整个文件另存为“CSV "
+     "UTF-8”）",
+     "UTF-8 text, unlike the rest of the file (pasted from a file of another encoding? save the "
+     "whole file as \"CSV UTF-8\")"},
+    {Txt::SubnetWithHostBits, "{1}不是子网：地址的主机位不为零（是否应为{2}？）",
+     "{1} is no subnet: its address has host bits set (did you mean {2}?)"},
     // The findings of the address checks and of check.
     {Txt::FindingIpOfAnotherModule, "模块{2}的IP地址{1}也是模块{3}的地址",
      "{1} for module {2} is the address of module {3} too"},

@@ -163,6 +163,12 @@ enum class Txt {
   ConfirmProgress,
   ProblemIncomplete,
   ProblemSharedId,
+  NoNameMatches,
+  NoModuleInSubnet,
+  NoModuleInSubnetNamed,
+  FoundInScope,
+  FoundFewerInScope,
+  CheckNoneInScope,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -211,6 +217,9 @@ enum class Txt {
   RetryingLines,
   ReportIsRetried,
   PlanOrRetry,
+  LineNotUtf8LikeRest,
+  LineUtf8UnlikeRest,
+  SubnetWithHostBits,
   // The findings of the address checks and of check.
   FindingIpOfAnotherModule,
   FindingIpOfThisPc,

@@ -443,11 +443,32 @@ TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand)
   EXPECT_THAT(ids(Cli({"search", "--format", "csv"})), ElementsAre(IdOf(2), IdOf(3), IdOf(1)));
   EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--subnet", "10.1.0.0/16"})),
               ElementsAre(IdOf(3), IdOf(1)));
-  EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--name", "大厅*"})),
-              ElementsAre(IdOf(2), IdOf(1)));
+  const CliRun named = Cli({"search", "--format", "csv", "--name", "大厅*"});
+  EXPECT_THAT(ids(named), ElementsAre(IdOf(2), IdOf(1)));
+  EXPECT_THAT(named.err, HasSubstr("2 of the 3 module(s) that answered kept by --name '大厅*'"));
   const CliRun bad = Cli({"search", "--subnet", "10.1.0.1/16"});
   EXPECT_EQ(bad.status, kExitRejected);
-  EXPECT_THAT(bad.err, HasSubstr("10.1.0.1/16 is no subnet"));
+  EXPECT_THAT(bad.err, HasSubstr("10.1.0.1/16 is no subnet: its address has host bits set (did "
+                                 "you mean 10.1.0.0/16?)"));
+
+  // A filter that keeps nothing is told as such, never as a site that did
+  // not answer, nor as modules checked.
+  const struct {
+    std::vector<std::string> arguments;
+    const char* said;
+  } kept_nothing[] = {
+      {{"search", "--name", "[ab]"}, "no module's name matches '[ab]' (3 answered)"},
+      {{"check", "--subnet", "10.1.0.0/16", "--name", "[ab]"},
+       "no module in subnet 10.1.0.0/16 has a name matching '[ab]' (3 answered)"},
+  };
+  for (const auto& c : kept_nothing) {
+    SCOPED_TRACE(c.said);
+    const CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_THAT(run.err, HasSubstr(c.said));
+    EXPECT_THAT(run.err, Not(HasSubstr("no module answered")));
+    EXPECT_THAT(run.err, Not(HasSubstr("no problem found")));
+  }
 
   const std::string plan =
       Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
@@ -510,6 +531,10 @@ TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   EXPECT_EQ(clean.status, kExitDone);
   EXPECT_EQ(clean.out, "severity,problem,line,id,text\n");
   EXPECT_THAT(clean.err, HasSubstr("no problem found (3 module(s))"));
+  const CliRun filtered = Cli({"check", "--name", "*1"});
+  EXPECT_EQ(filtered.status, kExitDone);
+  EXPECT_THAT(filtered.err, HasSubstr("no problem found (1 module(s) checked: those of the 3 that "
+                                      "answered that --name '*1' keeps)"));
 
   StartModsim({"--count", "0"});
   const CliRun empty = Cli({"check"});

@@ -310,6 +310,23 @@ TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
        {},
        {"p.csv:3: neither UTF-8 nor GB18030 text (save the file as \"CSV UTF-8\")"},
        {}},
+      {"UTF-8 with rows pasted in from GBK",
+       "id,name\n02:4D:53:00:00:01,一号楼\n" + Gbk("02:4D:53:00:00:02,二号楼\n") +
+           "02:4D:53:00:00:03,三号楼\n" + Gbk("02:4D:53:00:00:04,四号楼\r\n") +
+           "02:4D:53:00:00:05,五号楼\n",
+       {},
+       {"p.csv:3: not UTF-8 text like the rest of the file (pasted from a file of another "
+        "encoding? save the whole file as \"CSV UTF-8\")",
+        "p.csv:5: not UTF-8 text like the rest of the file (pasted from a file of another "
+        "encoding? save the whole file as \"CSV UTF-8\")"},
+       {}},
+      {"GBK with a row pasted in from UTF-8",
+       Gbk("id,name\r\n02:4D:53:00:00:01,一号楼\r\n02:4D:53:00:00:02,二号楼\r\n") +
+           "02:4D:53:00:00:03,三号楼\r\n",
+       {},
+       {"p.csv:4: UTF-8 text, unlike the rest of the file (pasted from a file of another "
+        "encoding? save the whole file as \"CSV UTF-8\")"},
+       {}},
       {"broken UTF-16",
        Utf16("id\r\n", ByteOrder::LittleEndian) + "\x3D\xD8" + "a",
        {},

@@ -72,7 +72,11 @@ void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
       ->type_name("ADDRESS/BITS")
       ->check(
           [language](const std::string& text) {
-            return ReadSubnet(text) ? std::string() : Text(language, Txt::BadSubnet, text);
+            if (ReadSubnet(text)) return std::string();
+            if (const auto meant = SubnetMeant(text)) {
+              return Text(language, Txt::SubnetWithHostBits, text, SubnetText(*meant));
+            }
+            return Text(language, Txt::BadSubnet, text);
           },
           "");
   command

@@ -32,4 +32,14 @@ std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope
   return listed;
 }
 
+std::string NoneInScopeText(const ModuleScope& scope, std::size_t answered, Language language) {
+  const std::string count = std::to_string(answered);
+  if (scope.subnet && scope.name_pattern) {
+    return Text(language, Txt::NoModuleInSubnetNamed, SubnetText(*scope.subnet),
+                *scope.name_pattern, count);
+  }
+  if (scope.subnet) return Text(language, Txt::NoModuleInSubnet, SubnetText(*scope.subnet), count);
+  return Text(language, Txt::NoNameMatches, scope.name_pattern.value_or(""), count);
+}
+
 }  // namespace vorlanth::cli

@@ -1,5 +1,7 @@
 #include "cli/plan/csv.h"
 
+#include <algorithm>
+
 #include "protocol/unicode.h"
 
 namespace vorlanth::cli {
@@ -152,6 +154,25 @@ std::optional<int> FirstLineNotUtf8(std::string_view text) {
   const std::size_t bad = FirstByteNotUtf8(text);
   if (bad == std::string_view::npos) return std::nullopt;
   return LineOf(text, bad);
+}
+
+LinesBeyondAscii SortLinesBeyondAscii(std::string_view text) {
+  LinesBeyondAscii lines;
+  int number = 1;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+      (FirstByteNotUtf8(line) == std::string_view::npos ? lines.utf8 : lines.not_utf8)
+          .push_back(number);
+    }
+    if (end == text.size()) break;
+    start = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+    ++number;
+  }
+  return lines;
 }
 
 }  // namespace vorlanth::cli

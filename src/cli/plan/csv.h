@@ -72,4 +72,13 @@ int LineOf(std::string_view text, std::size_t offset);
 // first bad byte, or nothing when all of it is.
 std::optional<int> FirstLineNotUtf8(std::string_view text);
 
+// The lines (1-based, as LineOf counts them) that hold bytes beyond ASCII,
+// split by whether each is well-formed UTF-8 on its own: a file pasted
+// together from two encodings has lines of both.
+struct LinesBeyondAscii {
+  std::vector<int> utf8;
+  std::vector<int> not_utf8;
+};
+LinesBeyondAscii SortLinesBeyondAscii(std::string_view text);
+
 }  // namespace vorlanth::cli

@@ -151,6 +151,19 @@ class PlanReader {
       Reject(*bad_line, 0, Text(language_, Txt::NotUtf8));
       return std::nullopt;
     }
+    // Lines of UTF-8 beside lines that are not: rows pasted in from a file
+    // of another encoding, which no one reading of the file gets right.
+    const LinesBeyondAscii lines = SortLinesBeyondAscii(bytes);
+    if (!lines.utf8.empty() && !lines.not_utf8.empty()) {
+      // The fewer lines are the ones pasted in.
+      const bool pasted_not_utf8 = lines.not_utf8.size() <= lines.utf8.size();
+      for (const int line : pasted_not_utf8 ? lines.not_utf8 : lines.utf8) {
+        Reject(
+            line, 0,
+            Text(language_, pasted_not_utf8 ? Txt::LineNotUtf8LikeRest : Txt::LineUtf8UnlikeRest));
+      }
+      return std::nullopt;
+    }
     auto text = Decoded(Gb18030ToUtf8(bytes), Txt::NotUtf8NorGb18030);
     if (text) Note(0, 0, Text(language_, Txt::ReadAsGb18030));
     return text;
