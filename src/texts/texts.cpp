@@ -222,6 +222,9 @@ constexpr auto kRows = std::to_array<TextRow>({
      "{1} of the {2} expected modules are among those {3} keeps"},
     {Txt::CheckNoneInScope, "未发现问题（已检查符合{3}的{1}个模块，共{2}个模块应答）",
      "no problem found ({1} module(s) checked: those of the {2} that answered that {3} keeps)"},
+    {Txt::UnknownCommand, "未知命令“{1}”；命令有{2}",
+     "unknown command '{1}'; the commands are {2}"},
+    {Txt::NoCommand, "未给出命令；命令有{1}", "no command given; the commands are {1}"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -301,7 +304,8 @@ constexpr auto kRows = std::to_array<TextRow>({
      "the report has no column name_planned, ip_planned, mask_planned, gateway_planned, "
      "ntp_planned or interval_planned (it was written before reports kept the planned values): "
      "apply its plan again instead"},
-    {Txt::BadOutcome, "不是报告中的结果", "not an outcome of a report"},
+    {Txt::BadOutcome, "不是报告中的结果（结果为{1}）",
+     "not an outcome of a report (the outcomes are {1})"},
     {Txt::NothingToRetry, "{1}：没有需要重新执行的行，每行都已修改或无需修改；未发送任何请求",
      "{1}: nothing to run again, every line is changed or unchanged; nothing was sent"},
     {Txt::RetryingLines, "{1}：重新执行{2}行，{3}行此前已修改或无需修改",

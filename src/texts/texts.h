@@ -169,6 +169,8 @@ enum class Txt {
   FoundInScope,
   FoundFewerInScope,
   CheckNoneInScope,
+  UnknownCommand,
+  NoCommand,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,

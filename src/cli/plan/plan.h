@@ -54,6 +54,7 @@ struct PlanMessage {
   int column = 0;           // 1-based; 0: the whole line
   std::string column_name;  // as the header names it; empty for the whole line
   std::string text;         // in the language asked for
+  std::string value{};      // the cell it refuses or warns of, as written; empty for none
 };
 
 // One planned module as a plan file gives it (PlanLine), with its name
@@ -156,7 +157,15 @@ SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names);
 
 // "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", "FILE:LINE:COLUMN: TEXT" for a
 // column the header does not name, "FILE:LINE: TEXT" for a whole line, or
-// "FILE: TEXT" for the whole file.
+// "FILE: TEXT" for the whole file; a message about a cell's value shows it
+// after the column's name, as QuotedValue has it.
 std::string MessageText(std::string_view file, const PlanMessage& message);
+
+// A value a message refuses or warns of, in single quotes, so that blanks
+// around it show: a control character as its escape (\t, \n, \r, \0 or
+// \xNN), so that the message stays one line; past kShownValueBytes cut at a
+// character's start, followed by "...".
+inline constexpr std::size_t kShownValueBytes = 80;
+std::string QuotedValue(std::string_view value);
 
 }  // namespace vorlanth::cli
