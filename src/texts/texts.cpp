@@ -222,6 +222,10 @@ constexpr auto kRows = std::to_array<TextRow>({
      "{1} of the {2} expected modules are among those {3} keeps"},
     {Txt::CheckNoneInScope, "未发现问题（已检查符合{3}的{1}个模块，共{2}个模块应答）",
      "no problem found ({1} module(s) checked: those of the {2} that answered that {3} keeps)"},
+    {Txt::ProblemNameLikeFormula, "电子表格会把名称当作公式执行",
+     "a spreadsheet would run the name as a formula"},
+    {Txt::ProblemNameReadAsValue, "电子表格会把名称改写为日期、时间或数字",
+     "a spreadsheet would rewrite the name as a date, a time or a number"},
     {Txt::UnknownCommand, "未知命令“{1}”；命令有{2}",
      "unknown command '{1}'; the commands are {2}"},
     {Txt::NoCommand, "未给出命令；命令有{1}", "no command given; the commands are {1}"},
@@ -363,6 +367,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::FindingNameLikeFormula, "警告：模块{1}的名称{2}以电子表格公式的字符开头",
      "warning: the name of module {1}, {2}, starts as a spreadsheet formula does"},
     {Txt::FindingMaskZero, "模块{2}的子网掩码为{1}", "module {2} has subnet mask {1}"},
+    {Txt::FindingNameReadAsValue,
+     "警告：模块{1}的名称{2}会被电子表格当作日期、时间或数字读入，保存后即被改写",
+     "warning: the name of module {1}, {2}, is read by a spreadsheet as a date, a time or a "
+     "number, and saved back rewritten"},
     {Txt::WarningWord, "警告：", "warning: "},
     // The help.
     {Txt::HelpCheckOutput, "将问题写入文件FILE（CSV，或--format json），而不是标准输出",

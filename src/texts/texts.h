@@ -169,6 +169,8 @@ enum class Txt {
   FoundInScope,
   FoundFewerInScope,
   CheckNoneInScope,
+  ProblemNameLikeFormula,
+  ProblemNameReadAsValue,
   UnknownCommand,
   NoCommand,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
@@ -242,6 +244,7 @@ enum class Txt {
   FindingSharedName,
   FindingNameLikeFormula,
   FindingMaskZero,
+  FindingNameReadAsValue,
   WarningWord,
   // The help.
   HelpCheckOutput,

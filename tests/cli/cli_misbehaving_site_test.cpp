@@ -432,6 +432,42 @@ TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) 
       << "the text does not say the severity again";
 }
 
+TEST_F(MisbehavingSiteTest, NamesASpreadsheetWouldRewriteOrRunAreToldAndReadBackAsTheyAre) {
+  StartModsim({"--module", "name=3/4", "--module", "name=0012", "--module", "name=1e5", "--module",
+               "name==1+1", "--module", "name=+86", "--module", "name=12:30", "--module",
+               "name==HYPERLINK(\"http://x\")", "--module", "name=Hall"});
+  const std::string file = PathOf("site.csv");
+  ASSERT_EQ(Cli({"search", "-o", file}).status, kExitDone);
+  const std::string site = Read(file);
+  // A formula opens as text; a value cannot be kept from being rewritten,
+  // so it is told.
+  EXPECT_THAT(site, HasSubstr(":04,\"'=1+1\","));
+  EXPECT_THAT(site, HasSubstr(":07,\"'=HYPERLINK(\"\"http://x\"\")\","));
+  EXPECT_THAT(site, HasSubstr(":05,\"'+86\","));
+  const auto problem_of = [&site](int n) {
+    const std::size_t start = site.find("\n" + IdOf(n) + ",");
+    const std::size_t end = site.find("\r\n", start + 1);
+    if (start == std::string::npos || end == std::string::npos) return std::string("no line");
+    const std::string line = site.substr(start + 1, end - start - 1);
+    return line.substr(line.rfind(',') + 1);
+  };
+  for (const int n : {4, 5, 7}) EXPECT_EQ(problem_of(n), "name like a formula") << n;
+  for (const int n : {1, 2, 3, 6}) EXPECT_EQ(problem_of(n), "name read as a value") << n;
+  EXPECT_EQ(problem_of(8), "");
+
+  const CliRun dry_run = Cli({"apply", file, "--dry-run"});
+  EXPECT_EQ(dry_run.status, kExitDone) << dry_run.err;
+  EXPECT_THAT(dry_run.err, HasSubstr("would change 0, unchanged 8, failed 0"));
+
+  const CliRun check = Cli({"check", "--format", "json"});
+  std::map<std::string, int> kinds;
+  for (const auto& problem : nlohmann::json::parse(check.out)) {
+    ++kinds[problem["problem"].get<std::string>()];
+  }
+  EXPECT_EQ(kinds,
+            (std::map<std::string, int>{{"name like a formula", 3}, {"name read as a value", 4}}));
+}
+
 TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand) {
   StartModsim({"--module", "ip=10.1.0.9,name=大厅", "--module", "ip=10.0.0.30,name=大厅二",
                "--module", "ip=10.1.0.2,name=机房"});

@@ -26,8 +26,10 @@ std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope
   std::vector<ListedModule> listed;
   listed.reserve(chosen.size());
   for (const FoundModule* module : chosen) {
-    listed.push_back({ValuesOf(module->answer, module->length), module->length,
-                      site.ShareCount(*module), OriginText(module->origin)});
+    ModuleValueTexts values = ValuesOf(module->answer, module->length);
+    const auto spreadsheet = SpreadsheetFindingOf(values.name);
+    listed.push_back({std::move(values), module->length, site.ShareCount(*module),
+                      OriginText(module->origin), spreadsheet});
   }
   return listed;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/spreadsheet_reading.h"
 #include "protocol/unicode.h"
 
 namespace vorlanth::cli {
@@ -17,7 +18,14 @@ void SkipLineBreak(std::string_view text, std::size_t& pos, int& line) {
 }
 
 bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+  return field.find_first_of(",\"\r\n") != std::string_view::npos ||
+         field.starts_with(kFormulaGuard);
+}
+
+// Whether WithFormulaGuard puts the guard before `cell`.
+bool TakesFormulaGuard(std::string_view cell) {
+  while (cell.starts_with(kFormulaGuard)) cell.remove_prefix(1);
+  return StartsLikeFormula(cell);
 }
 
 }  // namespace
@@ -137,6 +145,16 @@ std::string CsvRow(const std::vector<std::string>& fields, std::string_view line
   }
   row += line_end;
   return row;
+}
+
+std::string WithFormulaGuard(std::string_view cell) {
+  if (!TakesFormulaGuard(cell)) return std::string(cell);
+  return kFormulaGuard + std::string(cell);
+}
+
+std::string_view WithoutFormulaGuard(std::string_view cell) {
+  if (cell.starts_with(kFormulaGuard) && TakesFormulaGuard(cell.substr(1))) cell.remove_prefix(1);
+  return cell;
 }
 
 int LineOf(std::string_view text, std::size_t offset) {

@@ -360,7 +360,11 @@ class PlanReader {
       }
     }
     entry.planned = check.planned;
-    if (const auto name = text_of(SettingField::Name)) KeepNameCell(*name, entry);
+    // A plan is often a search's export, whose formula guard is no part of
+    // the name; a report's planned names were written without one.
+    if (const auto name = text_of(SettingField::Name)) {
+      KeepNameCell(run_again_ ? *name : std::string(WithoutFormulaGuard(*name)), entry);
+    }
     plan_.entries.push_back(std::move(entry));
   }
 
