@@ -368,14 +368,15 @@ TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
   const std::string plan = Write("edited.csv", edited);
   const CliRun refused = Cli({"apply", plan, "--report", PathOf("report.csv")});
   EXPECT_EQ(refused.status, kExitRejected);
-  EXPECT_THAT(refused.err, AllOf(HasSubstr(plan + ":5:3: name: the name holds a control character"),
-                                 HasSubstr("1 line(s) rejected; nothing was sent")));
+  EXPECT_THAT(refused.err,
+              AllOf(HasSubstr(plan + ":5:3: name '钟\\t': the name holds a control character"),
+                    HasSubstr("1 line(s) rejected; nothing was sent")));
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
   EXPECT_EQ(Read(PathOf("report.csv")), report) << "the report of the last run stays";
   const CliRun check_refused = Cli({"check", plan});
   EXPECT_EQ(check_refused.status, kExitRejected);
   EXPECT_THAT(check_refused.err,
-              HasSubstr(plan + ":5:3: name: the name holds a control character"));
+              HasSubstr(plan + ":5:3: name '钟\\t': the name holds a control character"));
 }
 
 TEST_F(MisbehavingSiteTest, AChangeAnotherProgramMadeDuringTheSearchIsNeverSetBack) {
