@@ -104,8 +104,10 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan);
 //
 // Encoding: UTF-16 (little or big endian) when a byte-order mark says so;
 // otherwise UTF-8 (a byte-order mark allowed) when the bytes are
-// well-formed UTF-8; otherwise GB18030, with a note. Separator: whichever
-// of comma, semicolon and tab the header line holds most of.
+// well-formed UTF-8; otherwise GB18030, with a note, unless some lines are
+// UTF-8 and others are not: then each of the fewer kind is rejected.
+// Separator: whichever of comma, semicolon and tab the header line holds
+// most of.
 //
 // The header names columns in any order and case, blanks around ignored:
 // those of kPlanColumns, of which there must be id or mac; a column named
@@ -117,7 +119,9 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan);
 // keeps the module's value. Every line is checked; a line reports its
 // first fault. An ID, a mac planned twice and an IP address planned for
 // two modules are rejected on the later line. A name cell is checked too,
-// but its rejection and notes wait for SettleNameCells.
+// but its rejection and notes wait for SettleNameCells; a search's formula
+// guard is taken off it first (WithoutFormulaGuard). A rejection of a
+// cell's value carries the cell as written.
 Plan ReadPlan(std::string_view file_bytes, Language language);
 
 // Whether a report's line is run again, by its outcome cell (blanks around
