@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/settings.h"
+#include "engine/spreadsheet_reading.h"
 #include "protocol/text_forms.h"
 
 namespace vorlanth {
@@ -218,16 +219,27 @@ void AuditLiveIdentities(const FoundSite& site, std::vector<AuditFinding>& findi
     const ShownSettings shown = SettingsShown(module.answer, module.length);
     if (!shown.name || shown.name->empty()) continue;
     by_name[std::string(shown.name->begin(), shown.name->end())].push_back(&module);
-    const std::uint8_t first = shown.name->front();
-    if (first == '=' || first == '+' || first == '-' || first == '@') {
-      findings.push_back({Finding::NameLikeFormula, 0, &module});
-    }
+    const auto spreadsheet = SpreadsheetFindingOf(
+        std::string_view(reinterpret_cast<const char*>(shown.name->data()), shown.name->size()));
+    if (spreadsheet) findings.push_back({*spreadsheet, 0, &module});
   }
   AuditShared(by_mac, Finding::SharedModuleMac, findings);
   AuditShared(by_name, Finding::SharedName, findings);
 }
 
 }  // namespace
+
+std::optional<Finding> SpreadsheetFindingOf(std::string_view name) {
+  switch (SpreadsheetReadingOf(name)) {
+    case SpreadsheetReading::AsFormula:
+      return Finding::NameLikeFormula;
+    case SpreadsheetReading::AsValue:
+      return Finding::NameReadAsValue;
+    case SpreadsheetReading::AsText:
+      break;
+  }
+  return std::nullopt;
+}
 
 std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<LocalAddress>& pc) {
   std::vector<AuditFinding> findings;

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/local_address.h"
@@ -49,6 +51,7 @@ enum class Finding {
   SharedName,       // with `others`
   NameLikeFormula,  // starts with a character spreadsheets take for a formula
   MaskZero,
+  NameReadAsValue,  // a date, a time or a number to spreadsheets, saved back changed
 };
 
 // What each finding is, one row per Finding in its order: the word scripts
@@ -58,7 +61,7 @@ struct FindingTraits {
   const char* keyword;
   bool refuses;
 };
-inline constexpr std::array<FindingTraits, 19> kFindingTraits = {{
+inline constexpr std::array<FindingTraits, 20> kFindingTraits = {{
     {Finding::IpOfAnotherModule, "ip of another module", true},
     {Finding::IpOfThisPc, "ip of this pc", true},
     {Finding::IpNotForAModule, "ip not for a module", true},
@@ -78,6 +81,7 @@ inline constexpr std::array<FindingTraits, 19> kFindingTraits = {{
     {Finding::SharedName, "shared name", false},
     {Finding::NameLikeFormula, "name like a formula", false},
     {Finding::MaskZero, "mask zero", false},
+    {Finding::NameReadAsValue, "name read as a value", false},
 }};
 static_assert(RowsInEnumOrder(kFindingTraits, &FindingTraits::finding),
               "kFindingTraits is indexed by Finding");
@@ -101,6 +105,10 @@ struct AuditFinding {
 // and the PC's own addresses.
 std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
                                     const FoundSite& site, const std::vector<LocalAddress>& pc);
+
+// What a spreadsheet program that opens a CSV file holding `name` would do
+// to it: NameLikeFormula or NameReadAsValue; nothing when it keeps it.
+std::optional<Finding> SpreadsheetFindingOf(std::string_view name);
 
 // The problems the live site has as it is.
 std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<LocalAddress>& pc);

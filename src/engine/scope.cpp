@@ -5,6 +5,7 @@
 
 #include "engine/settings.h"
 #include "protocol/gbk.h"
+#include "protocol/text_forms.h"
 #include "protocol/text_input.h"
 #include "protocol/unicode.h"
 
@@ -28,9 +29,8 @@ std::vector<char32_t> CodePoints(std::string_view text) {
   return points;
 }
 
-}  // namespace
-
-std::optional<Subnet> ReadSubnet(std::string_view text) {
+// An address and a prefix length, the host bits not yet looked at.
+std::optional<Subnet> ReadAddressAndPrefix(std::string_view text) {
   const auto slash = text.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const auto address = ReadAddress(text.substr(0, slash));
@@ -43,9 +43,33 @@ std::optional<Subnet> ReadSubnet(std::string_view text) {
     return std::nullopt;
   }
   const std::uint32_t mask = prefix == 0 ? 0 : ~std::uint32_t{0} << (32 - prefix);
-  const std::uint32_t network = AddressNumber(*address);
-  if ((network & ~mask) != 0) return std::nullopt;
-  return Subnet{network, mask};
+  return Subnet{AddressNumber(*address), mask};
+}
+
+int PrefixLength(std::uint32_t mask) {
+  int length = 0;
+  for (; length < 32 && (mask & (std::uint32_t{1} << (31 - length))) != 0; ++length) {
+  }
+  return length;
+}
+
+}  // namespace
+
+std::optional<Subnet> ReadSubnet(std::string_view text) {
+  const auto subnet = ReadAddressAndPrefix(text);
+  if (!subnet || (subnet->network & ~subnet->mask) != 0) return std::nullopt;
+  return subnet;
+}
+
+std::optional<Subnet> SubnetMeant(std::string_view text) {
+  const auto subnet = ReadAddressAndPrefix(text);
+  if (!subnet || (subnet->network & ~subnet->mask) == 0) return std::nullopt;
+  return Subnet{subnet->network & subnet->mask, subnet->mask};
+}
+
+std::string SubnetText(const Subnet& subnet) {
+  return DottedAddressText(AddressOfNumber(subnet.network)) + "/" +
+         std::to_string(PrefixLength(subnet.mask));
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view text) {
@@ -83,6 +107,13 @@ bool ModuleScope::Contains(const FoundModule& module) const {
     return false;
   }
   return true;
+}
+
+std::string ModuleScope::OptionsText() const {
+  std::string text;
+  if (subnet) text = "--subnet " + SubnetText(*subnet);
+  if (name_pattern) text += (text.empty() ? "--name '" : " --name '") + *name_pattern + "'";
+  return text;
 }
 
 }  // namespace vorlanth

@@ -222,6 +222,25 @@ constexpr auto kRows = std::to_array<TextRow>({
      "已指定--move-despite-missing：尽管模块{1}可能占用任何地址，仍修改了地址",
      "--move-despite-missing was given: addresses were moved though module {1} may hold any "
      "address"},
+    {Txt::NoNameMatches, "没有模块的名称与“{1}”匹配（{2}个模块应答）",
+     "no module's name matches '{1}' ({2} answered)"},
+    {Txt::NoModuleInSubnet, "没有模块位于子网{1}（{2}个模块应答）",
+     "no module is in subnet {1} ({2} answered)"},
+    {Txt::NoModuleInSubnetNamed, "子网{1}中没有名称与“{2}”匹配的模块（{3}个模块应答）",
+     "no module in subnet {1} has a name matching '{2}' ({3} answered)"},
+    {Txt::FoundInScope, "{2}个应答的模块中有{1}个符合{3}",
+     "{1} of the {2} module(s) that answered kept by {3}"},
+    {Txt::FoundFewerInScope, "符合{3}的模块只有{1}个，预期{2}个",
+     "{1} of the {2} expected modules are among those {3} keeps"},
+    {Txt::CheckNoneInScope, "未发现问题（已检查符合{3}的{1}个模块，共{2}个模块应答）",
+     "no problem found ({1} module(s) checked: those of the {2} that answered that {3} keeps)"},
+    {Txt::ProblemNameLikeFormula, "电子表格会把名称当作公式执行",
+     "a spreadsheet would run the name as a formula"},
+    {Txt::ProblemNameReadAsValue, "电子表格会把名称改写为日期、时间或数字",
+     "a spreadsheet would rewrite the name as a date, a time or a number"},
+    {Txt::UnknownCommand, "未知命令“{1}”；命令有{2}",
+     "unknown command '{1}'; the commands are {2}"},
+    {Txt::NoCommand, "未给出命令；命令有{1}", "no command given; the commands are {1}"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -301,7 +320,8 @@ constexpr auto kRows = std::to_array<TextRow>({
      "the report has no column name_planned, ip_planned, mask_planned, gateway_planned, "
      "ntp_planned or interval_planned (it was written before reports kept the planned values): "
      "apply its plan again instead"},
-    {Txt::BadOutcome, "不是报告中的结果", "not an outcome of a report"},
+    {Txt::BadOutcome, "不是报告中的结果（结果为{1}）",
+     "not an outcome of a report (the outcomes are {1})"},
     {Txt::NothingToRetry, "{1}：没有需要重新执行的行，每行都已修改或无需修改；未发送任何请求",
      "{1}: nothing to run again, every line is changed or unchanged; nothing was sent"},
     {Txt::RetryingLines, "{1}：重新执行{2}行，{3}行此前已修改或无需修改",
@@ -310,6 +330,18 @@ constexpr auto kRows = std::to_array<TextRow>({
      "the report {1} is the one --retry reads; write the new report beside it"},
     {Txt::PlanOrRetry, "apply需要计划文件或--retry 报告，二者只能取其一",
      "apply takes either a PLAN or --retry REPORT"},
+    {Txt::LineNotUtf8LikeRest,
+     "不是UTF-8文本，与文件其余各行不同（是否从其他编码的文件粘贴而来？请将整个文件另存为“CSV "
+     "UTF-8”）",
+     "not UTF-8 text like the rest of the file (pasted from a file of another encoding? save the "
+     "whole file as \"CSV UTF-8\")"},
+    {Txt::LineUtf8UnlikeRest,
+     "是UTF-8文本，而文件其余各行不是（是否从其他编码的文件粘贴而来？请将整个文件另存为“CSV "
+     "UTF-8”）",
+     "UTF-8 text, unlike the rest of the file (pasted from a file of another encoding? save the "
+     "whole file as \"CSV UTF-8\")"},
+    {Txt::SubnetWithHostBits, "{1}不是子网：地址的主机位不为零（是否应为{2}？）",
+     "{1} is no subnet: its address has host bits set (did you mean {2}?)"},
     // The findings of the address checks and of check.
     {Txt::FindingIpOfAnotherModule, "模块{2}的IP地址{1}也是模块{3}的地址",
      "{1} for module {2} is the address of module {3} too"},
@@ -347,6 +379,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::FindingNameLikeFormula, "警告：模块{1}的名称{2}以电子表格公式的字符开头",
      "warning: the name of module {1}, {2}, starts as a spreadsheet formula does"},
     {Txt::FindingMaskZero, "模块{2}的子网掩码为{1}", "module {2} has subnet mask {1}"},
+    {Txt::FindingNameReadAsValue,
+     "警告：模块{1}的名称{2}会被电子表格当作日期、时间或数字读入，保存后即被改写",
+     "warning: the name of module {1}, {2}, is read by a spreadsheet as a date, a time or a "
+     "number, and saved back rewritten"},
     {Txt::WarningWord, "警告：", "warning: "},
     // The help.
     {Txt::HelpCheckOutput, "将问题写入文件FILE（CSV，或--format json），而不是标准输出",

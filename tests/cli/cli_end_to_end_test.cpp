@@ -175,16 +175,19 @@ TEST_F(CliEndToEndTest, ConfigureSendsNothingForBadInputOrValuesTheModuleAlready
       {"bad ip",
        {"configure", "02:4D:53:00:00:01", "--ip", "10.0.0"},
        kExitRejected,
-       "--ip: wrong IP address (IP地址输入错误！)"},
+       "--ip '10.0.0': wrong IP address (IP地址输入错误！)"},
       {"empty ip",
        {"configure", "02:4D:53:00:00:01", "--ip", ""},
        kExitRejected,
-       "--ip: wrong IP address (IP地址输入错误！)"},
-      {"bad id", {"configure", "02:4D:53", "--ip", "10.0.0.9"}, kExitRejected, "not a module ID"},
+       "--ip '': wrong IP address (IP地址输入错误！)"},
+      {"bad id",
+       {"configure", "02:4D:53", "--ip", "10.0.0.9"},
+       kExitRejected,
+       "'02:4D:53': not a module ID"},
       {"zero byte in a name",
        {"configure", "02:4D:53:00:00:01", "--name", std::string("ab\0cd", 5)},
        kExitRejected,
-       "--name: "},
+       "--name 'ab\\0cd': the name holds a control character"},
       {"nothing to set", {"configure", "02:4D:53:00:00:01"}, kExitRejected, "nothing to change"},
       {"already so",
        {"configure", "02:4D:53:00:00:01", "--ip", "10.0.0.1"},
@@ -336,19 +339,19 @@ TEST_F(CliEndToEndTest, ARejectedPlanIsReportedLineByLineAndNothingIsSent) {
     std::string expected;
   } cases[] = {
       {Language::English,
-       plan + ":2:4: ip: wrong IP address (IP地址输入错误！)\n" + plan +
+       plan + ":2:4: ip '10.0.0.300': wrong IP address (IP地址输入错误！)\n" + plan +
            ":4:4: ip: IP address 10.0.0.9 is planned for two modules (first on "
            "line 3)\n" +
            plan +
            ":5:1: id: module 02:4D:53:00:00:02 is planned twice (first on line "
            "3)\n" +
            plan +
-           ":6:8: interval: wrong polling interval, 0 to 65535 (轮训间隔输入错误！)\n"
+           ":6:8: interval '-1': wrong polling interval, 0 to 65535 (轮训间隔输入错误！)\n"
            "vorlanth-cli: 4 line(s) rejected; nothing was sent\n"},
-      {Language::Chinese, plan + ":2:4: ip: IP地址输入错误！\n" + plan +
+      {Language::Chinese, plan + ":2:4: ip '10.0.0.300': IP地址输入错误！\n" + plan +
                               ":4:4: ip: IP地址10.0.0.9被规划给两个模块（首次在第3行）\n" + plan +
                               ":5:1: id: 模块02:4D:53:00:00:02重复出现（首次在第3行）\n" + plan +
-                              ":6:8: interval: 轮训间隔输入错误！\n"
+                              ":6:8: interval '-1': 轮训间隔输入错误！\n"
                               "vorlanth-cli: 4行被拒绝，未发送任何请求\n"},
   };
   for (const auto& c : cases) {
@@ -370,7 +373,9 @@ TEST_F(CliEndToEndTest, ApplyReadsQuotedNamesBomAndCrlfAsSpreadsheetsWriteThem) 
                                    "02:4D:53:00:00:02,,\"Lab, B2\",,,,,\r\n");
   const CliRun refused = testing::Cli({"apply", broken});
   EXPECT_EQ(refused.status, kExitRejected);
-  EXPECT_THAT(refused.err, HasSubstr(broken + ":2:3: name: the name holds a control character"));
+  EXPECT_THAT(refused.err,
+              HasSubstr(broken + ":2:3: name '大厅, \"东\"\\r\\n二楼': the name holds a "
+                                 "control character"));
   EXPECT_THAT(refused.err, HasSubstr("1 line(s) rejected; nothing was sent"));
   const std::string name = "大厅, \"东\" 二楼";
   const std::string plan = Write("plan.csv",
@@ -455,8 +460,15 @@ TEST_F(CliEndToEndTest, UsageErrorsAndHelpNeedNoSocket) {
       {"help", {"--help"}, kExitDone, "Exit status: 0 all done, 1 some module failed"},
       {"help of a command", {"apply", "--help"}, kExitDone, "--dry-run"},
       {"version", {"--version"}, kExitDone, "vorlanth-cli " VORLANTH_TEST_VERSION},
-      {"no command", {}, kExitRejected, "A subcommand is required"},
-      {"unknown format", {"search", "--format", "xml"}, kExitRejected, "--format"},
+      {"no command",
+       {},
+       kExitRejected,
+       "no command given; the commands are search, configure, reset, apply, check"},
+      {"unknown command",
+       {"-v", "serch", "--ip", "10.0.0.9"},
+       kExitRejected,
+       "unknown command 'serch'; the commands are search, configure, reset, apply, check"},
+      {"unknown format", {"search", "--format", "xml"}, kExitRejected, "--format: xml not in"},
       {"expect not a number", {"search", "--expect", "many"}, kExitRejected, "--expect"},
       {"configure without a module", {"configure"}, kExitRejected, "MODULE is required"},
       {"apply without plan", {"apply"}, kExitRejected, "apply takes either a PLAN or --retry"},

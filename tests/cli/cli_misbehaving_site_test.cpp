@@ -424,14 +424,15 @@ TEST_F(MisbehavingSiteTest, TheSearchsOwnListAppliedUneditedChangesNothing) {
   const std::string plan = Write("edited.csv", edited);
   const CliRun refused = Cli({"apply", plan, "--report", PathOf("report.csv")});
   EXPECT_EQ(refused.status, kExitRejected);
-  EXPECT_THAT(refused.err, AllOf(HasSubstr(plan + ":5:3: name: the name holds a control character"),
-                                 HasSubstr("1 line(s) rejected; nothing was sent")));
+  EXPECT_THAT(refused.err,
+              AllOf(HasSubstr(plan + ":5:3: name '钟\\t': the name holds a control character"),
+                    HasSubstr("1 line(s) rejected; nothing was sent")));
   EXPECT_EQ(RequestsOf(kConfigure, 0), 0u);
   EXPECT_EQ(Read(PathOf("report.csv")), report) << "the report of the last run stays";
   const CliRun check_refused = Cli({"check", plan});
   EXPECT_EQ(check_refused.status, kExitRejected);
   EXPECT_THAT(check_refused.err,
-              HasSubstr(plan + ":5:3: name: the name holds a control character"));
+              HasSubstr(plan + ":5:3: name '钟\\t': the name holds a control character"));
 }
 
 TEST_F(MisbehavingSiteTest, TwoLinesThatKeepTheAddressTwoModulesShareAreOnlyAWarning) {
@@ -575,6 +576,42 @@ TEST_F(MisbehavingSiteTest, WhatCheckCallsUnusableOnAModuleApplyAndConfigureSayO
   EXPECT_THAT(configure.err, HasSubstr(words(rows[0].words, IdOf(5))));
 }
 
+TEST_F(MisbehavingSiteTest, NamesASpreadsheetWouldRewriteOrRunAreToldAndReadBackAsTheyAre) {
+  StartModsim({"--module", "name=3/4", "--module", "name=0012", "--module", "name=1e5", "--module",
+               "name==1+1", "--module", "name=+86", "--module", "name=12:30", "--module",
+               "name==HYPERLINK(\"http://x\")", "--module", "name=Hall"});
+  const std::string file = PathOf("site.csv");
+  ASSERT_EQ(Cli({"search", "-o", file}).status, kExitDone);
+  const std::string site = Read(file);
+  // A formula opens as text; a value cannot be kept from being rewritten,
+  // so it is told.
+  EXPECT_THAT(site, HasSubstr(":04,\"'=1+1\","));
+  EXPECT_THAT(site, HasSubstr(":07,\"'=HYPERLINK(\"\"http://x\"\")\","));
+  EXPECT_THAT(site, HasSubstr(":05,\"'+86\","));
+  const auto problem_of = [&site](int n) {
+    const std::size_t start = site.find("\n" + IdOf(n) + ",");
+    const std::size_t end = site.find("\r\n", start + 1);
+    if (start == std::string::npos || end == std::string::npos) return std::string("no line");
+    const std::string line = site.substr(start + 1, end - start - 1);
+    return line.substr(line.rfind(',') + 1);
+  };
+  for (const int n : {4, 5, 7}) EXPECT_EQ(problem_of(n), "name like a formula") << n;
+  for (const int n : {1, 2, 3, 6}) EXPECT_EQ(problem_of(n), "name read as a value") << n;
+  EXPECT_EQ(problem_of(8), "");
+
+  const CliRun dry_run = Cli({"apply", file, "--dry-run"});
+  EXPECT_EQ(dry_run.status, kExitDone) << dry_run.err;
+  EXPECT_THAT(dry_run.err, HasSubstr("would change 0, unchanged 8, failed 0"));
+
+  const CliRun check = Cli({"check", "--format", "json"});
+  std::map<std::string, int> kinds;
+  for (const auto& problem : nlohmann::json::parse(check.out)) {
+    ++kinds[problem["problem"].get<std::string>()];
+  }
+  EXPECT_EQ(kinds,
+            (std::map<std::string, int>{{"name like a formula", 3}, {"name read as a value", 4}}));
+}
+
 TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand) {
   StartModsim({"--module", "ip=10.1.0.9,name=大厅", "--module", "ip=10.0.0.30,name=大厅二",
                "--module", "ip=10.1.0.2,name=机房"});
@@ -586,11 +623,32 @@ TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand)
   EXPECT_THAT(ids(Cli({"search", "--format", "csv"})), ElementsAre(IdOf(2), IdOf(3), IdOf(1)));
   EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--subnet", "10.1.0.0/16"})),
               ElementsAre(IdOf(3), IdOf(1)));
-  EXPECT_THAT(ids(Cli({"search", "--format", "csv", "--name", "大厅*"})),
-              ElementsAre(IdOf(2), IdOf(1)));
+  const CliRun named = Cli({"search", "--format", "csv", "--name", "大厅*"});
+  EXPECT_THAT(ids(named), ElementsAre(IdOf(2), IdOf(1)));
+  EXPECT_THAT(named.err, HasSubstr("2 of the 3 module(s) that answered kept by --name '大厅*'"));
   const CliRun bad = Cli({"search", "--subnet", "10.1.0.1/16"});
   EXPECT_EQ(bad.status, kExitRejected);
-  EXPECT_THAT(bad.err, HasSubstr("10.1.0.1/16 is no subnet"));
+  EXPECT_THAT(bad.err, HasSubstr("10.1.0.1/16 is no subnet: its address has host bits set (did "
+                                 "you mean 10.1.0.0/16?)"));
+
+  // A filter that keeps nothing is told as such, never as a site that did
+  // not answer, nor as modules checked.
+  const struct {
+    std::vector<std::string> arguments;
+    const char* said;
+  } kept_nothing[] = {
+      {{"search", "--name", "[ab]"}, "no module's name matches '[ab]' (3 answered)"},
+      {{"check", "--subnet", "10.1.0.0/16", "--name", "[ab]"},
+       "no module in subnet 10.1.0.0/16 has a name matching '[ab]' (3 answered)"},
+  };
+  for (const auto& c : kept_nothing) {
+    SCOPED_TRACE(c.said);
+    const CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    EXPECT_THAT(run.err, HasSubstr(c.said));
+    EXPECT_THAT(run.err, Not(HasSubstr("no module answered")));
+    EXPECT_THAT(run.err, Not(HasSubstr("no problem found")));
+  }
 
   const std::string plan =
       Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
@@ -653,6 +711,10 @@ TEST_F(MisbehavingSiteTest, CheckListsTheSitesProblemsAndWhatAPlanWouldCause) {
   EXPECT_EQ(clean.status, kExitDone);
   EXPECT_EQ(clean.out, "severity,problem,line,id,text\n");
   EXPECT_THAT(clean.err, HasSubstr("no problem found (3 module(s))"));
+  const CliRun filtered = Cli({"check", "--name", "*1"});
+  EXPECT_EQ(filtered.status, kExitDone);
+  EXPECT_THAT(filtered.err, HasSubstr("no problem found (1 module(s) checked: those of the 3 that "
+                                      "answered that --name '*1' keeps)"));
 
   StartModsim({"--count", "0"});
   const CliRun empty = Cli({"check"});

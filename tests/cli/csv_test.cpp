@@ -130,6 +130,31 @@ TEST(CsvWriteTest, QuotesOnlyWhatNeedsItAndReadsBackUnchanged) {
   EXPECT_EQ(back.records[0].fields, fields);
 }
 
+TEST(CsvWriteTest, AFormulaIsWrittenBehindItsGuardQuotedAndReadBackAsItWas) {
+  const struct {
+    const char* cell;
+    const char* written;  // as CsvRow writes it
+  } rows[] = {
+      {"=1+1", "\"'=1+1\""},
+      {"+86", "\"'+86\""},
+      {"-3", "\"'-3\""},
+      {"@A1", "\"'@A1\""},
+      {"|x", "\"'|x\""},
+      {"\tA", "\"'\tA\""},
+      {"'=1+1", "\"''=1+1\""},  // so that taking a guard off gives it back
+      {"''+1", "\"'''+1\""},
+      {"'quoted", "\"'quoted\""},  // quoted, but no guard of its own
+      {"Hall 1", "Hall 1"},
+      {"3/4", "3/4"},  // a value: no form of CSV keeps it from being read as one
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.cell);
+    const std::string guarded = WithFormulaGuard(row.cell);
+    EXPECT_EQ(CsvRow({guarded}, ""), row.written);
+    EXPECT_EQ(WithoutFormulaGuard(guarded), row.cell);
+  }
+}
+
 TEST(Utf8CheckTest, FindsTheLineOfTheFirstByteThatIsNotUtf8) {
   const struct {
     const char* name;

@@ -65,21 +65,22 @@ TEST(ReadPlanTest, RejectsEveryBadLineWithItsLineAndColumn) {
     std::string rejection;  // MessageText for file "p.csv"
   } cases[] = {
       {"bad id", PlanOf("02:4D:53:00:00:0X,,,,,,,\r\n"),
-       "p.csv:2:1: id: not a module ID (six hexadecimal pairs, such as 02:4D:53:00:00:01)"},
+       "p.csv:2:1: id '02:4D:53:00:00:0X': not a module ID (six hexadecimal pairs, such as "
+       "02:4D:53:00:00:01)"},
       {"bad ip", PlanOf("02:4D:53:00:00:01,,,10.0.0.300,,,,\r\n"),
-       "p.csv:2:4: ip: wrong IP address (IP地址输入错误！)"},
+       "p.csv:2:4: ip '10.0.0.300': wrong IP address (IP地址输入错误！)"},
       {"bad mask", PlanOf("02:4D:53:00:00:01,,,,255.0.0,,,\r\n"),
-       "p.csv:2:5: mask: wrong subnet mask (子网掩码输入错误！)"},
+       "p.csv:2:5: mask '255.0.0': wrong subnet mask (子网掩码输入错误！)"},
       {"bad gateway", PlanOf("02:4D:53:00:00:01,,,,,gw,,\r\n"),
-       "p.csv:2:6: gateway: wrong default gateway (默认网关输入错误！)"},
+       "p.csv:2:6: gateway 'gw': wrong default gateway (默认网关输入错误！)"},
       {"bad ntp", PlanOf("02:4D:53:00:00:01,,,,,,1.2.3.4.5,\r\n"),
-       "p.csv:2:7: ntp: wrong NTP server address (NTP服务器地址输入错误！)"},
+       "p.csv:2:7: ntp '1.2.3.4.5': wrong NTP server address (NTP服务器地址输入错误！)"},
       {"bad interval", PlanOf("02:4D:53:00:00:01,,,,,,,70000\r\n"),
-       "p.csv:2:8: interval: wrong polling interval, 0 to 65535 (轮训间隔输入错误！)"},
+       "p.csv:2:8: interval '70000': wrong polling interval, 0 to 65535 (轮训间隔输入错误！)"},
       {"name too long", PlanOf("02:4D:53:00:00:01,," + std::string(65, 'n') + ",,,,,\r\n"),
-       "p.csv:2:3: name: the name takes more than 64 bytes in GBK"},
+       "p.csv:2:3: name '" + std::string(65, 'n') + "': the name takes more than 64 bytes in GBK"},
       {"text beyond the header", PlanOf("02:4D:53:00:00:01,,,,,,,,,x\r\n"),
-       "p.csv:2:10: the header has 8 columns; a cell beyond them must be blank"},
+       "p.csv:2:10: 'x': the header has 8 columns; a cell beyond them must be blank"},
       {"duplicate id", PlanOf("02:4D:53:00:00:01,,,,,,,\r\n02:4d:53:00:00:01,,,,,,,\r\n"),
        "p.csv:3:1: id: module 02:4d:53:00:00:01 is planned twice (first on line 2)"},
       {"duplicate ip",
@@ -90,7 +91,7 @@ TEST(ReadPlanTest, RejectsEveryBadLineWithItsLineAndColumn) {
        "p.csv:3:4: ip: IP address 10.0.0.9 is planned for two modules (first on line 2)"},
       {"line number after a quoted line break",
        PlanOf("02:4D:53:00:00:01,\"two\nlines\",,,,,,\r\n02:4D:53:00:00:02,,,x,,,,\r\n"),
-       "p.csv:4:4: ip: wrong IP address (IP地址输入错误！)"},
+       "p.csv:4:4: ip 'x': wrong IP address (IP地址输入错误！)"},
       {"header without id or mac", "name,ip\r\n",
        "p.csv:1: the header has neither an id nor a mac column (the columns are "
        "id,mac,name,ip,mask,gateway,ntp,interval, in any order, and only id or mac is needed)"},
@@ -164,9 +165,12 @@ std::vector<std::string> MessageTexts(const std::vector<PlanMessage>& messages) 
 }
 
 constexpr const char* kColumns = "id, mac, name, ip, mask, gateway, ntp, interval";
-const std::string kControlText =
-    "name: the name holds a control character (a line break, a tab, a zero byte or another code "
-    "below 32, or 127)";
+// The message of a name cell with a control character, shown as `shown`.
+std::string ControlText(const std::string& shown) {
+  return "name '" + shown +
+         "': the name holds a control character (a line break, a tab, a zero byte or another "
+         "code below 32, or 127)";
+}
 
 TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
   using Texts = std::vector<std::string>;
@@ -195,7 +199,7 @@ TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
              "02:4D:53:00:00:02\t\t钟😀\t\t\t\t\t\r\n",
              ByteOrder::LittleEndian),
        {"2 id 02:4D:53:00:00:01 name=子钟, \"1\" ip=10.0.0.9 interval=600"},
-       {"p.csv:3:3: name: the name has a character that GBK cannot hold"},
+       {"p.csv:3:3: name '钟😀': the name has a character that GBK cannot hold"},
        {}},
       {"UTF-16BE",
        Utf16("id,name\n02:4D:53:00:00:01,二楼\n", ByteOrder::BigEndian),
@@ -251,19 +255,20 @@ TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
       {"a zero byte in a name",
        std::string("id,name\n02:4D:53:00:00:01,ab\0cd\n", 31),
        {},
-       {"p.csv:2:2: " + kControlText},
+       {"p.csv:2:2: " + ControlText("ab\\0cd")},
        {}},
       {"a tab in a quoted name",
        "id,name\n02:4D:53:00:00:01,\"a\tb\"\n",
        {},
-       {"p.csv:2:2: " + kControlText},
+       {"p.csv:2:2: " + ControlText("a\\tb")},
        {}},
       {"blanks around a name",
        "id,name\n02:4D:53:00:00:01,  钟 \n",
        {"2 id 02:4D:53:00:00:01 name=  钟"},
        {},
-       {"p.csv:2:2: name: the name starts with a blank, which is sent as it stands",
-        "p.csv:2:2: name: the name ends with blanks, which are not sent (the window drops them "
+       {"p.csv:2:2: name '  钟 ': the name starts with a blank, which is sent as it stands",
+        "p.csv:2:2: name '  钟 ': the name ends with blanks, which are not sent (the window drops "
+        "them "
         "too)"}},
       {"a row naming no module",
        "id,mac,ip\n,,10.0.0.9\n",
@@ -273,7 +278,8 @@ TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
       {"a bad mac",
        "mac,ip\n06:4D:53:00:00,10.0.0.9\n",
        {},
-       {"p.csv:2:1: mac: not a module MAC (six hexadecimal pairs, such as 06:4D:53:00:00:01)"},
+       {"p.csv:2:1: mac '06:4D:53:00:00': not a module MAC (six hexadecimal pairs, such as "
+        "06:4D:53:00:00:01)"},
        {}},
       {"a mac planned twice",
        "mac\n06:4D:53:00:00:01\n06-4d-53-00-00-01\n",
@@ -310,6 +316,23 @@ TEST(ReadPlanTest, ReadsTheFilesSpreadsheetProgramsWrite) {
        {},
        {"p.csv:3: neither UTF-8 nor GB18030 text (save the file as \"CSV UTF-8\")"},
        {}},
+      {"UTF-8 with rows pasted in from GBK",
+       "id,name\n02:4D:53:00:00:01,一号楼\n" + Gbk("02:4D:53:00:00:02,二号楼\n") +
+           "02:4D:53:00:00:03,三号楼\n" + Gbk("02:4D:53:00:00:04,四号楼\r\n") +
+           "02:4D:53:00:00:05,五号楼\n",
+       {},
+       {"p.csv:3: not UTF-8 text like the rest of the file (pasted from a file of another "
+        "encoding? save the whole file as \"CSV UTF-8\")",
+        "p.csv:5: not UTF-8 text like the rest of the file (pasted from a file of another "
+        "encoding? save the whole file as \"CSV UTF-8\")"},
+       {}},
+      {"GBK with a row pasted in from UTF-8",
+       Gbk("id,name\r\n02:4D:53:00:00:01,一号楼\r\n02:4D:53:00:00:02,二号楼\r\n") +
+           "02:4D:53:00:00:03,三号楼\r\n",
+       {},
+       {"p.csv:4: UTF-8 text, unlike the rest of the file (pasted from a file of another "
+        "encoding? save the whole file as \"CSV UTF-8\")"},
+       {}},
       {"broken UTF-16",
        Utf16("id\r\n", ByteOrder::LittleEndian) + "\x3D\xD8" + "a",
        {},
@@ -333,8 +356,9 @@ TEST(ReadPlanTest, ReadsAGb18030CharacterGbkHasNotThenRefusesItAsAName) {
   const Plan plan =
       ReadForUnknownModules("id,name\r\n02:4D:53:00:00:01,\x81\x30\x81\x30\r\n", Language::English);
   EXPECT_THAT(plan.entries, IsEmpty());
-  EXPECT_THAT(MessageTexts(plan.rejections),
-              ElementsAre("p.csv:2:2: name: the name has a character that GBK cannot hold"));
+  EXPECT_THAT(
+      MessageTexts(plan.rejections),
+      ElementsAre("p.csv:2:2: name '\u0080': the name has a character that GBK cannot hold"));
   EXPECT_THAT(
       MessageTexts(plan.notes),
       ElementsAre("p.csv: not UTF-8 text, read as GB18030 (the \"ANSI\" of Chinese Windows)"));
@@ -354,8 +378,9 @@ TEST(ReadPlanTest, ChecksEveryLineAndSpeaksTheWindowsWordsInChinese) {
                                     "02:4D:53:00:00:03,,,,,,,abc\r\n"),
                              Language::Chinese);
   ASSERT_THAT(plan.rejections, SizeIs(2));
-  EXPECT_EQ(MessageText("p.csv", plan.rejections[0]), "p.csv:2:4: ip: IP地址输入错误！");
-  EXPECT_EQ(MessageText("p.csv", plan.rejections[1]), "p.csv:4:8: interval: 轮训间隔输入错误！");
+  EXPECT_EQ(MessageText("p.csv", plan.rejections[0]), "p.csv:2:4: ip '1.2.3': IP地址输入错误！");
+  EXPECT_EQ(MessageText("p.csv", plan.rejections[1]),
+            "p.csv:4:8: interval 'abc': 轮训间隔输入错误！");
 }
 
 TEST(ReadPlanTest, TakesTheAdapterColumnOfASearchAndIgnoresIt) {
@@ -377,7 +402,7 @@ TEST(ReadPlanTest, ANameCellThatShowsTheModulesNameIsNoChangeAndIsNeverRefused) 
   const std::string kReplaced =
       "A\xEF\xBF\xBD"
       "B";  // how the search shows byte FF
-  const std::string kControl = "p.csv:2:2: " + kControlText;
+  const std::string kControl = "p.csv:2:2: " + ControlText("A\\tB");
   const struct {
     const char* name;
     std::string cell;  // as the CSV cell holds it
@@ -399,7 +424,7 @@ TEST(ReadPlanTest, ANameCellThatShowsTheModulesNameIsNoChangeAndIsNeverRefused) 
        kReplaced,
        {"AB"},
        {},
-       {"p.csv:2:2: name: the name has a character that GBK cannot hold"},
+       {"p.csv:2:2: name '" + kReplaced + "': the name has a character that GBK cannot hold"},
        {}},
       {"blanks around the module's name", " 钟 ", {" 钟 "}, {"2 id 02:4D:53:00:00:01"}, {}, {}},
       {"a trailing blank the module has not",
@@ -407,7 +432,8 @@ TEST(ReadPlanTest, ANameCellThatShowsTheModulesNameIsNoChangeAndIsNeverRefused) 
        {"钟"},
        {"2 id 02:4D:53:00:00:01 name=钟"},
        {},
-       {"p.csv:2:2: name: the name ends with blanks, which are not sent (the window drops them "
+       {"p.csv:2:2: name '钟 ': the name ends with blanks, which are not sent (the window drops "
+        "them "
         "too)"}},
       {"every module sharing the ID has the name",
        "钟\t",
@@ -419,7 +445,7 @@ TEST(ReadPlanTest, ANameCellThatShowsTheModulesNameIsNoChangeAndIsNeverRefused) 
        "钟\t",
        {"钟\t", "钟"},
        {},
-       {"p.csv:2:2: " + kControlText},
+       {"p.csv:2:2: " + ControlText("钟\\t")},
        {}},
       {"a name that differs is planned",
        "二楼",

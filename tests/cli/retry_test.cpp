@@ -97,6 +97,10 @@ TEST(ReadReportAsPlanTest, ReadsAReportASpreadsheetSavedAgain) {
 
 TEST(ReadReportAsPlanTest, RefusesWhatIsNoReportToRunAgainAtItsLine) {
   constexpr const char* kHeader = "id,outcome,name_planned,ip_planned,interval_planned\n";
+  std::string outcome_words;  // as an outcome cell may hold them
+  for (const OutcomeTraits& traits : kOutcomeTraits) {
+    outcome_words += std::string(outcome_words.empty() ? "" : ", ") + traits.keyword;
+  }
   const struct {
     const char* name;
     std::string file;
@@ -119,11 +123,12 @@ TEST(ReadReportAsPlanTest, RefusesWhatIsNoReportToRunAgainAtItsLine) {
       {"an outcome that is none",
        kHeader + IdOf(1) + ",timeout,,10.0.0.9,\n" + IdOf(2) + ",done,,10.0.0.8,\n" + IdOf(3) +
            ",,,10.0.0.7,\n",
-       {"r.csv:3:2: outcome: not an outcome of a report",
-        "r.csv:4:2: outcome: not an outcome of a report"}},
+       {"r.csv:3:2: outcome 'done': not an outcome of a report (the outcomes are " + outcome_words +
+            ")",
+        "r.csv:4:2: outcome: not an outcome of a report (the outcomes are " + outcome_words + ")"}},
       {"a planned value edited wrong",
        kHeader + IdOf(1) + ",timeout,,10.0.0.300,\n",
-       {"r.csv:2:4: ip_planned: wrong IP address (IP地址输入错误！)"}},
+       {"r.csv:2:4: ip_planned '10.0.0.300': wrong IP address (IP地址输入错误！)"}},
       {"two lines to run again for one module",
        kHeader + IdOf(1) + ",timeout,,,700\n" + IdOf(1) + ",not found,,,800\n",
        {"r.csv:3:1: id: module 02:4D:53:00:00:01 is planned twice (first on line 2)"}},

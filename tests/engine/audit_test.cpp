@@ -288,6 +288,15 @@ TEST(SiteAuditTest, ALiveModuleHoldingWhatNoPlanCouldSetIsFound) {
       {"a name a spreadsheet takes for a formula",
        [](ModuleReply& m) { m.name = Ascii("=HYPERLINK(1)"); },
        {Finding::NameLikeFormula}},
+      {"a name that starts as a pipe does",
+       [](ModuleReply& m) { m.name = Ascii("|cmd"); },
+       {Finding::NameLikeFormula}},
+      {"a name a spreadsheet takes for a date",
+       [](ModuleReply& m) { m.name = Ascii("3/4"); },
+       {Finding::NameReadAsValue}},
+      {"a name a spreadsheet takes for a number",
+       [](ModuleReply& m) { m.name = Ascii("0012"); },
+       {Finding::NameReadAsValue}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -39,6 +39,25 @@ TEST(ScopeTest, ASubnetIsAnAddressWithItsPrefixAndNoHostBits) {
   }
 }
 
+TEST(ScopeTest, AnAddressWithHostBitsSetIsReadAsTheSubnetItLiesIn) {
+  const struct {
+    const char* text;
+    const char* meant;  // empty: nothing to suggest
+  } rows[] = {
+      {"10.0.1.7/24", "10.0.1.0/24"},
+      {"10.1.0.1/16", "10.1.0.0/16"},
+      {"10.0.0.7/0", "0.0.0.0/0"},
+      {"10.1.0.0/16", ""},  // already a subnet
+      {"10.1.0.0/33", ""},
+      {"10.1.0.7", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const auto meant = SubnetMeant(row.text);
+    EXPECT_EQ(meant ? SubnetText(*meant) : "", row.meant);
+  }
+}
+
 TEST(ScopeTest, APatternMatchesTheWholeNameCharacterByCharacter) {
   const struct {
     const char* pattern;

@@ -1,10 +1,12 @@
 // vorlanth-cli check: the site's problems, and a plan's, without
 // configuring anything.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands/audit_gate.h"
 #include "cli/commands/command_support.h"
 #include "cli/output/finding_texts.h"
+#include "cli/output/listed_modules.h"
 #include "cli/output/output.h"
 #include "cli/output/output_file.h"
 #include "cli/output/resolution_texts.h"
@@ -233,8 +235,23 @@ int RunCheck(Console& console, const CheckOptions& options) {
     SayError(console, Text(language, Txt::NoModule));
     return kExitSomeFailed;
   }
+  // Only what the filters kept was checked, and only that is claimed.
+  const std::size_t answered = site.Modules().size();
+  const std::size_t kept =
+      options.scope.IsWhole()
+          ? answered
+          : static_cast<std::size_t>(std::count_if(
+                site.Modules().begin(), site.Modules().end(),
+                [&options](const FoundModule& module) { return options.scope.Contains(module); }));
+  if (kept == 0 && problems.empty()) {
+    SayError(console, NoneInScopeText(options.scope, answered, language));
+    return kExitSomeFailed;
+  }
   if (problems.empty()) {
-    console.Say(Text(language, Txt::CheckNone, std::to_string(site.Modules().size())));
+    console.Say(options.scope.IsWhole()
+                    ? Text(language, Txt::CheckNone, std::to_string(answered))
+                    : Text(language, Txt::CheckNoneInScope, std::to_string(kept),
+                           std::to_string(answered), options.scope.OptionsText()));
     return kExitDone;
   }
   console.Say(Text(language, Txt::CheckSome, std::to_string(problems.size())));

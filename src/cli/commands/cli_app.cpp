@@ -1,6 +1,7 @@
 #include "cli/commands/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
@@ -72,7 +73,11 @@ void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
       ->type_name("ADDRESS/BITS")
       ->check(
           [language](const std::string& text) {
-            return ReadSubnet(text) ? std::string() : Text(language, Txt::BadSubnet, text);
+            if (ReadSubnet(text)) return std::string();
+            if (const auto meant = SubnetMeant(text)) {
+              return Text(language, Txt::SubnetWithHostBits, text, SubnetText(*meant));
+            }
+            return Text(language, Txt::BadSubnet, text);
           },
           "");
   command
@@ -80,6 +85,34 @@ void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
           "--name", [&scope](const std::string& text) { scope.name_pattern = text; },
           Text(language, Txt::HelpNamePattern))
       ->type_name("PATTERN");
+}
+
+// What to say when the arguments name no command of `app`, or one it does
+// not have: the word given, and the commands there are; nothing when a
+// command was given. The program's own options take no value, so the first
+// argument that is no option is the command.
+std::optional<std::string> CommandMissing(const CLI::App& app,
+                                          const std::vector<std::string>& arguments,
+                                          Language language) {
+  std::string commands;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (!commands.empty()) commands += ", ";
+    commands += command->get_name();
+  }
+  const auto given =
+      std::find_if(arguments.begin(), arguments.end(),
+                   [](const std::string& argument) { return !argument.starts_with('-'); });
+  if (given == arguments.end()) {
+    const bool asked = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+      return a == "-h" || a == "--help" || a == "--version";
+    });
+    if (asked) return std::nullopt;
+    return Text(language, Txt::NoCommand, commands);
+  }
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == *given) return std::nullopt;
+  }
+  return Text(language, Txt::UnknownCommand, *given, commands);
 }
 
 int RunChecked(const std::vector<std::string>& arguments, Console& console) {
@@ -158,6 +191,10 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
+    if (const auto said = CommandMissing(app, arguments, language)) {
+      SayError(console, *said);
+      return kExitRejected;
+    }
     const int status = app.exit(error, console.out, console.err);
     return status == static_cast<int>(CLI::ExitCodes::Success) ? kExitDone : kExitRejected;
   }

@@ -34,8 +34,17 @@ const FoundModule* FindTarget(Console& console, Session& session, const std::str
 
 std::optional<MacAddress> ModuleKey(Console& console, const std::string& text) {
   const auto key = ParseModuleId(text);
-  if (!key) SayError(console, text + ": " + Text(console.language, Txt::BadId));
+  if (!key) SayError(console, QuotedValue(text) + ": " + Text(console.language, Txt::BadId));
   return key;
+}
+
+// The option that gave `field` and the value given: "--ip '10.0.0'".
+std::string GivenOption(const SettingTexts& texts, SettingField field) {
+  std::string value;
+  ForEachSetting(texts, [&](SettingField each, const std::optional<std::string>& text) {
+    if (each == field && text) value = *text;
+  });
+  return Concatenated({"--", FieldName(field), " ", QuotedValue(value)});
 }
 
 // Exit status of a run that found no module to send to.
@@ -52,12 +61,12 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   if (!key) return kExitRejected;
   const SettingTextsVerdict check = CheckSettingTexts(options.settings, kCommandLineCheckRules);
   if (check.rejection) {
-    SayError(console, "--" + std::string(FieldName(check.rejection->field)) + ": " +
+    SayError(console, GivenOption(options.settings, check.rejection->field) + ": " +
                           Text(language, MessageOf(check.rejection->problem)));
     return kExitRejected;
   }
   for (const SettingWarning& warning : check.warnings) {
-    SayError(console, "--" + std::string(FieldName(warning.field)) + ": " +
+    SayError(console, GivenOption(options.settings, warning.field) + ": " +
                           Text(language, MessageOf(warning.problem)));
   }
   const PlannedSettings& planned = check.planned;

@@ -60,16 +60,25 @@ int RunSearch(Console& console, const SearchOptions& options) {
     if (!CommitOutputFile(console, file, output_file)) return kExitSomeFailed;
   }
 
+  // With filters, what they kept is told beside what answered: a filter
+  // that keeps nothing is not a site that answers nothing.
+  const std::size_t answered = site.Modules().size();
+  const bool filtered = !options.scope.IsWhole();
   if (found == 0) {
-    SayError(console, Text(language, Txt::NoModule));
+    SayError(console, filtered && answered > 0 ? NoneInScopeText(options.scope, answered, language)
+                                               : Text(language, Txt::NoModule));
     return kExitSomeFailed;
   }
   if (found < expected) {
-    SayError(console,
-             Text(language, Txt::FoundFewer, std::to_string(found), std::to_string(expected)));
+    SayError(console, filtered ? Text(language, Txt::FoundFewerInScope, std::to_string(found),
+                                      std::to_string(expected), options.scope.OptionsText())
+                               : Text(language, Txt::FoundFewer, std::to_string(found),
+                                      std::to_string(expected)));
     return kExitSomeFailed;
   }
-  console.Say(Text(language, Txt::FoundCount, std::to_string(found)));
+  console.Say(filtered ? Text(language, Txt::FoundInScope, std::to_string(found),
+                              std::to_string(answered), options.scope.OptionsText())
+                       : Text(language, Txt::FoundCount, std::to_string(found)));
   return kExitDone;
 }
 

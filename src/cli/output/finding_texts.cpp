@@ -72,6 +72,9 @@ std::string FindingText(const AuditFinding& finding, Language language) {
                   ValuesOf(finding.module->answer, finding.module->length).name);
     case Finding::MaskZero:
       return Text(language, Txt::FindingMaskZero, finding.address, module);
+    case Finding::NameReadAsValue:
+      return Text(language, Txt::FindingNameReadAsValue, module,
+                  ValuesOf(finding.module->answer, finding.module->length).name);
     case Finding::IncompleteAnswer:
       break;
   }

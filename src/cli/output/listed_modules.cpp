@@ -26,10 +26,22 @@ std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope
   std::vector<ListedModule> listed;
   listed.reserve(chosen.size());
   for (const FoundModule* module : chosen) {
-    listed.push_back({ValuesOf(module->answer, module->length), module->length,
-                      site.ShareCount(*module), OriginText(module->origin)});
+    ModuleValueTexts values = ValuesOf(module->answer, module->length);
+    const auto spreadsheet = SpreadsheetFindingOf(values.name);
+    listed.push_back({std::move(values), module->length, site.ShareCount(*module),
+                      OriginText(module->origin), spreadsheet});
   }
   return listed;
+}
+
+std::string NoneInScopeText(const ModuleScope& scope, std::size_t answered, Language language) {
+  const std::string count = std::to_string(answered);
+  if (scope.subnet && scope.name_pattern) {
+    return Text(language, Txt::NoModuleInSubnetNamed, SubnetText(*scope.subnet),
+                *scope.name_pattern, count);
+  }
+  if (scope.subnet) return Text(language, Txt::NoModuleInSubnet, SubnetText(*scope.subnet), count);
+  return Text(language, Txt::NoNameMatches, scope.name_pattern.value_or(""), count);
 }
 
 }  // namespace vorlanth::cli

@@ -89,6 +89,9 @@ std::string ProblemKeywords(const ListedModule& module) {
   std::string text;
   if (module.answer_length < kFrameLength) text = "incomplete";
   if (module.sharing_id > 1) text += std::string(text.empty() ? "" : "; ") + "shared id";
+  if (module.spreadsheet) {
+    text += std::string(text.empty() ? "" : "; ") + TraitsOf(*module.spreadsheet).keyword;
+  }
   return text;
 }
 
@@ -100,6 +103,12 @@ std::string ProblemText(const ListedModule& module, Language language) {
   if (module.sharing_id > 1) {
     text += std::string(text.empty() ? "" : "; ") +
             Text(language, Txt::ProblemSharedId, std::to_string(module.sharing_id), module.sender);
+  }
+  if (module.spreadsheet) {
+    text += std::string(text.empty() ? "" : "; ") +
+            Text(language, *module.spreadsheet == Finding::NameLikeFormula
+                               ? Txt::ProblemNameLikeFormula
+                               : Txt::ProblemNameReadAsValue);
   }
   return text;
 }
@@ -133,6 +142,7 @@ std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget targe
   csv += CsvRow(header, line_end);
   for (const ListedModule& module : modules) {
     auto fields = CsvFields(module.values);
+    fields[2] = WithFormulaGuard(fields[2]);
     fields.push_back(ProblemKeywords(module));
     csv += CsvRow(fields, line_end);
   }

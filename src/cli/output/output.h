@@ -2,12 +2,14 @@
 // settings, and the report of a plan's run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/output/cli_texts.h"
 #include "cli/plan/csv.h"
+#include "engine/audit.h"
 #include "engine/settings.h"
 
 namespace vorlanth::cli {
@@ -27,14 +29,20 @@ struct ListedModule {
   std::size_t answer_length = 368;  // bytes its answer had, at most a frame
   std::size_t sharing_id = 1;       // modules answering under its ID, itself included
   std::string sender;               // the address its answer came from
+  // What a spreadsheet opening the CSV would do to its name, if anything:
+  // Finding::NameLikeFormula or Finding::NameReadAsValue.
+  std::optional<Finding> spreadsheet{};
 };
 
 // The modules, one row each, under a header in `language`; a column of
 // problems (a short answer, a shared ID) when any module has one.
 std::string ModulesTable(const std::vector<ListedModule>& modules, Language language);
 // UTF-8 as `target` takes it, header id,mac,name,ip,mask,gateway,ntp,
-// interval,problem; the problem cell is empty, "incomplete" or "shared id"
-// (or both, joined by "; ").
+// interval,problem; the problem cell is empty, or "incomplete", "shared
+// id" and the keyword of the spreadsheet finding, those that apply joined
+// by "; ". A name a spreadsheet would run as a formula is written behind
+// the formula guard (see WithFormulaGuard), which a plan's reading takes
+// off again.
 std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget target);
 // An array of objects with the keys of the CSV header but problem; interval
 // a number (null when unknown), and "complete", "answer_length",

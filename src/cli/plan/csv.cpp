@@ -1,5 +1,8 @@
 #include "cli/plan/csv.h"
 
+#include <algorithm>
+
+#include "engine/spreadsheet_reading.h"
 #include "protocol/unicode.h"
 
 namespace vorlanth::cli {
@@ -15,7 +18,14 @@ void SkipLineBreak(std::string_view text, std::size_t& pos, int& line) {
 }
 
 bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+  return field.find_first_of(",\"\r\n") != std::string_view::npos ||
+         field.starts_with(kFormulaGuard);
+}
+
+// Whether WithFormulaGuard puts the guard before `cell`.
+bool TakesFormulaGuard(std::string_view cell) {
+  while (cell.starts_with(kFormulaGuard)) cell.remove_prefix(1);
+  return StartsLikeFormula(cell);
 }
 
 }  // namespace
@@ -137,6 +147,16 @@ std::string CsvRow(const std::vector<std::string>& fields, std::string_view line
   return row;
 }
 
+std::string WithFormulaGuard(std::string_view cell) {
+  if (!TakesFormulaGuard(cell)) return std::string(cell);
+  return kFormulaGuard + std::string(cell);
+}
+
+std::string_view WithoutFormulaGuard(std::string_view cell) {
+  if (cell.starts_with(kFormulaGuard) && TakesFormulaGuard(cell.substr(1))) cell.remove_prefix(1);
+  return cell;
+}
+
 int LineOf(std::string_view text, std::size_t offset) {
   int line = 1;
   for (std::size_t pos = 0; pos < offset && pos < text.size(); ++pos) {
@@ -152,6 +172,25 @@ std::optional<int> FirstLineNotUtf8(std::string_view text) {
   const std::size_t bad = FirstByteNotUtf8(text);
   if (bad == std::string_view::npos) return std::nullopt;
   return LineOf(text, bad);
+}
+
+LinesBeyondAscii SortLinesBeyondAscii(std::string_view text) {
+  LinesBeyondAscii lines;
+  int number = 1;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+      (FirstByteNotUtf8(line) == std::string_view::npos ? lines.utf8 : lines.not_utf8)
+          .push_back(number);
+    }
+    if (end == text.size()) break;
+    start = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+    ++number;
+  }
+  return lines;
 }
 
 }  // namespace vorlanth::cli

@@ -63,6 +63,20 @@ std::string_view CsvLineEnd(CsvTarget target);
 // `line_end`.
 std::string CsvRow(const std::vector<std::string>& fields, std::string_view line_end = "\r\n");
 
+// What an exported cell that a spreadsheet would run as a formula is
+// written behind, so that it opens as text: a single quote, and the cell
+// quoted (CsvRow quotes every field that starts with it).
+inline constexpr char kFormulaGuard = '\'';
+
+// `cell` behind the formula guard when a spreadsheet would run it, or when
+// it starts with the guard before such a text (so that taking the guard off
+// never changes a cell the guard was not put before); else as it is.
+std::string WithFormulaGuard(std::string_view cell);
+
+// A cell as it was before WithFormulaGuard: one guard taken off where it
+// was put, every other cell as it is.
+std::string_view WithoutFormulaGuard(std::string_view cell);
+
 // The line (1-based) that text[offset] is on, CR LF, LF and a lone CR each
 // ending one; an offset at or past the end is on the line after the last
 // line break.
@@ -71,5 +85,14 @@ int LineOf(std::string_view text, std::size_t offset);
 // Where `text` stops being well-formed UTF-8: the line (1-based) of the
 // first bad byte, or nothing when all of it is.
 std::optional<int> FirstLineNotUtf8(std::string_view text);
+
+// The lines (1-based, as LineOf counts them) that hold bytes beyond ASCII,
+// split by whether each is well-formed UTF-8 on its own: a file pasted
+// together from two encodings has lines of both.
+struct LinesBeyondAscii {
+  std::vector<int> utf8;
+  std::vector<int> not_utf8;
+};
+LinesBeyondAscii SortLinesBeyondAscii(std::string_view text);
 
 }  // namespace vorlanth::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cli/output/report.h"
 #include "cli/plan/csv.h"
 #include "engine/module_id.h"
 #include "protocol/gbk.h"
@@ -26,6 +27,16 @@ std::string AsciiLowercase(std::string text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return text;
+}
+
+// The words a report's outcome cell may hold.
+std::string OutcomeWords() {
+  std::string words;
+  for (const OutcomeTraits& traits : kOutcomeTraits) {
+    if (!words.empty()) words += ", ";
+    words += traits.keyword;
+  }
+  return words;
 }
 
 std::string ColumnList(std::string_view separator) {
@@ -125,8 +136,15 @@ class PlanReader {
   }
 
  private:
-  void Reject(int line, int column, std::string text) {
-    plan_.rejections.push_back({line, column, header_.NameOf(column), std::move(text)});
+  void Reject(int line, int column, std::string text, std::string value = {}) {
+    plan_.rejections.push_back(
+        {line, column, header_.NameOf(column), std::move(text), std::move(value)});
+  }
+  // A rejection of the cell `record` has at `column`, showing its value.
+  void RejectCell(const CsvRecord& record, int column, std::string text) {
+    const auto index = static_cast<std::size_t>(column - 1);
+    Reject(record.line, column, std::move(text),
+           column >= 1 && index < record.fields.size() ? record.fields[index] : std::string());
   }
   void Note(int line, int column, std::string text) {
     plan_.notes.push_back({line, column, header_.NameOf(column), std::move(text)});
@@ -149,6 +167,19 @@ class PlanReader {
     // A byte-order mark says UTF-8; only a file without one may be GB18030.
     if (marked) {
       Reject(*bad_line, 0, Text(language_, Txt::NotUtf8));
+      return std::nullopt;
+    }
+    // Lines of UTF-8 beside lines that are not: rows pasted in from a file
+    // of another encoding, which no one reading of the file gets right.
+    const LinesBeyondAscii lines = SortLinesBeyondAscii(bytes);
+    if (!lines.utf8.empty() && !lines.not_utf8.empty()) {
+      // The fewer lines are the ones pasted in.
+      const bool pasted_not_utf8 = lines.not_utf8.size() <= lines.utf8.size();
+      for (const int line : pasted_not_utf8 ? lines.not_utf8 : lines.utf8) {
+        Reject(
+            line, 0,
+            Text(language_, pasted_not_utf8 ? Txt::LineNotUtf8LikeRest : Txt::LineUtf8UnlikeRest));
+      }
       return std::nullopt;
     }
     auto text = Decoded(Gb18030ToUtf8(bytes), Txt::NotUtf8NorGb18030);
@@ -263,8 +294,8 @@ class PlanReader {
     if (std::all_of(cells.begin(), cells.end(), IsBlank)) return;
     for (std::size_t i = header_.names.size(); i < cells.size(); ++i) {
       if (!IsBlank(cells[i])) {
-        Reject(record.line, static_cast<int>(i) + 1,
-               Text(language_, Txt::ExtraCell, std::to_string(header_.names.size())));
+        RejectCell(record, static_cast<int>(i) + 1,
+                   Text(language_, Txt::ExtraCell, std::to_string(header_.names.size())));
         return;
       }
     }
@@ -272,7 +303,10 @@ class PlanReader {
     if (run_again_) {
       const auto outcome = Cell(record, outcome_column_);
       const auto again = outcome ? (*run_again_)(WithoutBlanksAround(*outcome)) : std::nullopt;
-      if (!again) return Reject(record.line, outcome_column_, Text(language_, Txt::BadOutcome));
+      if (!again) {
+        return RejectCell(record, outcome_column_,
+                          Text(language_, Txt::BadOutcome, OutcomeWords()));
+      }
       if (!*again) {
         ++plan_.rows_done;
         return;
@@ -283,7 +317,7 @@ class PlanReader {
     std::string module_text;
     if (const auto id_text = Cell(record, header_.id_column)) {
       entry.id = ParseModuleId(*id_text);
-      if (!entry.id) return Reject(record.line, header_.id_column, Text(language_, Txt::BadId));
+      if (!entry.id) return RejectCell(record, header_.id_column, Text(language_, Txt::BadId));
       module_text = WithoutBlanksAround(*id_text);
       // Beside an ID, a module MAC must name the same module; other text
       // there names none and is left alone.
@@ -291,7 +325,7 @@ class PlanReader {
         entry.mac = ParseModuleId(*mac_text);
     } else if (const auto mac_text = Cell(record, header_.mac_column)) {
       entry.mac = ParseModuleId(*mac_text);
-      if (!entry.mac) return Reject(record.line, header_.mac_column, Text(language_, Txt::BadMac));
+      if (!entry.mac) return RejectCell(record, header_.mac_column, Text(language_, Txt::BadMac));
       module_text = WithoutBlanksAround(*mac_text);
     } else {
       const int column = header_.id_column != 0 ? header_.id_column : header_.mac_column;
@@ -306,8 +340,8 @@ class PlanReader {
                            text_of(SettingField::Interval)},
                           kCommandLineCheckRules);
     if (check.rejection) {
-      return Reject(record.line, header_.ColumnOf(check.rejection->field),
-                    Text(language_, MessageOf(check.rejection->problem)));
+      return RejectCell(record, header_.ColumnOf(check.rejection->field),
+                        Text(language_, MessageOf(check.rejection->problem)));
     }
 
     const bool by_id = entry.id.has_value();
@@ -329,7 +363,11 @@ class PlanReader {
       }
     }
     entry.planned = check.planned;
-    if (const auto name = text_of(SettingField::Name)) KeepNameCell(*name, entry);
+    // A plan is often a search's export, whose formula guard is no part of
+    // the name; a report's planned names were written without one.
+    if (const auto name = text_of(SettingField::Name)) {
+      KeepNameCell(run_again_ ? *name : std::string(WithoutFormulaGuard(*name)), entry);
+    }
     plan_.entries.push_back(std::move(entry));
   }
 
@@ -407,12 +445,12 @@ SettledNames SettleNameCells(Plan& plan, const ShownNames& shown_names) {
       entry.planned.name.reset();
       return false;
     }
-    const SettingTextsVerdict check =
-        CheckSettingTexts({.name = *entry.name_cell}, kCommandLineCheckRules);
+    const std::string cell = *entry.name_cell;
+    const SettingTextsVerdict check = CheckSettingTexts({.name = cell}, kCommandLineCheckRules);
     entry.name_cell.reset();
     const auto message = [&](SettingProblem problem) {
       return PlanMessage{entry.line, column, plan.name_column_name,
-                         Text(plan.language, MessageOf(problem))};
+                         Text(plan.language, MessageOf(problem)), cell};
     };
     if (check.rejection) {
       settled.rejections.push_back(message(check.rejection->problem));
@@ -467,10 +505,39 @@ std::string MessageText(std::string_view file, const PlanMessage& message) {
   const bool at_column = at_line && message.column > 0;
   const std::string line = at_line ? Concatenated({":", std::to_string(message.line)}) : "";
   const std::string column = at_column ? Concatenated({":", std::to_string(message.column)}) : "";
-  const std::string name = at_column && !message.column_name.empty()
-                               ? Concatenated({" ", message.column_name, ":"})
-                               : "";
+  std::string name = at_column ? message.column_name : "";
+  if (at_column && !message.value.empty()) {
+    name += Concatenated({name.empty() ? "" : " ", QuotedValue(message.value)});
+  }
+  if (!name.empty()) name = Concatenated({" ", name, ":"});
   return Concatenated({file, line, column, ":", name, " ", message.text});
+}
+
+std::string QuotedValue(std::string_view value) {
+  const std::size_t shown = value.size() > kShownValueBytes
+                                ? LastCharacterStart(value.substr(0, kShownValueBytes + 1))
+                                : value.size();
+  std::string quoted = "'";
+  for (const char c : value.substr(0, shown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      quoted += c;
+      continue;
+    }
+    static constexpr std::array<std::pair<char, const char*>, 4> kEscapes = {
+        {{'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\0', "\\0"}}};
+    const auto* escape = std::find_if(kEscapes.begin(), kEscapes.end(),
+                                      [c](const auto& pair) { return pair.first == c; });
+    if (escape != kEscapes.end()) {
+      quoted += escape->second;
+    } else {
+      static constexpr const char* kHex = "0123456789ABCDEF";
+      quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  quoted += '\'';
+  if (shown < value.size()) quoted += "...";
+  return quoted;
 }
 
 }  // namespace vorlanth::cli

@@ -58,6 +58,7 @@ struct PlanMessage {
   // address that line `shares_ip_with` plans too, a conflict only when one
   // of the two modules does not hold that address already.
   int shares_ip_with = 0;
+  std::string value{};      // the cell it refuses or warns of, as written; empty for none
 };
 
 inline bool WaitsForSearch(const PlanMessage& message) { return message.shares_ip_with != 0; }
@@ -109,8 +110,10 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan);
 //
 // Encoding: UTF-16 (little or big endian) when a byte-order mark says so;
 // otherwise UTF-8 (a byte-order mark allowed) when the bytes are
-// well-formed UTF-8; otherwise GB18030, with a note. Separator: whichever
-// of comma, semicolon and tab the header line holds most of.
+// well-formed UTF-8; otherwise GB18030, with a note, unless some lines are
+// UTF-8 and others are not: then each of the fewer kind is rejected.
+// Separator: whichever of comma, semicolon and tab the header line holds
+// most of.
 //
 // The header names columns in any order and case, blanks around ignored:
 // those of kPlanColumns, of which there must be id or mac; a column named
@@ -122,8 +125,11 @@ std::vector<const PlanLine*> LinesOf(const Plan& plan);
 // keeps the module's value. Every line is checked; a line reports its
 // first fault. An ID, a mac planned twice and an IP address planned for
 // two modules are rejected on the later line; the last waits for the search
-// (WaitsForSearch, SettleSharedIps), but is said with any other rejection. A name cell is checked
-// too, but its rejection and notes wait for SettleNameCells.
+// (WaitsForSearch, SettleSharedIps), but is said with any other rejection. A
+// name cell is checked too, but its rejection and notes wait for
+// SettleNameCells; a search's formula guard is taken off it first
+// (WithoutFormulaGuard). A rejection of a cell's value carries the cell as
+// written.
 Plan ReadPlan(std::string_view file_bytes, Language language);
 
 // Whether a report's line is run again, by its outcome cell (blanks around
@@ -173,7 +179,15 @@ SettledNames SettleSharedIps(Plan& plan, const HoldsAlready& holds_already);
 
 // "FILE:LINE:COLUMN: COLUMN-NAME: TEXT", "FILE:LINE:COLUMN: TEXT" for a
 // column the header does not name, "FILE:LINE: TEXT" for a whole line, or
-// "FILE: TEXT" for the whole file.
+// "FILE: TEXT" for the whole file; a message about a cell's value shows it
+// after the column's name, as QuotedValue has it.
 std::string MessageText(std::string_view file, const PlanMessage& message);
+
+// A value a message refuses or warns of, in single quotes, so that blanks
+// around it show: a control character as its escape (\t, \n, \r, \0 or
+// \xNN), so that the message stays one line; past kShownValueBytes cut at a
+// character's start, followed by "...".
+inline constexpr std::size_t kShownValueBytes = 80;
+std::string QuotedValue(std::string_view value);
 
 }  // namespace vorlanth::cli
