@@ -54,11 +54,11 @@ struct PlanMessage {
   int column = 0;           // 1-based; 0: the whole line
   std::string column_name;  // as the header names it; empty for the whole line
   std::string text;         // in the language asked for
+  std::string value{};      // the cell it refuses or warns of, as written; empty for none
   // Set on a rejection that waits for the search: this line plans the IP
   // address that line `shares_ip_with` plans too, a conflict only when one
   // of the two modules does not hold that address already.
   int shares_ip_with = 0;
-  std::string value{};      // the cell it refuses or warns of, as written; empty for none
 };
 
 inline bool WaitsForSearch(const PlanMessage& message) { return message.shares_ip_with != 0; }
