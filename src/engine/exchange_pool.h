@@ -41,6 +41,11 @@ struct JobResult {
 // Called when a job starts and when one ends, with the number ended so far.
 using JobProgress = std::function<void(std::size_t started, std::size_t ended)>;
 
+// Called before jobs [first, first + count) start, and so before anything is
+// sent to them. When it returns false none of them starts, nor any later
+// one: they end NotStarted.
+using JobsStarting = std::function<bool(std::size_t first, std::size_t count)>;
+
 // Runs the jobs, results in the jobs' order. A reply counts only for the
 // exchange that asked: what waited on the socket before an exchange's first
 // request is handed on before it starts, a reply must carry its module's ID,
@@ -50,6 +55,6 @@ using JobProgress = std::function<void(std::size_t started, std::size_t ended)>;
 // results so far in `results`.
 void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                           std::size_t parallel, std::vector<JobResult>& results,
-                          const JobProgress& progress = {});
+                          const JobProgress& progress = {}, const JobsStarting& starting = {});
 
 }  // namespace vorlanth

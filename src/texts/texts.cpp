@@ -210,6 +210,11 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ProblemIncomplete, "应答不完整（{1}/368字节）", "incomplete answer ({1} of 368 bytes)"},
     {Txt::ProblemSharedId, "{1}个模块共用此ID，本模块来自{2}",
      "ID shared by {1} modules, this one from {2}"},
+    {Txt::MaySitOnVia, "为前往{2}先发送了临时地址{1}；其可能停留在{1}",
+     "sent the temporary address {1} on its way to {2}; it may be on {1}"},
+    {Txt::WouldGoVia, "将先经临时地址{1}", "by way of the temporary address {1}"},
+    {Txt::SentOutcomeUnknown, "已发送；运行在得出结果前结束",
+     "sent; the run ended before its outcome was known"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -374,6 +379,8 @@ constexpr auto kRows = std::to_array<TextRow>({
      "未发送：运行先已中止、其要使用的地址未被原模块让出，或不在--subnet/--name之内",
      "nothing sent: the run stopped first, the module whose address it takes did not "
      "leave it, or it is outside --subnet/--name"},
+    {Txt::HelpOutcomeSentNotConfirmed, "--no-verify：未经搜索确认，--retry会再运行",
+     "--no-verify: no search confirmed it; --retry runs it again"},
     {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
@@ -451,6 +458,7 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ColumnProblem, "问题", "Problem"},
     {Txt::ColumnLine, "行", "Line"},
     {Txt::ColumnModules, "模块", "Modules"},
+    {Txt::OutcomeSentNotConfirmed, "已发送，未确认", "sent, not confirmed"},
     // How a detail line names a setting.
     {Txt::FieldWordName, "模块名", "name"},
     {Txt::FieldWordIp, "模块IP", "ip"},

@@ -163,6 +163,9 @@ enum class Txt {
   ConfirmProgress,
   ProblemIncomplete,
   ProblemSharedId,
+  MaySitOnVia,
+  WouldGoVia,
+  SentOutcomeUnknown,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -254,6 +257,7 @@ enum class Txt {
   HelpOutcomeInterrupted,
   HelpOutcomeWouldChange,
   HelpOutcomeNotStarted,
+  HelpOutcomeSentNotConfirmed,
   HelpExitCodes,
   HelpExitSeparator,
   HelpStopStatuses,
@@ -308,6 +312,7 @@ enum class Txt {
   ColumnProblem,
   ColumnLine,
   ColumnModules,
+  OutcomeSentNotConfirmed,
   // How a detail line names a setting: the window's word for it in Chinese,
   // the plan file's column name in English.
   FieldWordName,

@@ -183,11 +183,13 @@ TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAft
   const std::string kept = "255.255.0.0,10.0.0.254,10.0.0.69,";
   EXPECT_THAT(Read(PathOf("report.csv")),
               AllOf(HasSubstr(IdOf(1) + ",changed,,,,,,777,子钟1,10.0.0.1," + kept +
-                              "6000,子钟1,10.0.0.1," + kept + "777\r\n"),
+                              "6000,子钟1,10.0.0.1," + kept + "777,,\r\n"),
                     HasSubstr(IdOf(2) + ",timeout,,10.0.9.2,,,,777,子钟2,10.0.0.2," + kept +
-                              "6000,子钟2,10.0.0.2," + kept + "777\r\n"),
+                              "6000,子钟2,10.0.0.2," + kept +
+                              "777,,\"its answer to the search after the configure: ip planned "
+                              "10.0.9.2, the module reports 10.0.0.2\"\r\n"),
                     HasSubstr(IdOf(3) + ",timeout,,,,,,777,子钟3,10.0.0.3," + kept +
-                              "6000,子钟3,10.0.0.3," + kept + "6000\r\n")));
+                              "6000,子钟3,10.0.0.3," + kept + "6000,,\r\n")));
 
   // Afresh each time, so that no late reply meant for an earlier run is
   // still on its way.
@@ -771,7 +773,7 @@ TEST_F(MisbehavingSiteTest, ARetryRunsAgainOnlyTheLinesThatFailedWithWhatTheyPla
   // A report like any other, of the lines run again.
   const std::string common = ",255.255.0.0,10.0.0.254,10.0.0.69,";
   EXPECT_EQ(Read(retried), ReportCsvHeader() + IdOf(3) + ",changed,三号钟,10.0.1.3,,,,700,子钟3," +
-                               "10.0.0.3" + common + "6000,三号钟,10.0.1.3" + common + "700\r\n");
+                               "10.0.0.3" + common + "6000,三号钟,10.0.1.3" + common + "700,,\r\n");
 
   // Nothing is left to run again: said, and nothing sent, not even a search.
   const std::size_t searches = RequestsOf(kSearch, 0);
