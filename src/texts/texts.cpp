@@ -424,9 +424,11 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpDryRun, "检查计划并搜索，显示将修改的内容，不发送配置请求",
      "check the plan and search, show what would change, send no configure request"},
     {Txt::HelpReport,
-     "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数；写完后才替换原文件",
-     "write one row per planned module: id, outcome, settings planned, before and after; put in "
-     "place only once complete"},
+     "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数、交换地址时的临时地址、原因；"
+     "发送前先记入磁盘，写完后才替换原文件",
+     "write one row per planned module: id, outcome, settings planned, before and after, a "
+     "swap's temporary address, reason; on disk before it is sent anything, put in place only "
+     "once complete"},
     {Txt::HelpRetry,
      "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
      "instead of a plan, run again the lines of a report (--report) whose outcome was neither "

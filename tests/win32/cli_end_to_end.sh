@@ -88,6 +88,15 @@ grep -q 'changed 0, unchanged 0, failed 1' "$work/retry.err" || fail "wrong summ
 grep -q '^02:4D:53:00:00:05,reply differs,[^,]*,10.0.2.5,' "$work/retry.csv" ||
   fail "module 5 not run again with its planned address"
 
+# The report on standard output is CSV as the search's there: no
+# byte-order mark, CR LF, and the failed line's reason in its last column.
+cli dash apply --retry report.csv --dry-run --report -
+head -c 3 "$work/dash.out" | cmp -s - <(printf '\xEF\xBB\xBF') &&
+  fail "the report on standard output has a byte-order mark"
+head -1 "$work/dash.out" | grep -q $'^id,outcome,.*,ip_temporary,reason\r$' ||
+  fail "the report on standard output is not CSV with CR LF"
+grep -q '^02:4D:53:00:00:05,would change,' "$work/dash.out" || fail "module 5 not in the dry run"
+
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
 echo "vorlanth-cli.exe: search, apply, report, a second apply and a retry as expected"
