@@ -373,7 +373,10 @@ void ApplyRun::WriteAnew() {
     return;
   }
   for (const PlannedLine* line : settled_) {
-    if (!report_.Write(RowOf(*line, language_), error)) break;
+    if (!report_.Write(RowOf(*line, language_), error)) {
+      ReportFailed(error);
+      return;
+    }
   }
   if (!report_.Flush(error)) ReportFailed(error);
 }
