@@ -712,7 +712,12 @@ TEST_F(MisbehavingSiteTest, ASwapNamesTheFreeAddressItsModuleGoesByAndMayBeLeftO
   const std::string by_way =
       "sent the temporary address 10.0.255.254 on its way to 10.0.0.2; "
       "it may be on 10.0.255.254";
-  const std::string row_start = IdOf(1) + ",interrupted,,10.0.0.2,,,,,子钟1,10.0.0.1," + common;
+  const std::string row_start =
+      IdOf(1) + ",interrupted,,10.0.0.2,,,,,子钟1,10.0.0.1," + common + ",,,,,,,10.0.255.254,";
+  const std::string stopped_row = row_start + by_way + "\r\n";
+  const std::string killed_row =
+      row_start + "sent; the run ended before its outcome was known; " + by_way + "\r\n";
+  const std::string stopped_line = IdOf(1) + ": interrupted: " + by_way;
   for (const int signal : {SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     StartModsim({"--module", "searchonly", "--module", "ip=10.0.0.2"});
@@ -721,8 +726,8 @@ TEST_F(MisbehavingSiteTest, ASwapNamesTheFreeAddressItsModuleGoesByAndMayBeLeftO
     ASSERT_EQ(kill(program, signal), 0);
     vorlanth::testing::WaitForExit(program);
     if (signal == SIGINT) {
-      EXPECT_THAT(Read(PathOf("program.err")), HasSubstr(IdOf(1) + ": interrupted: " + by_way));
-      EXPECT_THAT(Read(report), HasSubstr(row_start + ",,,,,,,10.0.255.254," + by_way + "\r\n"));
+      EXPECT_THAT(Read(PathOf("program.err")), HasSubstr(stopped_line));
+      EXPECT_THAT(Read(report), HasSubstr(stopped_row));
       continue;
     }
     const std::vector<std::string> files = FolderFiles();
@@ -731,10 +736,7 @@ TEST_F(MisbehavingSiteTest, ASwapNamesTheFreeAddressItsModuleGoesByAndMayBeLeftO
     });
     ASSERT_NE(partial, files.end());
     const std::string record = Read(PathOf(*partial));
-    EXPECT_THAT(record, HasSubstr(row_start +
-                                  ",,,,,,,10.0.255.254,sent; the run ended before its "
-                                  "outcome was known; " +
-                                  by_way + "\r\n"));
+    EXPECT_THAT(record, HasSubstr(killed_row));
     EXPECT_THAT(record, Not(HasSubstr(IdOf(2)))) << "nothing was sent to it";
   }
 }
