@@ -108,7 +108,7 @@ class RunningExchange {
 
 void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                           std::size_t parallel, std::vector<JobResult>& results,
-                          const JobProgress& progress) {
+                          const JobProgress& progress, const JobsStarting& starting) {
   results.assign(jobs.size(), JobResult{});
   parallel = std::max<std::size_t>(parallel, 1);
   std::vector<std::unique_ptr<RunningExchange>> running;
@@ -120,6 +120,8 @@ void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jo
       });
   std::size_t next = 0;
   std::size_t ended = 0;
+  std::size_t announced = 0;  // jobs before it were told to `starting`
+  bool refused = false;
   const auto reap = [&] {
     const auto before = running.size();
     std::erase_if(running, [](const auto& exchange) { return exchange->Ended(); });
@@ -136,9 +138,17 @@ void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jo
   try {
     while (!host.Interrupted()) {
       // Started here, between events, never from inside a handler.
-      while (running.size() < parallel && next < jobs.size()) {
+      while (!refused && running.size() < parallel && next < jobs.size()) {
         host.TakeWaiting();
         reap();
+        if (next >= announced) {
+          const std::size_t count = std::min(parallel - running.size(), jobs.size() - next);
+          if (starting && !starting(next, count)) {
+            refused = true;
+            break;
+          }
+          announced = next + count;
+        }
         running.push_back(std::make_unique<RunningExchange>(host, jobs[next], results[next]));
         ++next;
         running.back()->Start();

@@ -48,6 +48,11 @@ using JobProgress = std::function<void(std::size_t started, std::size_t ended)>;
 ExchangeHost::Receiver CatchLateResetReply(const FoundModule& module,
                                            std::optional<TargetedReply>& late);
 
+// Called before jobs [first, first + count) start, and so before anything is
+// sent to them. When it returns false none of them starts, nor any later
+// one: they end NotStarted.
+using JobsStarting = std::function<bool(std::size_t first, std::size_t count)>;
+
 // Runs the jobs, results in the jobs' order. A reply counts only for the
 // exchange that asked: what waited on the socket before an exchange's first
 // request is handed on before it starts, a reply must carry its module's ID,
@@ -57,6 +62,6 @@ ExchangeHost::Receiver CatchLateResetReply(const FoundModule& module,
 // results so far in `results`.
 void RunTargetedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                           std::size_t parallel, std::vector<JobResult>& results,
-                          const JobProgress& progress = {});
+                          const JobProgress& progress = {}, const JobsStarting& starting = {});
 
 }  // namespace vorlanth

@@ -10,20 +10,22 @@ enum class Step { Waiting, Sent, Held };
 class OrderedRun {
  public:
   OrderedRun(ExchangeHost& host, const std::vector<TargetedJob>& jobs, const AddressOrder& order,
-             std::size_t parallel, std::vector<OrderedResult>& results, const JobProgress& progress)
+             std::size_t parallel, std::vector<OrderedResult>& results, const JobProgress& progress,
+             const ExchangesStarting& starting)
       : host_(host),
         jobs_(jobs),
         order_(order.exchanges),
         parallel_(parallel),
         results_(results),
         progress_(progress),
+        starting_(starting),
         steps_(order_.size(), Step::Waiting),
         left_(order_.size(), false) {
     results_.assign(jobs.size(), OrderedResult{});
   }
 
   void Run() {
-    while (!host_.Interrupted()) {
+    while (!host_.Interrupted() && !refused_) {
       HoldBack();
       const std::vector<std::size_t> round = ReadyRound();
       if (round.empty()) break;
@@ -103,12 +105,22 @@ class OrderedRun {
         const OrderedExchange& exchange = order_[round[k]];
         OrderedResult& result = results_[exchange.move];
         if (k < ends.size()) result.result = ends[k];
-        if (exchange.via) result.via = exchange.via;
+        if (exchange.via && result.result.end != JobEnd::NotStarted) result.via = exchange.via;
         steps_[round[k]] = Step::Sent;
       }
     };
+    const JobsStarting starting = [&](std::size_t first, std::size_t count) {
+      if (!starting_) return true;
+      std::vector<StartingExchange> exchanges;
+      for (std::size_t k = first; k < first + count; ++k) {
+        const OrderedExchange& exchange = order_[round[k]];
+        exchanges.push_back({exchange.move, exchange.via});
+      }
+      refused_ = !starting_(exchanges);
+      return !refused_;
+    };
     try {
-      RunTargetedExchanges(host_, jobs, parallel_, ends, progress_);
+      RunTargetedExchanges(host_, jobs, parallel_, ends, progress_, starting);
     } catch (...) {
       mark_sent();
       throw;
@@ -160,6 +172,8 @@ class OrderedRun {
   std::size_t parallel_;
   std::vector<OrderedResult>& results_;
   const JobProgress& progress_;
+  const ExchangesStarting& starting_;
+  bool refused_ = false;  // `starting_` stopped the run
   std::vector<Step> steps_;
   std::vector<bool> left_;
 };
@@ -168,8 +182,9 @@ class OrderedRun {
 
 void RunOrderedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                          const AddressOrder& order, std::size_t parallel,
-                         std::vector<OrderedResult>& results, const JobProgress& progress) {
-  OrderedRun(host, jobs, order, parallel, results, progress).Run();
+                         std::vector<OrderedResult>& results, const JobProgress& progress,
+                         const ExchangesStarting& starting) {
+  OrderedRun(host, jobs, order, parallel, results, progress, starting).Run();
 }
 
 }  // namespace vorlanth

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,16 @@ struct OrderedResult {
   std::optional<std::uint32_t> via;
 };
 
+// An exchange about to be sent: its job, and the free address it sends in
+// place of the planned one, if any.
+struct StartingExchange {
+  std::size_t job = 0;
+  std::optional<std::uint32_t> via;
+};
+// Called before exchanges are sent; when it returns false they are not, and
+// the run ends: every exchange not sent by then is not started.
+using ExchangesStarting = std::function<bool(const std::vector<StartingExchange>& exchanges)>;
+
 // Runs `jobs` (configure jobs, one per move of `order`) in `order`,
 // `parallel` at a time within a round. Results in the jobs' order. When the
 // host's run is interrupted, what is under way ends as Interrupted and the
@@ -31,6 +42,7 @@ struct OrderedResult {
 // `results`.
 void RunOrderedExchanges(ExchangeHost& host, const std::vector<TargetedJob>& jobs,
                          const AddressOrder& order, std::size_t parallel,
-                         std::vector<OrderedResult>& results, const JobProgress& progress = {});
+                         std::vector<OrderedResult>& results, const JobProgress& progress = {},
+                         const ExchangesStarting& starting = {});
 
 }  // namespace vorlanth

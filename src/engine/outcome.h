@@ -24,6 +24,9 @@ namespace vorlanth {
 //   not started    nothing was sent to it: the run stopped first, or the
 //                  module whose address it was to take was not seen to
 //                  leave it
+//   sent, not confirmed  its reply showed the plan, and no search after it
+//                  was made (--no-verify): whether it kept the change is
+//                  not known
 enum class Outcome {
   Changed,
   Unchanged,
@@ -36,6 +39,7 @@ enum class Outcome {
   Interrupted,
   WouldChange,
   NotStarted,
+  SentNotConfirmed,
 };
 
 }  // namespace vorlanth

@@ -66,7 +66,7 @@ Verdict JudgeConfigure(const FoundModule& before, const PlannedSettings& planned
     return verdict;
   }
   if (verification == nullptr) {
-    verdict.outcome = Outcome::Changed;
+    verdict.outcome = Outcome::SentNotConfirmed;
     return verdict;
   }
   if (seen_after == nullptr) {

@@ -30,7 +30,7 @@ struct Verdict {
 };
 
 // `verification` is the search after the configure exchanges, or null when
-// none was made (then a right reply counts as changed). An exchange that
+// none was made (then a right reply is sent, not confirmed). An exchange that
 // got no reply in time counts as changed when that search shows the plan
 // (the reply may have come late, or been lost); when it shows anything else
 // that differs from `before`, the mismatches say what it shows. When the

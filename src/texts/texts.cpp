@@ -241,6 +241,11 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::UnknownCommand, "未知命令“{1}”；命令有{2}",
      "unknown command '{1}'; the commands are {2}"},
     {Txt::NoCommand, "未给出命令；命令有{1}", "no command given; the commands are {1}"},
+    {Txt::MaySitOnVia, "为前往{2}先发送了临时地址{1}；其可能停留在{1}",
+     "sent the temporary address {1} on its way to {2}; it may be on {1}"},
+    {Txt::WouldGoVia, "将先经临时地址{1}", "by way of the temporary address {1}"},
+    {Txt::SentOutcomeUnknown, "已发送；运行在得出结果前结束",
+     "sent; the run ended before its outcome was known"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -423,6 +428,9 @@ constexpr auto kRows = std::to_array<TextRow>({
      "或不在--subnet/--name之内",
      "nothing sent: the run stopped first, the module whose address it takes did not "
      "leave it, a planned module may hold any address, or it is outside --subnet/--name"},
+     "leave it, or it is outside --subnet/--name"},
+    {Txt::HelpOutcomeSentNotConfirmed, "--no-verify：未经搜索确认，--retry会再运行",
+     "--no-verify: no search confirmed it; --retry runs it again"},
     {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
@@ -468,9 +476,11 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpDryRun, "检查计划并搜索，显示将修改的内容，不发送配置请求",
      "check the plan and search, show what would change, send no configure request"},
     {Txt::HelpReport,
-     "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数；写完后才替换原文件",
-     "write one row per planned module: id, outcome, settings planned, before and after; put in "
-     "place only once complete"},
+     "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数、交换地址时的临时地址、原因；"
+     "发送前先记入磁盘，写完后才替换原文件",
+     "write one row per planned module: id, outcome, settings planned, before and after, a "
+     "swap's temporary address, reason; on disk before it is sent anything, put in place only "
+     "once complete"},
     {Txt::HelpRetry,
      "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
      "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
@@ -506,6 +516,7 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ColumnProblem, "问题", "Problem"},
     {Txt::ColumnLine, "行", "Line"},
     {Txt::ColumnModules, "模块", "Modules"},
+    {Txt::OutcomeSentNotConfirmed, "已发送，未确认", "sent, not confirmed"},
     // How a detail line names a setting.
     {Txt::FieldWordName, "模块名", "name"},
     {Txt::FieldWordIp, "模块IP", "ip"},

@@ -176,6 +176,9 @@ enum class Txt {
   ProblemNameReadAsValue,
   UnknownCommand,
   NoCommand,
+  MaySitOnVia,
+  WouldGoVia,
+  SentOutcomeUnknown,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -271,6 +274,7 @@ enum class Txt {
   HelpOutcomeInterrupted,
   HelpOutcomeWouldChange,
   HelpOutcomeNotStarted,
+  HelpOutcomeSentNotConfirmed,
   HelpExitCodes,
   HelpExitSeparator,
   HelpStopStatuses,
@@ -326,6 +330,7 @@ enum class Txt {
   ColumnProblem,
   ColumnLine,
   ColumnModules,
+  OutcomeSentNotConfirmed,
   // How a detail line names a setting: the window's word for it in Chinese,
   // the plan file's column name in English.
   FieldWordName,

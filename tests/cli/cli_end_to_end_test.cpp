@@ -284,21 +284,23 @@ TEST_F(CliEndToEndTest, ApplyHandlesEachModuleAndReportsWhatHappened) {
             "\xEF\xBB\xBFid,outcome,name_planned,ip_planned,mask_planned,gateway_planned,"
             "ntp_planned,interval_planned,name_before,ip_before,mask_before,gateway_before,"
             "ntp_before,interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
-            "interval_after\r\n"
+            "interval_after,ip_temporary,reason\r\n"
             // What each line planned, blank where it kept the module's value.
             "02:4D:53:00:00:01,unchanged,子钟1,10.0.0.1,,,,6000,子钟1,10.0.0.1," +
                 common + ",子钟1,10.0.0.1," + common +
-                "\r\n"
-                "02:4D:53:00:00:09,not found,,10.0.2.9,,,,,,,,,,,,,,,,\r\n"
+                ",,\r\n"
+                "02:4D:53:00:00:09,not found,,10.0.2.9,,,,,,,,,,,,,,,,,,\r\n"
                 "02:4D:53:00:00:02,changed,二号钟,10.0.2.2,,,,,子钟2,10.0.0.2," +
                 common + ",二号钟,10.0.2.2," + common +
-                "\r\n"
+                ",,\r\n"
                 // What the module showed in the search after the exchanges.
                 "02:4D:53:00:00:03,timeout,,10.0.2.3,,,,,子钟3,10.0.0.3," +
                 common + ",子钟3,10.0.0.3," + common +
-                "\r\n"
+                ",,\r\n"
                 "02:4D:53:00:00:04,reply differs,,,,,10.0.0.70,,子钟4,10.0.0.4," +
-                common + ",子钟4,10.0.0.4," + common + "\r\n");
+                common + ",子钟4,10.0.0.4," + common +
+                // Why, as the terminal's line says it.
+                ",,\"ntp planned 10.0.0.70, the module reports 10.0.0.69\"\r\n");
   EXPECT_EQ(modsim_->StateOf(2, "ip"), "10.0.2.2");
   EXPECT_EQ(modsim_->StateOf(5, "ip"), "10.0.0.5");
   // Unchanged and missing modules get no request; the others one exchange each.

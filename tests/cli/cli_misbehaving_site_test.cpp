@@ -183,11 +183,13 @@ TEST_F(MisbehavingSiteTest, AReplyThatComesTooLateLeavesTheOutcomeToTheSearchAft
   const std::string kept = "255.255.0.0,10.0.0.254,10.0.0.69,";
   EXPECT_THAT(Read(PathOf("report.csv")),
               AllOf(HasSubstr(IdOf(1) + ",changed,,,,,,777,子钟1,10.0.0.1," + kept +
-                              "6000,子钟1,10.0.0.1," + kept + "777\r\n"),
+                              "6000,子钟1,10.0.0.1," + kept + "777,,\r\n"),
                     HasSubstr(IdOf(2) + ",timeout,,10.0.9.2,,,,777,子钟2,10.0.0.2," + kept +
-                              "6000,子钟2,10.0.0.2," + kept + "777\r\n"),
+                              "6000,子钟2,10.0.0.2," + kept +
+                              "777,,\"its answer to the search after the configure: ip planned "
+                              "10.0.9.2, the module reports 10.0.0.2\"\r\n"),
                     HasSubstr(IdOf(3) + ",timeout,,,,,,777,子钟3,10.0.0.3," + kept +
-                              "6000,子钟3,10.0.0.3," + kept + "6000\r\n")));
+                              "6000,子钟3,10.0.0.3," + kept + "6000,,\r\n")));
 
   // Afresh each time, so that no late reply meant for an earlier run is
   // still on its way.
@@ -235,6 +237,20 @@ TEST_F(MisbehavingSiteTest, AModuleThatOnlyPretendsToTakeAChangeIsNotConfirmed) 
   const CliRun unverified = Cli({"configure", IdOf(1), "--interval", "779", "--no-verify"});
   EXPECT_EQ(unverified.status, kExitDone);
   EXPECT_THAT(unverified.err, HasSubstr("not confirmed by a search (--no-verify)"));
+
+  // Without the search after it, a right reply is all there is: a word of
+  // its own, which a retry runs again.
+  const std::string report = PathOf("report.csv");
+  const CliRun unverified_apply = Cli({"apply", plan, "--no-verify", "--report", report});
+  EXPECT_EQ(unverified_apply.status, kExitDone) << unverified_apply.err;
+  EXPECT_THAT(unverified_apply.err,
+              HasSubstr(IdOf(1) + ": sent, not confirmed: interval 6000 -> 778\n"));
+  EXPECT_THAT(Read(report), HasSubstr(IdOf(1) + ",\"sent, not confirmed\",,,,,,778,"));
+  const std::size_t sent_before = ConfigureTargets().size();
+  const CliRun retry = Cli({"apply", "--retry", report});
+  EXPECT_THAT(retry.err, HasSubstr("running 1 line(s) again"));
+  EXPECT_EQ(RequestsOf(kConfigure, sent_before + 1), sent_before + 1);
+  EXPECT_THAT(retry.err, HasSubstr(IdOf(1) + ": not confirmed: interval planned 778"));
 }
 
 TEST_F(MisbehavingSiteTest, APlanThatPutsTwoClocksOnOneAddressIsRefusedBeforeAnythingIsSent) {
@@ -914,6 +930,17 @@ TEST_F(MisbehavingSiteTest, WhatARunKilledOutrightSettledIsOnDiskAndTheNextRunNa
   EXPECT_THAT(partial, ::testing::StartsWith("report.csv.partial-"));
   EXPECT_THAT(Read(PathOf(partial)), HasSubstr(IdOf(1) + ",unchanged,"))
       << "the row settled before anything was sent is on disk";
+  EXPECT_THAT(Read(PathOf(partial)),
+              HasSubstr(IdOf(2) + ",interrupted,,,,,,700,子钟2,10.0.0.2,255.255.0.0,10.0.0.254,"
+                                  "10.0.0.69,6000,,,,,,,,sent; the run ended before its outcome "
+                                  "was known\r\n"))
+      << "the module sent a configure is on disk, before it was sent";
+  // The file of a run killed outright is a report --retry takes.
+  StartModsim({"--count", "2"});
+  const CliRun retry = Cli({"apply", "--retry", PathOf(partial)});
+  EXPECT_EQ(retry.status, kExitDone) << retry.err;
+  EXPECT_THAT(retry.err, HasSubstr("running 1 line(s) again, 1 line(s) changed or unchanged"));
+  EXPECT_THAT(retry.err, HasSubstr(IdOf(2) + ": changed: interval 6000 -> 700\n"));
 
   const std::string second_plan = Write("second.csv", "id,interval\n" + IdOf(1) + ",6000\n");
   const CliRun next = Cli({"apply", second_plan, "--report", report});
@@ -923,6 +950,53 @@ TEST_F(MisbehavingSiteTest, WhatARunKilledOutrightSettledIsOnDiskAndTheNextRunNa
   EXPECT_THAT(FolderFiles(),
               ElementsAre("plan.csv", "program.err", "report.csv", partial, "second.csv"))
       << "the earlier run's file stays, the run's own is gone";
+}
+
+TEST_F(MisbehavingSiteTest, ASwapNamesTheFreeAddressItsModuleGoesByAndMayBeLeftOn) {
+  const std::string common = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
+  const std::string plan =
+      Write("swap.csv", "id,ip\n" + IdOf(1) + ",10.0.0.2\n" + IdOf(2) + ",10.0.0.1\n");
+  StartModsim({"--module", "searchonly", "--module", "ip=10.0.0.2"});
+  // Module 1 steps aside first, and never answers a configure. A dry run
+  // names the free address; its _after is what the module showed.
+  const CliRun dry = Cli({"apply", plan, "--dry-run", "--report", PathOf("dry.csv")});
+  EXPECT_EQ(dry.status, kExitDone) << dry.err;
+  EXPECT_THAT(dry.err, HasSubstr(IdOf(1) + ": would change: ip 10.0.0.1 -> 10.0.0.2; by way of "
+                                           "the temporary address 10.0.255.254\n"));
+  EXPECT_THAT(Read(PathOf("dry.csv")),
+              HasSubstr(IdOf(1) + ",would change,,10.0.0.2,,,,,子钟1,10.0.0.1," + common +
+                        ",子钟1,10.0.0.1," + common + ",10.0.255.254,"));
+
+  const std::string by_way =
+      "sent the temporary address 10.0.255.254 on its way to 10.0.0.2; "
+      "it may be on 10.0.255.254";
+  const std::string row_start =
+      IdOf(1) + ",interrupted,,10.0.0.2,,,,,子钟1,10.0.0.1," + common + ",,,,,,,10.0.255.254,";
+  const std::string stopped_row = row_start + by_way + "\r\n";
+  const std::string killed_row =
+      row_start + "sent; the run ended before its outcome was known; " + by_way + "\r\n";
+  const std::string stopped_line = IdOf(1) + ": interrupted: " + by_way;
+  for (const int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    StartModsim({"--module", "searchonly", "--module", "ip=10.0.0.2"});
+    const std::string report = Write("report.csv", "an earlier report\r\n");
+    const pid_t program = StartProgramUntilConfigure({"apply", plan, "--report", report});
+    ASSERT_EQ(kill(program, signal), 0);
+    vorlanth::testing::WaitForExit(program);
+    if (signal == SIGINT) {
+      EXPECT_THAT(Read(PathOf("program.err")), HasSubstr(stopped_line));
+      EXPECT_THAT(Read(report), HasSubstr(stopped_row));
+      continue;
+    }
+    const std::vector<std::string> files = FolderFiles();
+    const auto partial = std::find_if(files.begin(), files.end(), [](const std::string& name) {
+      return name.starts_with("report.csv.partial-");
+    });
+    ASSERT_NE(partial, files.end());
+    const std::string record = Read(PathOf(*partial));
+    EXPECT_THAT(record, HasSubstr(killed_row));
+    EXPECT_THAT(record, Not(HasSubstr(IdOf(2)))) << "nothing was sent to it";
+  }
 }
 
 TEST_F(MisbehavingSiteTest, DashAndNamesOfOpenFilesAreTheStandardStreams) {
@@ -950,6 +1024,29 @@ TEST_F(MisbehavingSiteTest, DashAndNamesOfOpenFilesAreTheStandardStreams) {
   EXPECT_THAT(logged, ::testing::StartsWith("an earlier line\n"));
   EXPECT_THAT(logged, HasSubstr(IdOf(2)));
   EXPECT_THAT(FolderFiles(), ElementsAre("run.log", "stdin.err"));
+
+  // The report on standard output is CSV as a search's there: no byte-order
+  // mark, the system's line ends.
+  const auto two_lines = [&](const std::string& first, const std::string& second) {
+    return Write("two.csv",
+                 "id,interval\n" + IdOf(1) + "," + first + "\n" + IdOf(2) + "," + second + "\n");
+  };
+  const pid_t reported =
+      vorlanth::testing::Spawn({"sh", "-c", "exec \"$0\" apply \"$1\" --report - > \"$2\"",
+                                VORLANTH_CLI_PATH, two_lines("701", "702"), PathOf("out.csv")});
+  EXPECT_EQ(vorlanth::testing::WaitForExit(reported), kExitDone);
+  const std::string out = Read(PathOf("out.csv"));
+  EXPECT_THAT(out, ::testing::StartsWith("id,outcome,name_planned,"));
+  EXPECT_THAT(out, Not(HasSubstr("\r")));
+  EXPECT_THAT(out, HasSubstr("\n" + IdOf(2) + ",changed,,,,,,702,"));
+  // A reader that has what it wants and leaves changes no exit status.
+  const pid_t headed = vorlanth::testing::Spawn(
+      {"bash", "-c",
+       "\"$0\" apply \"$1\" --report - | head -1 > /dev/null; exit \"${PIPESTATUS[0]}\"",
+       VORLANTH_CLI_PATH, two_lines("711", "712")},
+      PathOf("head.err"));
+  EXPECT_EQ(vorlanth::testing::WaitForExit(headed), kExitDone) << Read(PathOf("head.err"));
+  EXPECT_EQ(modsim_->StateOf(2, "interval"), "712");
 }
 
 TEST_F(MisbehavingSiteTest, ModulesThatNeverAnswerAreWaitedForSideBySide) {
@@ -1029,7 +1126,7 @@ TEST_F(MisbehavingSiteTest, ARetryRunsAgainOnlyTheLinesThatFailedWithWhatTheyPla
   // A report like any other, of the lines run again.
   const std::string common = ",255.255.0.0,10.0.0.254,10.0.0.69,";
   EXPECT_EQ(Read(retried), ReportCsvHeader() + IdOf(3) + ",changed,三号钟,10.0.1.3,,,,700,子钟3," +
-                               "10.0.0.3" + common + "6000,三号钟,10.0.1.3" + common + "700\r\n");
+                               "10.0.0.3" + common + "6000,三号钟,10.0.1.3" + common + "700,,\r\n");
 
   // Nothing is left to run again: said, and nothing sent, not even a search.
   const std::size_t searches = RequestsOf(kSearch, 0);

@@ -217,13 +217,13 @@ TEST(ReportTest, HasOneRowPerModuleWithOutcomeWhatWasPlannedAndBothSides) {
             "\xEF\xBB\xBFid,outcome,name_planned,ip_planned,mask_planned,gateway_planned,"
             "ntp_planned,interval_planned,name_before,ip_before,mask_before,gateway_before,"
             "ntp_before,interval_before,name_after,ip_after,mask_after,gateway_after,ntp_after,"
-            "interval_after\r\n"
+            "interval_after,ip_temporary,reason\r\n"
             "02:4D:53:00:00:01,changed,,10.0.0.9,,,,,"
             "子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,"
-            "子钟1,10.0.0.9,255.255.0.0,10.0.0.254,10.0.0.69,6000\r\n"
-            "02:4D:53:00:00:09,not found,\"大厅, 东\",,,,,600,,,,,,,,,,,,\r\n"
+            "子钟1,10.0.0.9,255.255.0.0,10.0.0.254,10.0.0.69,6000,,\r\n"
+            "02:4D:53:00:00:09,not found,\"大厅, 东\",,,,,600,,,,,,,,,,,,,,\r\n"
             "02:4D:53:00:00:01,timeout,,10.0.0.9,,,,,"
-            "子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,,,,,,\r\n");
+            "子钟1,10.0.0.1,255.255.0.0,10.0.0.254,10.0.0.69,6000,,,,,,,,\r\n");
 }
 
 }  // namespace

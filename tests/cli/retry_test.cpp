@@ -31,11 +31,18 @@ TEST(RunAgainTest, RunsEveryOutcomeButChangedAndUnchanged) {
     Outcome outcome;
     bool run_again;
   } cases[] = {
-      {Outcome::Changed, false},    {Outcome::Unchanged, false},   {Outcome::NotFound, true},
-      {Outcome::Timeout, true},     {Outcome::ReplyDiffers, true}, {Outcome::NotConfirmed, true},
-      {Outcome::Incomplete, true},  {Outcome::Ambiguous, true},    {Outcome::Interrupted, true},
+      {Outcome::Changed, false},
+      {Outcome::Unchanged, false},
+      {Outcome::NotFound, true},
+      {Outcome::Timeout, true},
+      {Outcome::ReplyDiffers, true},
+      {Outcome::NotConfirmed, true},
+      {Outcome::Incomplete, true},
+      {Outcome::Ambiguous, true},
+      {Outcome::Interrupted, true},
       {Outcome::WouldChange, true},  // a dry run applied nothing
       {Outcome::NotStarted, true},
+      {Outcome::SentNotConfirmed, true},  // nothing showed the module kept it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(OutcomeKeyword(c.outcome));

@@ -253,5 +253,52 @@ TEST(CatchLateResetReplyTest, TakesTheFirstFactoryResetReplyOfTheModuleAlone) {
   }
 }
 
+TEST(ExchangePoolTest, EachJobIsToldBeforeItsFirstSendAndARefusalStartsNoMore) {
+  constexpr std::size_t kParallel = 8;
+  const auto modules_sent = [](const ClockedHost& host) {
+    std::set<int> sent;
+    for (const Send& send : host.Sends()) {
+      sent.insert(ModuleId(ModuleFrame::FromDatagram(send.bytes))[5]);
+    }
+    return sent;
+  };
+  const struct {
+    const char* name;
+    std::size_t refused_from;  // the first job the callback refuses
+  } cases[] = {
+      {"all taken", 30},
+      {"refused once 20 were told", 20},
+      {"refused at once", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Site site(30);
+    std::map<int, int> all_answer;
+    for (int n = 1; n <= 30; ++n) all_answer[n] = 1 + n % 3;
+    ClockedHost host({0us}, {1us}, all_answer);
+    std::vector<bool> told(site.jobs.size(), false);
+    const JobsStarting starting = [&](std::size_t first, std::size_t count) {
+      if (first + count > c.refused_from) return false;
+      const std::set<int> sent = modules_sent(host);
+      for (std::size_t job = first; job < first + count; ++job) {
+        EXPECT_FALSE(told[job]) << "job " << job << " told twice";
+        EXPECT_EQ(sent.count(static_cast<int>(job) + 1), 0u) << "job " << job << " sent before";
+        told[job] = true;
+      }
+      return true;
+    };
+    std::vector<JobResult> results;
+    RunTargetedExchanges(host, site.jobs, kParallel, results, {}, starting);
+    const std::set<int> sent = modules_sent(host);
+    for (std::size_t job = 0; job < site.jobs.size(); ++job) {
+      SCOPED_TRACE("job " + std::to_string(job));
+      EXPECT_EQ(sent.count(static_cast<int>(job) + 1), told[job] ? 1u : 0u);
+      EXPECT_EQ(results[job].end, told[job] ? JobEnd::Answered : JobEnd::NotStarted);
+    }
+    const auto told_count = static_cast<std::size_t>(std::count(told.begin(), told.end(), true));
+    EXPECT_EQ(told_count, std::min(c.refused_from, site.jobs.size()));
+  }
+}
+
 }  // namespace
 }  // namespace vorlanth

@@ -83,8 +83,9 @@ TEST(VerdictTest, ChangedOnlyWhenReplyAndTheSearchAfterItShowThePlan) {
     bool without_reply = false;
   } cases[] = {
       {"reply and search agree", Answered(planned_state), &confirms, Outcome::Changed, 0, 1},
-      {"right reply, no search asked for", Answered(planned_state), nullptr, Outcome::Changed, 0,
-       1},
+      // Only a search would show whether the module kept what it replied.
+      {"right reply, no search asked for", Answered(planned_state), nullptr,
+       Outcome::SentNotConfirmed, 0, 1},
       {"planned value not taken", Answered(wrong_ip), &confirms, Outcome::ReplyDiffers, 1, 1},
       {"a value that was to stay changed", Answered(other_name), &confirms, Outcome::ReplyDiffers,
        1, 1},

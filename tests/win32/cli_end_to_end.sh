@@ -100,6 +100,15 @@ grep -q '02:4D:53:00:00:03: would change' "$work/despite.err" &&
   grep -q -- '--move-despite-missing was given' "$work/despite.err" ||
   fail "--move-despite-missing did not let module 3 move, or was not said"
 
+# The report on standard output is CSV as the search's there: no
+# byte-order mark, CR LF, and the failed line's reason in its last column.
+cli dash apply --retry report.csv --dry-run --report -
+head -c 3 "$work/dash.out" | cmp -s - <(printf '\xEF\xBB\xBF') &&
+  fail "the report on standard output has a byte-order mark"
+head -1 "$work/dash.out" | grep -q $'^id,outcome,.*,ip_temporary,reason\r$' ||
+  fail "the report on standard output is not CSV with CR LF"
+grep -q '^02:4D:53:00:00:05,would change,' "$work/dash.out" || fail "module 5 not in the dry run"
+
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
 echo "vorlanth-cli.exe: search, apply, report, a second apply, a retry and held moves as expected"

@@ -9,6 +9,7 @@
 #include "cli/output/output.h"
 #include "cli/output/output_file.h"
 #include "cli/output/report.h"
+#include "cli/output/report_file.h"
 #include "cli/output/resolution_texts.h"
 #include "cli/output/verdict_texts.h"
 #include "cli/plan/checked_plan.h"
@@ -30,9 +31,8 @@ struct PlannedLine {
   // What the row's _after columns show.
   enum class After : std::uint8_t {
     Nothing,
-    AsBefore,      // what the search found: nothing was to change
-    AsConfigured,  // what the configure request would write (a dry run)
-    Reported,      // what the module reported, in `reported`
+    AsBefore,  // what the search found: nothing was sent
+    Reported,  // what the module reported, in `reported`
   };
 
   const PlanEntry* entry = nullptr;
@@ -40,6 +40,8 @@ struct PlannedLine {
   Outcome outcome = Outcome::NotFound;
   After after = After::Nothing;
   bool has_job = false;  // it has an exchange: it is to be configured
+  // The free address a swap sent it to (a dry run's: would send it to).
+  std::optional<std::uint32_t> via;
   std::unique_ptr<ModuleValueTexts> reported;
   std::string detail;
 
@@ -58,7 +60,22 @@ std::string IdOf(const PlannedLine& line) {
   return module != nullptr ? ModuleIdText(module->ModuleId()) : EntryName(*line.entry);
 }
 
-ReportRow RowOf(const PlannedLine& line) {
+// What the line's terminal line says after its outcome; a dry run's, what
+// would change, is made here, so that a long plan keeps no such texts.
+std::string DetailOf(const PlannedLine& line, Language language) {
+  if (line.outcome != Outcome::WouldChange) return line.detail;
+  const FoundModule& module = *line.Module();
+  std::string detail =
+      ChangeText(ValuesOf(module.answer, module.length),
+                 ValuesOf(BuildConfigureRequest(module.answer, *line.resolved->settings)),
+                 line.resolved->differences, language);
+  if (line.via) {
+    detail += "; " + Text(language, Txt::WouldGoVia, DottedAddressText(AddressOfNumber(*line.via)));
+  }
+  return detail;
+}
+
+ReportRow RowOf(const PlannedLine& line, Language language) {
   ReportRow row;
   row.id = IdOf(line);
   row.outcome = line.outcome;
@@ -72,14 +89,21 @@ ReportRow RowOf(const PlannedLine& line) {
     case PlannedLine::After::AsBefore:
       row.after = row.before;
       break;
-    case PlannedLine::After::AsConfigured:
-      row.after = ValuesOf(BuildConfigureRequest(module->answer, *line.resolved->settings));
-      break;
     case PlannedLine::After::Reported:
       row.after = *line.reported;
       break;
   }
+  if (line.via) row.temporary_ip = DottedAddressText(AddressOfNumber(*line.via));
+  if (line.outcome != Outcome::Changed && line.outcome != Outcome::Unchanged) {
+    row.reason = DetailOf(line, language);
+  }
   return row;
+}
+
+// "sent the temporary address 10.0.255.254 on its way to 10.0.0.2; ...".
+std::string MaySitOnText(std::uint32_t via, const ModuleSettings& planned, Language language) {
+  return Text(language, Txt::MaySitOnVia, DottedAddressText(AddressOfNumber(via)),
+              DottedAddressText(planned.ip));
 }
 
 class ApplyRun {
@@ -121,6 +145,12 @@ class ApplyRun {
   // Stopped before the search ended: nothing was sent, every line is
   // reported not started.
   int StoppedDuringSearch();
+  // Writes the rows of the exchanges about to be sent ahead of them; false
+  // when they cannot be, and then nothing more may be sent.
+  bool WriteAhead(const std::vector<StartingExchange>& exchanges);
+  // Writes every row settled into a new report, when rows written ahead
+  // stand in the one written so far.
+  void WriteAnew();
   void RunExchanges();
   void JudgeExchanges();
   int Finish();
@@ -133,13 +163,15 @@ class ApplyRun {
   const ApplyOptions& options_;
   const Language language_;
   Plan plan_;
-  ReplacingFile report_;
+  ReportFile report_;
   std::unique_ptr<Session> session_;
   FoundSite site_;
   std::vector<ResolvedLine> resolved_;
   std::vector<PlannedLine> lines_;
   std::vector<TargetedJob> jobs_;
   std::vector<PlannedLine*> job_lines_;
+  std::vector<PlannedLine*> settled_;  // in the order they were settled
+  std::vector<bool> written_ahead_;    // by job
   AddressOrder order_;
   std::vector<OrderedResult> results_;
   std::optional<FoundSite> verification_;
@@ -150,6 +182,10 @@ class ApplyRun {
   // The module that may hold any address, when --move-despite-missing let
   // the moves go ahead all the same.
   std::string moved_despite_;
+  // Set once nothing more is sent: a report then lost to a reader that
+  // went away (a closed pipe) changes no outcome.
+  bool work_done_ = false;
+  bool report_lost_ = false;  // a row that counts was not written
 };
 
 std::optional<int> ApplyRun::ReadAndCheckPlan() {
@@ -177,13 +213,7 @@ bool ApplyRun::OpenReport() {
   }
   // Opened, and its header written, before anything is sent: a run whose
   // report cannot be written would change modules without a record.
-  if (!OpenOutputFile(console_, report_, options_.report_file)) return false;
-  std::string error;
-  if (!report_.Write(ReportCsvHeader(), error)) {
-    SayError(console_, Text(language_, Txt::CannotWrite, options_.report_file, error));
-    return false;
-  }
-  return true;
+  return report_.Open(console_, options_.report_file);
 }
 
 bool ApplyRun::ResolveLines() {
@@ -232,10 +262,11 @@ bool ApplyRun::ResolveLines() {
       if (options_.dry_run) {
         // Its detail, what would change, is made with its row.
         line.outcome = Outcome::WouldChange;
-        line.after = PlannedLine::After::AsConfigured;
+        line.after = PlannedLine::After::AsBefore;
       }
       line.has_job = true;
       jobs_.push_back({module, resolved.settings});
+      job_lines_.push_back(&line);
     }
   }
   return unique;
@@ -303,7 +334,14 @@ bool ApplyRun::OrderMoves() {
     planned.push_back(*job.settings);
   }
   order_ = OrderAddressMoves(moves, TakenAddresses(site_, planned, PcAddresses(console_)));
-  if (!order_.no_free_address) return true;
+  if (!order_.no_free_address) {
+    if (options_.dry_run) {
+      for (const OrderedExchange& exchange : order_.exchanges) {
+        if (exchange.via) job_lines_[exchange.move]->via = exchange.via;
+      }
+    }
+    return true;
+  }
   SayError(console_, Text(language_, Txt::NoFreeAddress,
                           ModuleIdText(jobs_[*order_.no_free_address].module->ModuleId())));
   return false;
@@ -311,23 +349,28 @@ bool ApplyRun::OrderMoves() {
 
 void ApplyRun::ReportFailed(const std::string& error) {
   report_failed_ = true;
+  if (work_done_ && !report_.WritesBeside()) {
+    SayError(console_, Text(language_, Txt::CannotWrite, options_.report_file, error));
+    return;
+  }
+  report_lost_ = true;
   SayError(console_, Text(language_, Txt::WriteFailedStopped, options_.report_file, error));
 }
 
 bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
   for (PlannedLine* line : lines) {
-    const ReportRow row = RowOf(*line);
+    settled_.push_back(line);
+    const ReportRow row = RowOf(*line, language_);
     tally_.Count(row.outcome);
     std::string said = row.id + ": " + OutcomeText(row.outcome, language_);
-    const std::string detail =
-        line->after == PlannedLine::After::AsConfigured
-            ? ChangeText(*row.before, *row.after, line->resolved->differences, language_)
-            : line->detail;
+    const std::string detail = DetailOf(*line, language_);
     if (!detail.empty()) said += ": " + detail;
     console_.Say(said);
-    if (report_.IsOpen() && !report_failed_) {
+    // Rows written ahead are no outcome: every row goes anew into a new
+    // file then (WriteAnew), and the record keeps them till it is in place.
+    if (report_.IsOpen() && !report_failed_ && !report_.WroteAhead()) {
       std::string error;
-      if (!report_.WriteBuffered(ReportCsvLine(row), error)) ReportFailed(error);
+      if (!report_.Write(row, error)) ReportFailed(error);
     }
   }
   if (report_.IsOpen() && !report_failed_) {
@@ -337,10 +380,47 @@ bool ApplyRun::Settle(const std::vector<PlannedLine*>& lines) {
   return !report_failed_;
 }
 
-void ApplyRun::RunExchanges() {
-  for (PlannedLine& line : lines_) {
-    if (line.has_job) job_lines_.push_back(&line);
+bool ApplyRun::WriteAhead(const std::vector<StartingExchange>& exchanges) {
+  if (!report_.IsOpen()) return true;
+  if (report_failed_) return false;
+  std::vector<ReportRow> rows;
+  for (const StartingExchange& exchange : exchanges) {
+    if (written_ahead_[exchange.job]) continue;
+    written_ahead_[exchange.job] = true;
+    const PlannedLine& line = *job_lines_[exchange.job];
+    ReportRow& row = rows.emplace_back(RowOf(line, language_));
+    row.outcome = Outcome::Interrupted;
+    row.after.reset();
+    row.reason = Text(language_, Txt::SentOutcomeUnknown);
+    if (exchange.via) {
+      row.temporary_ip = DottedAddressText(AddressOfNumber(*exchange.via));
+      row.reason += "; " + MaySitOnText(*exchange.via, *jobs_[exchange.job].settings, language_);
+    }
   }
+  std::string error;
+  if (report_.WriteAhead(rows, error)) return true;
+  ReportFailed(error);
+  return false;
+}
+
+void ApplyRun::WriteAnew() {
+  if (!report_.WroteAhead() || report_failed_) return;
+  std::string error;
+  if (!report_.StartOver(error)) {
+    ReportFailed(error);
+    return;
+  }
+  for (const PlannedLine* line : settled_) {
+    if (!report_.Write(RowOf(*line, language_), error)) {
+      ReportFailed(error);
+      return;
+    }
+  }
+  if (!report_.Flush(error)) ReportFailed(error);
+}
+
+void ApplyRun::RunExchanges() {
+  written_ahead_.assign(jobs_.size(), false);
   const std::size_t total = jobs_.size();
   const auto progress = [this, total](std::size_t started, std::size_t ended) {
     const std::size_t current = std::min(started, total);
@@ -349,8 +429,9 @@ void ApplyRun::RunExchanges() {
                     (current > 0 ? ": " + IdOf(*job_lines_[current - 1]) : ""));
   };
   try {
-    RunOrderedExchanges(*session_, jobs_, order_, static_cast<std::size_t>(options_.jobs), results_,
-                        progress);
+    RunOrderedExchanges(
+        *session_, jobs_, order_, static_cast<std::size_t>(options_.jobs), results_, progress,
+        [this](const std::vector<StartingExchange>& exchanges) { return WriteAhead(exchanges); });
   } catch (const SocketError& error) {
     socket_error_ = error;
   }
@@ -403,7 +484,13 @@ void ApplyRun::JudgeExchanges() {
     if (stopped && verdict.outcome == Outcome::NotConfirmed && verdict.answers_after == 0) {
       line.detail = Text(language_, Txt::StoppedBeforeConfirming);
     }
-    if (verdict.outcome == Outcome::Changed) {
+    line.via = results_[i].via;
+    if (line.via && verdict.outcome != Outcome::Changed &&
+        verdict.outcome != Outcome::SentNotConfirmed) {
+      const std::string where = MaySitOnText(*line.via, *jobs_[i].settings, language_);
+      line.detail = line.detail.empty() ? where : line.detail + "; " + where;
+    }
+    if (verdict.outcome == Outcome::Changed || verdict.outcome == Outcome::SentNotConfirmed) {
       const FoundModule& module = *jobs_[i].module;
       const std::string change = ChangeText(ValuesOf(module.answer, module.length), *line.reported,
                                             line.resolved->differences, language_);
@@ -411,12 +498,15 @@ void ApplyRun::JudgeExchanges() {
     }
     settled.push_back(&line);
   }
+  work_done_ = true;
   Settle(settled);
+  WriteAnew();
 }
 
 void ApplyRun::JudgeNotStarted(PlannedLine& line, const TargetedJob& job,
                                const OrderedResult& ordered) {
   line.outcome = Outcome::NotStarted;
+  line.via = ordered.via;
   if (!ordered.waited_for) {
     ++not_started_;
     line.detail = Text(language_, Txt::StoppedBeforeSent);
@@ -453,9 +543,9 @@ int ApplyRun::StoppedDuringSearch() {
 }
 
 int ApplyRun::Finish() {
-  if (report_.IsOpen() && !report_failed_ &&
-      !CommitOutputFile(console_, report_, options_.report_file)) {
+  if (report_.IsOpen() && !report_failed_ && !report_.Commit(console_)) {
     report_failed_ = true;
+    report_lost_ = true;
   }
   const int signal = StopSignal(console_);
   if (signal != 0)
@@ -471,7 +561,7 @@ int ApplyRun::Finish() {
   }
   if (socket_error_) throw *socket_error_;
   if (signal != 0) return SignalStatus(signal);
-  return report_failed_ || tally_.failed > 0 ? kExitSomeFailed : kExitDone;
+  return report_lost_ || tally_.failed > 0 ? kExitSomeFailed : kExitDone;
 }
 
 int ApplyRun::Run() {
@@ -493,6 +583,7 @@ int ApplyRun::Run() {
     return kExitRejected;
   }
 
+  work_done_ = options_.dry_run;
   std::vector<PlannedLine*> settled_now;
   for (PlannedLine& line : lines_) {
     if (!line.has_job || options_.dry_run) settled_now.push_back(&line);

@@ -113,6 +113,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   const std::string detail = VerdictDetail(verdict, language);
   switch (verdict.outcome) {
     case Outcome::Changed:
+    case Outcome::SentNotConfirmed:
       console.Say(id + ": " + Text(language, Txt::Configured) +
                   (detail.empty() ? "" : ": " + detail));
       if (!options.verify) console.Say(id + ": " + Text(language, Txt::NotVerified));

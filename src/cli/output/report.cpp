@@ -35,17 +35,20 @@ void ApplyTally::Count(Outcome outcome) {
   }
 }
 
-std::string ReportCsvHeader() {
-  std::vector<std::string> header = {"id", "outcome"};
+std::string ReportCsvHeader(CsvTarget target) {
+  std::vector<std::string> header = {"id", kOutcomeColumn};
   for (const char* side : {kPlannedSuffix, "_before", "_after"}) {
     for (const SettingField field : kSettingFields) {
       header.push_back(FieldName(field) + std::string(side));
     }
   }
-  return std::string(kUtf8ByteOrderMark) + CsvRow(header);
+  header.emplace_back(kTemporaryIpColumn);
+  header.emplace_back(kReasonColumn);
+  const std::string_view mark = target == CsvTarget::File ? kUtf8ByteOrderMark : "";
+  return std::string(mark) + CsvRow(header, CsvLineEnd(target));
 }
 
-std::string ReportCsvLine(const ReportRow& row) {
+std::string ReportCsvLine(const ReportRow& row, CsvTarget target) {
   std::vector<std::string> fields = {row.id, OutcomeKeyword(row.outcome)};
   for (const SettingField field : kSettingFields) fields.push_back(row.planned.Of(field));
   for (const auto* values : {&row.before, &row.after}) {
@@ -53,7 +56,9 @@ std::string ReportCsvLine(const ReportRow& row) {
       fields.push_back(*values ? (*values)->Of(field) : std::string());
     }
   }
-  return CsvRow(fields);
+  fields.push_back(row.temporary_ip);
+  fields.push_back(row.reason);
+  return CsvRow(fields, CsvLineEnd(target));
 }
 
 std::optional<bool> RunAgain(std::string_view keyword) {
@@ -65,9 +70,9 @@ std::optional<bool> RunAgain(std::string_view keyword) {
   return std::nullopt;
 }
 
-std::string ReportCsv(const std::vector<ReportRow>& rows) {
-  std::string csv = ReportCsvHeader();
-  for (const ReportRow& row : rows) csv += ReportCsvLine(row);
+std::string ReportCsv(const std::vector<ReportRow>& rows, CsvTarget target) {
+  std::string csv = ReportCsvHeader(target);
+  for (const ReportRow& row : rows) csv += ReportCsvLine(row, target);
   return csv;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/output/cli_texts.h"
+#include "cli/plan/csv.h"
 #include "engine/outcome.h"
 #include "engine/settings.h"
 #include "texts/enum_indexed_table.h"
@@ -29,7 +30,7 @@ struct OutcomeTraits {
   std::optional<Txt> remark;
   const char* manual;
 };
-inline constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
+inline constexpr std::array<OutcomeTraits, 12> kOutcomeTraits = {{
     {Outcome::Changed, "changed", Txt::OutcomeChanged, Tallied::Changed, Txt::HelpOutcomeChanged,
      "Its reply and its answer to the search after the configure both show every\n"
      "planned value, and every other value as before. When no reply came in time\n"
@@ -61,9 +62,13 @@ inline constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
      "The run was stopped (Ctrl-C, SIGTERM, a socket error) while its exchange\n"
      "was under way, or (Ctrl-C, SIGTERM) before the search after it heard it\n"
      "while no reply had come in time; it may have taken the change. Its\n"
-     "\\fB_after\\fR columns show the last answer it gave.\n"},
+     "\\fB_after\\fR columns show the last answer it gave. When a swap had sent it\n"
+     "to a free address on the way, the line and \\fBip_temporary\\fR name it: the\n"
+     "module may be there.\n"},
     {Outcome::WouldChange, "would change", Txt::OutcomeWouldChange, Tallied::Changed,
-     Txt::HelpOutcomeWouldChange, "A dry run's: it would be configured.\n"},
+     Txt::HelpOutcomeWouldChange,
+     "A dry run's: it would be configured; the line says what would change and,\n"
+     "for a swap, the free address it would go by (\\fBip_temporary\\fR).\n"},
     {Outcome::NotStarted, "not started", Txt::OutcomeNotStarted, Tallied::Failed,
      Txt::HelpOutcomeNotStarted,
      "Nothing was sent to it: the run stopped before its turn; or it was to take\n"
@@ -71,6 +76,10 @@ inline constexpr std::array<OutcomeTraits, 11> kOutcomeTraits = {{
      "or does not move (the message names it); or it was to move while a planned\n"
      "module may hold any address (the message names that module; see ORDER OF\n"
      "ADDRESS MOVES); or it is outside \\fB\\-\\-subnet\\fR and \\fB\\-\\-name\\fR.\n"},
+    {Outcome::SentNotConfirmed, "sent, not confirmed", Txt::OutcomeSentNotConfirmed,
+     Tallied::Changed, Txt::HelpOutcomeSentNotConfirmed,
+     "With \\fB\\-\\-no\\-verify\\fR: its reply showed the plan, but no search\n"
+     "after it looked whether it kept it; \\fB\\-\\-retry\\fR runs it again.\n"},
 }};
 static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
               "kOutcomeTraits is indexed by Outcome");
@@ -97,16 +106,24 @@ struct ReportRow {
   // configure, or else its reply (an interrupted module's answer to the
   // first search when it sent neither).
   std::optional<ModuleValueTexts> after;
+  // The free address a swap sends the module to on its way, when it was
+  // (or, in a dry run, would be) sent one: where it may be left.
+  std::string temporary_ip{};
+  // Why it came out so, as the terminal's line says it; empty for changed
+  // and unchanged.
+  std::string reason{};
 };
 
 // Header id,outcome, then name,ip,mask,gateway,ntp,interval with
-// "_planned", with "_before" and with "_after"; a missing side is left
-// blank. UTF-8 with a byte-order mark, CR LF line ends.
-std::string ReportCsv(const std::vector<ReportRow>& rows);
+// "_planned", with "_before" and with "_after" (a missing side is left
+// blank), then ip_temporary and reason. As `target` takes a CSV: a file
+// UTF-8 with a byte-order mark and CR LF line ends.
+std::string ReportCsv(const std::vector<ReportRow>& rows, CsvTarget target = CsvTarget::File);
 // The same in pieces, for a report written row by row as modules are
-// handled: the byte-order mark and header, then one line per row.
-std::string ReportCsvHeader();
-std::string ReportCsvLine(const ReportRow& row);
+// handled: the header (after the byte-order mark a file has), then one line
+// per row.
+std::string ReportCsvHeader(CsvTarget target = CsvTarget::File);
+std::string ReportCsvLine(const ReportRow& row, CsvTarget target = CsvTarget::File);
 
 // Whether `apply --retry` runs a report's line again, by its outcome word:
 // every outcome but changed and unchanged (a dry run's "would change" was

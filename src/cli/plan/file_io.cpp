@@ -369,6 +369,22 @@ bool ReplacingFile::Flush(std::string& error) {
   return true;
 }
 
+bool ReplacingFile::Sync(std::string& error) {
+  if (!Flush(error)) return false;
+#ifdef _WIN32
+  const bool synced = _commit(_fileno(file_)) == 0;
+#else
+  const bool synced = fsync(fileno(file_)) == 0;
+#endif
+  // A file system that cannot sync (a pipe, a device) has what was flushed.
+  if (!synced && errno != EINVAL && errno != EROFS) {
+    error = SystemReason();
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
 bool ReplacingFile::Commit(std::string& error) {
   if (file_ == nullptr || failed_) {
     error = "write failed";
@@ -406,6 +422,12 @@ void ReplacingFile::Discard() {
     fs::remove(PathOf(temporary_), ignored);
     temporary_.clear();
   }
+}
+
+void ReplacingFile::LeaveBehind() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  temporary_.clear();
 }
 
 }  // namespace vorlanth::cli

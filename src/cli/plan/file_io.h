@@ -45,6 +45,9 @@ class ReplacingFile {
   // "-" is standard output.
   bool Open(const std::string& path, std::string& error);
   bool IsOpen() const { return file_ != nullptr; }
+  // Whether it writes a new file beside the target, rather than the target
+  // itself (a stream: standard output, a terminal, a pipe).
+  bool WritesBeside() const { return !temporary_.empty(); }
   // Writes and flushes; false, with the reason, once a write has failed.
   bool Write(std::string_view bytes, std::string& error);
   // Writes without flushing: the bytes reach the file by the next Write,
@@ -53,12 +56,17 @@ class ReplacingFile {
   bool WriteBuffered(std::string_view bytes, std::string& error);
   // What was written so far onto the file; false as Write.
   bool Flush(std::string& error);
+  // The same, and onto the disk, so that a power loss keeps it too.
+  bool Sync(std::string& error);
   // Puts the complete file in place. False with the reason; the old file
   // then stays, and the complete new one is kept beside it under
   // KeptAs() (empty when it could not be kept either).
   bool Commit(std::string& error);
   // Removes the temporary file; the old one stays.
   void Discard();
+  // Closes the temporary file and leaves it where it is, as a run killed
+  // outright would: the record of what it holds.
+  void LeaveBehind();
 
   FileProblem Problem() const { return problem_; }
   const std::string& KeptAs() const { return kept_as_; }

@@ -86,9 +86,10 @@ std::optional<std::size_t> KnownReportColumn(const std::string& name) {
   return std::nullopt;
 }
 
-// A report's columns of the module's values, which a plan read from it
-// does not use.
+// A report's columns of the module's values and of what became of it,
+// which a plan read from it does not use.
 bool IsReportValueColumn(const std::string& key) {
+  if (key == kTemporaryIpColumn || key == kReasonColumn) return true;
   return std::any_of(kSettingFields.begin(), kSettingFields.end(), [&key](SettingField field) {
     const std::string name = FieldName(field);
     return key == name + "_before" || key == name + "_after";

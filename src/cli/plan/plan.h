@@ -44,6 +44,10 @@ inline constexpr const char* kProblemColumn = "problem";
 // and holds a line's outcome in kOutcomeColumn.
 inline constexpr const char* kPlannedSuffix = "_planned";
 inline constexpr const char* kOutcomeColumn = "outcome";
+// A report's columns of where a swap may have left the module and why it
+// came out so, which a plan read from it does not use either.
+inline constexpr const char* kTemporaryIpColumn = "ip_temporary";
+inline constexpr const char* kReasonColumn = "reason";
 
 // The terminal's and the plan messages' text for a setting's problem.
 Txt MessageOf(SettingProblem problem);
