@@ -428,7 +428,6 @@ constexpr auto kRows = std::to_array<TextRow>({
      "或不在--subnet/--name之内",
      "nothing sent: the run stopped first, the module whose address it takes did not "
      "leave it, a planned module may hold any address, or it is outside --subnet/--name"},
-     "leave it, or it is outside --subnet/--name"},
     {Txt::HelpOutcomeSentNotConfirmed, "--no-verify：未经搜索确认，--retry会再运行",
      "--no-verify: no search confirmed it; --retry runs it again"},
     {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
