@@ -972,7 +972,10 @@ TEST_F(MisbehavingSiteTest, ASwapNamesTheFreeAddressItsModuleGoesByAndMayBeLeftO
       "it may be on 10.0.255.254";
   const std::string row_start =
       IdOf(1) + ",interrupted,,10.0.0.2,,,,,子钟1,10.0.0.1," + common + ",,,,,,,10.0.255.254,";
-  const std::string stopped_row = row_start + by_way + "\r\n";
+  // Stopped, the module's row shows its last answer; killed, the row written
+  // ahead of the send is all there is.
+  const std::string stopped_row = IdOf(1) + ",interrupted,,10.0.0.2,,,,,子钟1,10.0.0.1," + common +
+                                  ",子钟1,10.0.0.1," + common + ",10.0.255.254," + by_way + "\r\n";
   const std::string killed_row =
       row_start + "sent; the run ended before its outcome was known; " + by_way + "\r\n";
   const std::string stopped_line = IdOf(1) + ": interrupted: " + by_way;

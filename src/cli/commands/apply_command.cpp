@@ -305,12 +305,14 @@ void ApplyRun::HoldMoves() {
   const auto held =
       HeldMoves(moves, moved, site_, !unknown_name.empty() && !options_.move_despite_missing);
   std::vector<TargetedJob> going;
+  std::vector<PlannedLine*> going_lines;
   std::size_t job = 0;
   for (PlannedLine& line : lines_) {
     if (!line.has_job) continue;
     const std::optional<MoveHold>& hold = held[job];
     if (!hold) {
       going.push_back(jobs_[job++]);
+      going_lines.push_back(&line);
       continue;
     }
     const std::string planned_ip = DottedAddressText(jobs_[job++].settings->ip);
@@ -323,6 +325,7 @@ void ApplyRun::HoldMoves() {
             : Text(language_, Txt::HeldForUnknownAddress, planned_ip, unknown_name);
   }
   jobs_ = std::move(going);
+  job_lines_ = std::move(going_lines);
 }
 
 bool ApplyRun::OrderMoves() {

@@ -170,14 +170,25 @@ def settings_text(row, group):
     return ''.join(lines)
 
 
+def would_be(row):
+    """A dry run's row as the module would be: what the search found, with
+    the planned values in place (its _after columns hold what it reported)."""
+    result = dict(row)
+    for field in SETTING_FIELDS:
+        planned = row.get(field + '_planned', '')
+        result[field + '_after'] = planned if planned != '' else row.get(field + '_before', '')
+    return result
+
+
 def module_diff(row):
     """Before and after of one module as Ansible's diff shows them."""
     header = '%s (%s)' % (row['id'], row['outcome'])
+    after = would_be(row) if row['outcome'] == DRY_RUN_CHANGE else row
     return {
         'before_header': header,
         'after_header': header,
         'before': settings_text(row, 'before'),
-        'after': settings_text(row, 'after'),
+        'after': settings_text(after, 'after'),
     }
 
 
@@ -205,8 +216,8 @@ def judge_report(rows, stderr, dry_run):
             changed.append(module_id)
         if outcome not in settled:
             lines = module_lines(stderr, module_id)
-            failures.append({'id': module_id, 'outcome': outcome,
-                             'reason': '; '.join(lines) if lines else outcome})
+            reason = row.get('reason', '') or ('; '.join(lines) if lines else outcome)
+            failures.append({'id': module_id, 'outcome': outcome, 'reason': reason})
     return changed, failures, modules
 
 
