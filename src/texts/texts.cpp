@@ -48,6 +48,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ShowLogMenu, "日志...\tCtrl+L", "Log...\tCtrl+L"},
     {Txt::CopyCellMenu, "复制单元格\tCtrl+C", "Copy cell\tCtrl+C"},
     {Txt::CopyListMenu, "复制整个列表\tCtrl+Shift+C", "Copy whole list\tCtrl+Shift+C"},
+    {Txt::DeviceListName, "模块列表", "Modules found"},
+    {Txt::IntervalBoxName, "轮训间隔（单位：10毫秒）", "Polling interval, in tens of milliseconds"},
     // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
     {Txt::ConfirmTitle, "Confirm", "Confirm"},
     {Txt::YesButton, "&Yes", "&Yes"},

@@ -55,6 +55,8 @@ enum class Txt {
   ShowLogMenu,
   CopyCellMenu,
   CopyListMenu,
+  DeviceListName,
+  IntervalBoxName,
   // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
   ConfirmTitle,
   YesButton,

@@ -639,16 +639,25 @@ TEST(WindowForScreenReaders, BoxesWindowAndStatusLineHaveTheirNamesAndRoles) {
   const struct {
     QLineEdit* box;
     const char* name;
+    bool through_label;
   } boxes[] = {
-      {form.Edit1, "模 块 名："}, {form.Edit2, "IP  地址："},  {form.Edit3, "子网掩码："},
-      {form.Edit4, "默认网关："}, {form.Edit5, "NTP服务器："}, {form.Edit6, "轮训间隔："},
+      {form.Edit1, "模 块 名：", true},
+      {form.Edit2, "IP  地址：", true},
+      {form.Edit3, "子网掩码：", true},
+      {form.Edit4, "默认网关：", true},
+      {form.Edit5, "NTP服务器：", true},
+      // The unit's label stands after the box, where no reader ties it to it.
+      {form.Edit6, "轮训间隔（单位：10毫秒）", false},
   };
   for (const auto& c : boxes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AccessibleName(c.box), c.name);
     EXPECT_EQ(AccessibleRole(c.box), QAccessible::EditableText);
-    EXPECT_EQ(c.box->accessibleName(), QString()) << "named through the label, not a copy";
+    if (c.through_label) {
+      EXPECT_EQ(c.box->accessibleName(), QString()) << "named through the label, not a copy";
+    }
   }
+  EXPECT_EQ(AccessibleName(form.StringGrid1), "模块列表");
   EXPECT_EQ(AccessibleRole(&form), QAccessible::Window);
   EXPECT_EQ(AccessibleName(&form), "VorlanthNTP子钟设置");
   EXPECT_EQ(AccessibleRole(form.Label9), QAccessible::StatusBar);

@@ -160,6 +160,10 @@ void TForm1::DescribeForScreenReaders() {
     WidgetNamed<QLabel>(std::string(labelled.label).c_str())
         ->setBuddy(WidgetNamed<QLineEdit>(std::string(labelled.box).c_str()));
   }
+  StringGrid1->setAccessibleName(ToQString(ui::WindowText(texts::Txt::DeviceListName)));
+  // The unit stands in a label of its own after the box, which a reader
+  // does not tie to it.
+  Edit6->setAccessibleName(ToQString(ui::WindowText(texts::Txt::IntervalBoxName)));
 }
 
 template <typename Control>
