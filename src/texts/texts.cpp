@@ -426,6 +426,30 @@ constexpr auto kRows = std::to_array<TextRow>({
      "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
      "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
      "changed nor unchanged, with the values they planned"},
+    // The window program's help and what it refuses on its command line.
+    {Txt::WindowHelp,
+     "用法：{1} [选项]\n"
+     "搜索局域网内NTP子钟的网络模块并进行配置。不带选项启动时打开窗口。\n"
+     "\n"
+     "选项：\n"
+     "  -h, --help         显示此帮助并退出\n"
+     "  -v, --version      显示版本并退出\n"
+     "  --language <代码>  窗口的语言：zh（中文，默认）或 en（英文）\n",
+     "Usage: {1} [options]\n"
+     "Finds the network modules of the NTP slave clocks on the local network and sets them "
+     "up.\nStarted without options it opens its window.\n"
+     "\n"
+     "Options:\n"
+     "  -h, --help         Shows this help and exits.\n"
+     "  -v, --version      Shows the version and exits.\n"
+     "  --language <code>  The language of the window: zh (Chinese, the default) or en "
+     "(English).\n"},
+    {Txt::WindowBadLanguage, "vorlanth：--language 只能是 zh 或 en，不能是 {1}",
+     "vorlanth: --language takes zh or en, not {1}"},
+    {Txt::WindowUnknownOption, "vorlanth：没有选项 {1}（见 --help）",
+     "vorlanth: no such option: {1} (see --help)"},
+    {Txt::WindowStrayArgument, "vorlanth 不接受参数，只接受选项（见 --help）：{1}",
+     "vorlanth takes no arguments, only options (see --help): {1}"},
     // Outcome words, table columns and the words of a report.
     {Txt::OutcomeChanged, "已修改", "changed"},
     {Txt::OutcomeUnchanged, "无需修改", "unchanged"},

@@ -283,6 +283,11 @@ enum class Txt {
   HelpDryRun,
   HelpReport,
   HelpRetry,
+  // The window program's help and what it refuses on its command line.
+  WindowHelp,
+  WindowBadLanguage,
+  WindowUnknownOption,
+  WindowStrayArgument,
   // Outcome words, table columns and the words of a report.
   OutcomeChanged,
   OutcomeUnchanged,
