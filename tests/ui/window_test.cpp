@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "support/engine_fakes.h"
 #include "support/expected_layout.h"
@@ -312,6 +314,62 @@ TEST_F(WindowTest, CtrlLOpensTheLogWindowWithTheLinesAsTheyCome) {
   EXPECT_EQ(log->toPlainText().split('\n').back(), Utf8(after.back().c_str()));
   EXPECT_EQ(form.size(), size);
   EXPECT_FALSE(form.Memo1->isVisible());
+}
+
+// The log window goes with Escape or Ctrl+W, as with its frame's close box.
+TEST_F(WindowTest, EscapeOrCtrlWClosesTheLogWindow) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{"Escape", Qt::Key_Escape, {}}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.ShowLogWindow();
+    LogWindow* log = form.LogWindowShown();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+    QTest::keyClick(log, c.key, c.modifiers);
+    EXPECT_FALSE(log->isVisible());
+    EXPECT_TRUE(form.isVisible());
+  }
+}
+
+// Buttons take Enter as they take Space; Shift+F10 and the menu key open
+// the list's menu, on its current cell.
+TEST_F(WindowTest, EnterPressesTheFocusedButtonAndShiftF10OpensTheListsMenu) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    dialogs.shown.clear();
+    dialogs.answers = {ui::ConfirmAnswer::No};
+    form.Button2->setFocus();
+    QTest::keyClick(form.Button2, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
+  }
+
+  SearchFinding(2);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } menu_keys[] = {{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}, {"Menu", Qt::Key_Menu, {}}};
+  for (const auto& c : menu_keys) {
+    SCOPED_TRACE(c.name);
+    QStringList shown;
+    QPoint at;
+    QTimer::singleShot(0, [&shown, &at] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (const QAction* action : menu->actions()) shown << action->text();
+        at = menu->pos();
+        menu->close();
+      }
+    });
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), c.key, c.modifiers);
+    EXPECT_EQ(shown, QStringList({Utf8("复制单元格\tCtrl+C"), Utf8("复制整个列表\tCtrl+Shift+C")}));
+    const QRect cell = Grid().visualRect(Grid().currentIndex());
+    EXPECT_EQ(at, Grid().viewport()->mapToGlobal(cell.center()));
+  }
 }
 
 // Before any search the first row is highlighted, but nothing is selected

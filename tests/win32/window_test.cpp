@@ -256,6 +256,33 @@ TEST_F(Win32WindowTest, CtrlLOrTheSystemMenuOpensTheLogWindow) {
   EXPECT_FALSE(IsWindowVisible(form.Memo1));
 }
 
+// Escape or Ctrl+W in the log window closes it; the list has the focus
+// from the start.
+TEST_F(Win32WindowTest, TheListHasTheFocusAndEscapeOrCtrlWClosesTheLogWindow) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  EXPECT_EQ(GetFocus(), form.StringGrid1);
+  const struct {
+    const char* name;
+    WPARAM key;
+    bool control;
+  } cases[] = {{"Escape", VK_ESCAPE, false}, {"Ctrl+W", 'W', true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(form.Form1, WM_SYSCOMMAND, 0x0010, 0);
+    ASSERT_TRUE(form.Log().IsShown());
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = c.control ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(GetWindow(form.Log().Window(), GW_CHILD), WM_KEYDOWN, c.key, 0);
+    form.RunMessagesUntil([&] { return !form.Log().IsShown(); });
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_FALSE(form.Log().IsShown());
+  }
+}
+
 // The window's dialog keys would take Enter for a default button; on the
 // list it is the list's.
 TEST_F(Win32WindowTest, TheListAsksForEnterButLeavesTabToTheWindow) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ui/qt/accessibility.h"
+#include "ui/qt/button_keys.h"
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
 #include "ui/window_language.h"
@@ -187,6 +188,7 @@ void TForm1::WireEvents() {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  for (QPushButton* button : {Button1, Button2, Button3, Button4}) PressWithEnter(*button);
   StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });

@@ -169,6 +169,14 @@ void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+// The menu opens on the current cell, as a right click there would open it.
+void DeviceGrid::OpenMenuFromKeyboard() {
+  const QRect cell = visualRect(currentIndex());
+  const QPoint at = cell.isValid() ? cell.center() : viewport()->rect().topLeft();
+  QContextMenuEvent asked(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+  contextMenuEvent(&asked);
+}
+
 void DeviceGrid::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers copy_modifiers =
       event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -179,6 +187,12 @@ void DeviceGrid::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_C && copy_modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
     CopyWholeList();
+    event->accept();
+    return;
+  }
+  if ((event->key() == Qt::Key_F10 && copy_modifiers == Qt::ShiftModifier) ||
+      (event->key() == Qt::Key_Menu && copy_modifiers == Qt::NoModifier)) {
+    OpenMenuFromKeyboard();
     event->accept();
     return;
   }

@@ -50,6 +50,8 @@ class DeviceGrid : public QTableWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Shift+F10 and the menu key.
+  void OpenMenuFromKeyboard();
   void resizeEvent(QResizeEvent* event) override;
 
  private:

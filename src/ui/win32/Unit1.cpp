@@ -131,6 +131,7 @@ void TForm1::ShowLogWindow() {
 }
 
 bool TForm1::TakeShortcut(const MSG& message) {
+  if (log_window_.TakeClosingKey(message)) return true;
   if (message.message != WM_KEYDOWN || message.wParam != 'L' || GetKeyState(VK_CONTROL) >= 0 ||
       GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) {
     return false;
@@ -289,8 +290,11 @@ void TForm1::WireEvents() {
       [this](UdpServer::NativeSocket socket) { loop_.WatchSocket(socket); });
 }
 
+// The list has the focus from the start, so that the arrow keys and Space
+// work at once, as in the Qt window.
 void TForm1::Show(int show_command) {
   ShowWindow(Form1, show_command);
+  SetFocus(StringGrid1);
   UpdateWindow(Form1);
 }
 

@@ -70,6 +70,17 @@ void LogWindow::Show(HWND owner, const std::vector<std::string>& lines) {
   SetForegroundWindow(window_);
 }
 
+bool LogWindow::TakeClosingKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !IsShown()) return false;
+  if (message.hwnd != window_ && IsChild(window_, message.hwnd) == 0) return false;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool other_modifier = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
+  const bool closes = !other_modifier && ((message.wParam == VK_ESCAPE && !control) ||
+                                          (message.wParam == 'W' && control));
+  if (closes) ShowWindow(window_, SW_HIDE);
+  return closes;
+}
+
 void LogWindow::AppendLine(const std::string& line) {
   if (!IsShown()) return;
   const std::wstring added = Widen(line) + L"\r\n";
