@@ -256,6 +256,21 @@ TEST_F(Win32WindowTest, CtrlLOrTheSystemMenuOpensTheLogWindow) {
   EXPECT_FALSE(IsWindowVisible(form.Memo1));
 }
 
+// The log window's text is in the list's font, whose Chinese glyphs the
+// lines need, and its size is the layout's at the system's DPI.
+TEST_F(Win32WindowTest, TheLogWindowTakesTheListsFontAndTheDpi) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  SendMessageW(form.Form1, WM_SYSCOMMAND, 0x0010, 0);
+  ASSERT_TRUE(form.Log().IsShown());
+  HWND text = GetWindow(form.Log().Window(), GW_CHILD);
+  EXPECT_EQ(SendMessageW(text, WM_GETFONT, 0, 0), SendMessageW(form.StringGrid1, WM_GETFONT, 0, 0));
+  RECT outer{};
+  GetWindowRect(form.Log().Window(), &outer);
+  EXPECT_EQ(outer.right - outer.left, Scaled(640, SystemDpi()));
+  EXPECT_EQ(outer.bottom - outer.top, Scaled(360, SystemDpi()));
+}
+
 // Escape or Ctrl+W in the log window closes it; the list has the focus
 // from the start.
 TEST_F(Win32WindowTest, TheListHasTheFocusAndEscapeOrCtrlWClosesTheLogWindow) {

@@ -124,7 +124,8 @@ TForm1::TForm1(HINSTANCE instance)
 
 void TForm1::ShowLogWindow() {
   const bool was_shown = log_window_.IsShown();
-  log_window_.Show(Form1, logic_.Log().Lines());
+  // The list's font holds the Chinese the lines are in, at the window's DPI.
+  log_window_.Show(Form1, FontFor(ui::kListFont), logic_.Log().Lines());
   if (!was_shown) {
     logic_.SetLogListener([this](const std::string& line) { log_window_.AppendLine(line); });
   }

@@ -18,9 +18,10 @@ class LogWindow {
   LogWindow(const LogWindow&) = delete;
   LogWindow& operator=(const LogWindow&) = delete;
 
-  // Shows the window (made the first time, owned by `owner`) with `lines`
+  // Shows the window (made the first time, owned by `owner`, at the
+  // system's DPI, its text in `font`, which the owner keeps) with `lines`
   // in place of what it showed, and brings it to the front.
-  void Show(HWND owner, const std::vector<std::string>& lines);
+  void Show(HWND owner, HFONT font, const std::vector<std::string>& lines);
   // Hides the shown window for Escape or Ctrl+W pressed in it; false for
   // any other message, which the caller then dispatches.
   bool TakeClosingKey(const MSG& message);
@@ -34,7 +35,7 @@ class LogWindow {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void Make(HWND owner);
+  void Make(HWND owner, HFONT font);
 
   HWND window_ = nullptr;
   HWND text_ = nullptr;
