@@ -110,13 +110,42 @@ TEST_F(WindowTest, ControlsKeepTheirNamesParentsAndPlaces) {
   EXPECT_EQ(form.frameGeometry(), Rect(testing::kExpectedWindow));
 }
 
-TEST_F(WindowTest, ControlsKeepPlaceAndSizeWhenTheWindowIsResized) {
-  const QRect grid = Grid().geometry();
-  const QRect status = form.Label9->geometry();
-  form.resize(900, 600);
-  form.resize(300, 200);
-  EXPECT_EQ(Grid().geometry(), grid);
-  EXPECT_EQ(form.Label9->geometry(), status);
+// Made larger, the window gives the room to the list: the settings keep to
+// the right edge, the status line to the bottom; back at its layout's size,
+// or smaller, every control is where the layout puts it.
+TEST_F(WindowTest, AWindowMadeLargerGivesTheRoomToTheList) {
+  SearchFinding(4);
+  const QSize layout_size = form.size();
+  const auto places = [this] {
+    std::vector<QRect> all;
+    const QWidget* controls[] = {form.GroupBox1, &Grid(),        form.GroupBox3, form.Edit2,
+                                 form.Label9,    form.GroupBox5, form.Label10};
+    for (const QWidget* control : controls) {
+      all.push_back(control->geometry());
+    }
+    return all;
+  };
+  const std::vector<QRect> at_layout = places();
+  const int name_column = Grid().columnWidth(0);
+  const int list_height = Grid().viewport()->height();
+
+  form.resize(layout_size + QSize(200, 300));
+  const std::vector<QRect> larger = places();
+  EXPECT_EQ(larger[0], at_layout[0].adjusted(0, 0, 200, 300)) << "the list's frame";
+  EXPECT_EQ(larger[1], at_layout[1].adjusted(0, 0, 200, 300)) << "the list";
+  EXPECT_EQ(larger[2], at_layout[2].translated(200, 0)) << "the settings' frame";
+  EXPECT_EQ(larger[3], at_layout[3]) << "a box, in its frame";
+  EXPECT_EQ(larger[4], at_layout[4]) << "the status line, in its frame";
+  EXPECT_EQ(larger[5], at_layout[5].translated(0, 300).adjusted(0, 0, 200, 0)) << "status frame";
+  EXPECT_EQ(larger[6], at_layout[6].translated(200, 0)) << "the support line";
+  EXPECT_EQ(Grid().columnWidth(0), name_column + 200);
+  EXPECT_EQ(Grid().viewport()->height(), list_height + 300) << "room for more rows";
+
+  for (const QSize size : {layout_size, QSize(300, 200)}) {
+    form.resize(size);
+    EXPECT_EQ(places(), at_layout);
+    EXPECT_EQ(Grid().columnWidth(0), name_column);
+  }
 }
 
 TEST_F(WindowTest, DeviceListHasFixedColumnsRowsAndNoEditing) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expected_layout.h"
@@ -99,6 +100,51 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
             (Place{Scaled(window.left, dpi), Scaled(window.top, dpi), Scaled(window.width, dpi),
                    Scaled(window.height, dpi)}));
   EXPECT_TRUE(kDpiAware);
+}
+
+// Made larger, the window gives the room to the list: the settings keep to
+// the right edge, the status line to the bottom, every control of a frame
+// moving with it; back at its layout's size, or smaller, every control is
+// where the layout puts it.
+TEST_F(Win32WindowTest, ControlsSitWhereTheLayoutPutsThemUnlessTheWindowIsLarger) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  const char* const names[] = {"GroupBox1", "StringGrid1", "GroupBox3", "Edit2",
+                               "GroupBox5", "Label9",      "Label10"};
+  const auto places = [&] {
+    std::vector<Place> all;
+    for (const char* name : names) {
+      const RECT place = ClientPlace(form.Form1, form.ControlNamed(name));
+      all.push_back({place.left, place.top, place.right - place.left, place.bottom - place.top});
+    }
+    return all;
+  };
+  const std::vector<Place> at_layout = places();
+  RECT outer{};
+  GetWindowRect(form.Form1, &outer);
+  const long width = outer.right - outer.left;
+  const long height = outer.bottom - outer.top;
+
+  SetWindowPos(form.Form1, nullptr, 0, 0, width + 200, height + 300, SWP_NOMOVE | SWP_NOZORDER);
+  const std::vector<Place> larger = places();
+  const auto moved = [](Place place, long dx, long dy, long dwidth, long dheight) {
+    return Place{place.left + dx, place.top + dy, place.width + dwidth, place.height + dheight};
+  };
+  EXPECT_EQ(larger[0], moved(at_layout[0], 0, 0, 200, 300)) << "the list's frame";
+  EXPECT_EQ(larger[1], moved(at_layout[1], 0, 0, 200, 300)) << "the list";
+  EXPECT_EQ(larger[2], moved(at_layout[2], 200, 0, 0, 0)) << "the settings' frame";
+  EXPECT_EQ(larger[3], moved(at_layout[3], 200, 0, 0, 0)) << "a box, with its frame";
+  EXPECT_EQ(larger[4], moved(at_layout[4], 0, 300, 200, 0)) << "the status frame";
+  EXPECT_EQ(larger[5], moved(at_layout[5], 0, 300, 0, 0)) << "the status line";
+  EXPECT_EQ(larger[6], moved(at_layout[6], 200, 300, 0, 0)) << "the support line";
+  const int wider_name_column = ListView_GetColumnWidth(form.StringGrid1, 0);
+
+  for (const auto& [w, h] : {std::pair{width, height}, std::pair{width / 2, height / 2}}) {
+    SetWindowPos(form.Form1, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(places(), at_layout);
+    EXPECT_EQ(ListView_GetColumnWidth(form.StringGrid1, 0) + 200, wider_name_column)
+        << "the name column takes the width";
+  }
 }
 
 TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {

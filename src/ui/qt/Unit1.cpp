@@ -109,6 +109,7 @@ void TForm1::CreateControls() {
   setAutoFillBackground(true);
   move(window.left, window.top);
   resize(window.width, window.height);
+  layout_inside_ = size();
   controls_.insert(objectName(), this);
 
   for (const ui::ControlEntry& entry : ui::kControls) {
@@ -229,7 +230,32 @@ void TForm1::FitOuterSize() {
   if (outer_size_fitted_ || (frame.width() <= 0 && frame.height() <= 0)) return;
   outer_size_fitted_ = true;
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
-  resize(window.width - frame.width(), window.height - frame.height());
+  layout_inside_ = QSize(window.width - frame.width(), window.height - frame.height());
+  resize(layout_inside_);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FollowTheWindowSize();
+}
+
+void TForm1::FollowTheWindowSize() {
+  const ui::Growth growth =
+      ui::GrowthBeyond(width(), height(), layout_inside_.width(), layout_inside_.height());
+  if (growth == growth_) return;
+  growth_ = growth;
+  StringGrid1->SetExtraWidth(growth.width);
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    if (ui::StretchWithinFrame(entry.name, {1, 1}) == ui::PlaceChange{}) continue;
+    QWidget* control = controls_.value(ToQString(entry.name));
+    const ui::PlaceChange change = ui::StretchWithinFrame(entry.name, growth);
+    if (entry.width == 0 && entry.height == 0) {
+      control->move(entry.left + change.dx, entry.top + change.dy);
+    } else {
+      control->setGeometry(entry.left + change.dx, entry.top + change.dy,
+                           entry.width + change.dwidth, entry.height + change.dheight);
+    }
+  }
 }
 
 // ---- What the shared window logic draws ----

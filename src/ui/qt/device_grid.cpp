@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/list_copy.h"
 #include "ui/qt/qt_text.h"
@@ -76,14 +77,20 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 void DeviceGrid::FitColumns() {
-  int overflow = -viewport()->width();
+  int overflow = extra_width_ - viewport()->width();
   for (const int width : ui::kDeviceListColumnWidths) overflow += width;
   const bool scroll_bar = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     int width = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
+    if (column == 0) width += extra_width_;
     if (column == 0 && scroll_bar && overflow > 0) width -= overflow;
     setColumnWidth(column, width);
   }
+}
+
+void DeviceGrid::SetExtraWidth(int pixels) {
+  extra_width_ = std::max(0, pixels);
+  FitColumns();
 }
 
 void DeviceGrid::resizeEvent(QResizeEvent* event) {

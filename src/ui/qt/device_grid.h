@@ -39,6 +39,9 @@ class DeviceGrid : public QTableWidget {
   // context menu offers both.
   void CopyCurrentCell() const;
   void CopyWholeList() const;
+  // The name column is `pixels` wider than the layout's, for a list made
+  // wider than its layout.
+  void SetExtraWidth(int pixels);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +58,7 @@ class DeviceGrid : public QTableWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int extra_width_ = 0;
   void ReportPress(QMouseEvent* event, int row, int column);
   // The layout's column widths, the name column narrower by what a
   // vertical scroll bar takes, so the whole MAC stays in view.

@@ -176,6 +176,9 @@ void TForm1::CreateForm(HINSTANCE instance) {
                   Scaled(window.width, dpi_), Scaled(window.height, dpi_), nullptr, nullptr,
                   instance, this);
   if (Form1 == nullptr) throw std::runtime_error("the main window could not be made");
+  RECT inside{};
+  GetClientRect(Form1, &inside);
+  layout_inside_ = {inside.right, inside.bottom};
   SendMessageW(Form1, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*window.font)), FALSE);
 }
 
@@ -343,6 +346,9 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       // matters inside a message box's loop.
       loop_.OnTimerMessage(wparam);
       return 0;
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) FollowTheWindowSize(LOWORD(lparam), HIWORD(lparam));
+      break;
     case WM_DRAWITEM:
       DrawRedButton(*PointerFrom<const DRAWITEMSTRUCT*>(lparam));
       return TRUE;
@@ -377,6 +383,27 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void TForm1::FollowTheWindowSize(int width, int height) {
+  // The window is sized once before its controls are made.
+  if (controls_.empty() || layout_inside_.cx == 0) return;
+  const ui::Growth growth = ui::GrowthBeyond(width, height, layout_inside_.cx, layout_inside_.cy);
+  if (growth == growth_) return;
+  growth_ = growth;
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    if (entry.kind == ui::ControlKind::Window) continue;
+    if (ui::StretchInWindow(entry.name, {1, 1}) == ui::PlaceChange{}) continue;
+    const ui::PlaceChange change = ui::StretchInWindow(entry.name, growth);
+    const POINT place = PlaceInWindow(entry, dpi_);
+    const bool sized_to_text = entry.width == 0 && entry.height == 0;
+    SetWindowPos(ControlNamed(entry.name), nullptr, place.x + change.dx, place.y + change.dy,
+                 Scaled(entry.width, dpi_) + change.dwidth,
+                 Scaled(entry.height, dpi_) + change.dheight,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (sized_to_text ? SWP_NOSIZE : 0));
+  }
+  device_grid_.SetExtraWidth(growth.width);
+  InvalidateRect(Form1, nullptr, TRUE);
 }
 
 void TForm1::OnCommand(int id) {
