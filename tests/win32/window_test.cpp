@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -144,6 +145,33 @@ TEST_F(Win32WindowTest, ControlsSitWhereTheLayoutPutsThemUnlessTheWindowIsLarger
     EXPECT_EQ(places(), at_layout);
     EXPECT_EQ(ListView_GetColumnWidth(form.StringGrid1, 0) + 200, wider_name_column)
         << "the name column takes the width";
+  }
+}
+
+// The labels' and the boxes' small glyphs have strokes one pixel wide:
+// smoothed, they would come out light grey, as if disabled; they are drawn
+// in the text colour, as the list's are.
+TEST_F(Win32WindowTest, LabelsAndBoxesDrawTheirTextInTheTextColour) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  for (const char* name : {"Label2", "Label6", "Edit2", "Edit6", "StringGrid1"}) {
+    SCOPED_TRACE(name);
+    HWND control = form.ControlNamed(name);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT inside{};
+    GetClientRect(control, &inside);
+    HDC context = GetDC(control);
+    int darkest = 255;
+    for (int y = 0; y < std::min<long>(inside.bottom, 40); ++y) {
+      for (int x = 0; x < std::min<long>(inside.right, 120); ++x) {
+        const COLORREF colour = GetPixel(context, x, y);
+        if (colour == CLR_INVALID) continue;
+        darkest = std::min<int>(
+            darkest, std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}));
+      }
+    }
+    ReleaseDC(control, context);
+    EXPECT_LE(darkest, 0x30) << "no pixel of the text is near the text colour";
   }
 }
 

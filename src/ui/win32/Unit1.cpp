@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/font_quality.h"
 #include "ui/win32/pointer_from.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
@@ -188,14 +189,14 @@ HFONT TForm1::FontFor(const ui::LayoutFont& entry) {
   // take the system's default set, which is GB2312 on a Chinese Windows.
   // At the list's small size its glyphs come from the font's bitmaps, drawn
   // in the text colour itself: smoothed outlines of strokes one pixel wide
-  // would come out light grey.
+  // would come out light grey. So do the labels' and the boxes' at 96 DPI.
   const bool list_font = &entry == &ui::kListFont;
   const BYTE charset = list_font ? GB2312_CHARSET : DEFAULT_CHARSET;
-  const BYTE quality = list_font ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
-  HFONT font =
-      CreateFontW(-Scaled(entry.pixel_height, dpi_), 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL,
-                  FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
-                  DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
+  const int pixels = Scaled(entry.pixel_height, dpi_);
+  const BYTE quality = list_font ? NONANTIALIASED_QUALITY : QualityForPixels(pixels);
+  HFONT font = CreateFontW(-pixels, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                           DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
   fonts_.emplace(&entry, font);
   return font;
 }
