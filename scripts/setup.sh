@@ -12,7 +12,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   iproute2 util-linux strace
   xvfb xdotool x11-apps x11-utils imagemagick openbox
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi orca speech-dispatcher
   librsvg2-bin icoutils
   file dpkg-dev lintian desktop-file-utils appstream debootstrap
   gnupg openssl

@@ -48,6 +48,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ShowLogMenu, "日志...\tCtrl+L", "Log...\tCtrl+L"},
     {Txt::CopyCellMenu, "复制单元格\tCtrl+C", "Copy cell\tCtrl+C"},
     {Txt::CopyListMenu, "复制整个列表\tCtrl+Shift+C", "Copy whole list\tCtrl+Shift+C"},
+    {Txt::DeviceListName, "模块列表", "Modules found"},
+    {Txt::IntervalBoxName, "轮训间隔（单位：10毫秒）", "Polling interval, in tens of milliseconds"},
     // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
     {Txt::ConfirmTitle, "Confirm", "Confirm"},
     {Txt::YesButton, "&Yes", "&Yes"},
@@ -488,6 +490,30 @@ constexpr auto kRows = std::to_array<TextRow>({
      "即使计划中的某个模块未找到或其应答不含IP地址（它可能占用任何地址），仍修改模块的地址",
      "move addresses even while a planned module was not found or its answer stopped before its "
      "IP (it may hold any address)"},
+    // The window program's help and what it refuses on its command line.
+    {Txt::WindowHelp,
+     "用法：{1} [选项]\n"
+     "搜索局域网内NTP子钟的网络模块并进行配置。不带选项启动时打开窗口。\n"
+     "\n"
+     "选项：\n"
+     "  -h, --help         显示此帮助并退出\n"
+     "  -v, --version      显示版本并退出\n"
+     "  --language <代码>  窗口的语言：zh（中文，默认）或 en（英文）\n",
+     "Usage: {1} [options]\n"
+     "Finds the network modules of the NTP slave clocks on the local network and sets them "
+     "up.\nStarted without options it opens its window.\n"
+     "\n"
+     "Options:\n"
+     "  -h, --help         Shows this help and exits.\n"
+     "  -v, --version      Shows the version and exits.\n"
+     "  --language <code>  The language of the window: zh (Chinese, the default) or en "
+     "(English).\n"},
+    {Txt::WindowBadLanguage, "vorlanth：--language 只能是 zh 或 en，不能是 {1}",
+     "vorlanth: --language takes zh or en, not {1}"},
+    {Txt::WindowUnknownOption, "vorlanth：没有选项 {1}（见 --help）",
+     "vorlanth: no such option: {1} (see --help)"},
+    {Txt::WindowStrayArgument, "vorlanth 不接受参数，只接受选项（见 --help）：{1}",
+     "vorlanth takes no arguments, only options (see --help): {1}"},
     // Outcome words, table columns and the words of a report.
     {Txt::OutcomeChanged, "已修改", "changed"},
     {Txt::OutcomeUnchanged, "无需修改", "unchanged"},

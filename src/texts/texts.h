@@ -55,6 +55,8 @@ enum class Txt {
   ShowLogMenu,
   CopyCellMenu,
   CopyListMenu,
+  DeviceListName,
+  IntervalBoxName,
   // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
   ConfirmTitle,
   YesButton,
@@ -303,6 +305,11 @@ enum class Txt {
   HelpReport,
   HelpRetry,
   HelpMoveDespiteMissing,
+  // The window program's help and what it refuses on its command line.
+  WindowHelp,
+  WindowBadLanguage,
+  WindowUnknownOption,
+  WindowStrayArgument,
   // Outcome words, table columns and the words of a report.
   OutcomeChanged,
   OutcomeUnchanged,

@@ -1,30 +1,14 @@
 """What a screen reader finds of the window over AT-SPI: each settings box
-named after its label, the window a frame named by its title, the status
-line a status bar. Prints what differs and exits 1, or exits 0."""
+named after its label (the interval's with its unit), the list named, the
+window a frame named by its title, the status line a status bar. Prints
+what differs and exits 1, or exits 0."""
 import sys
-import time
 
 import pyatspi
 
-EXPECTED_BOXES = ["模 块 名：", "IP  地址：", "子网掩码：", "默认网关：", "NTP服务器：", "轮训间隔："]
+from atspi_window import find_application, walk
 
-
-def find_application(name, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        time.sleep(0.5)
-    return None
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
+EXPECTED_BOXES = ["模 块 名：", "IP  地址：", "子网掩码：", "默认网关：", "NTP服务器：", "轮训间隔（单位：10毫秒）"]
 
 
 def main():
@@ -40,6 +24,8 @@ def main():
     boxes = sorted(n.name for n in nodes if n.getRole() == pyatspi.ROLE_TEXT and n.parent.getRole() != pyatspi.ROLE_TABLE)
     if boxes != sorted(EXPECTED_BOXES):
         faults.append("the boxes are named %s" % boxes)
+    if not any(n.getRole() == pyatspi.ROLE_TABLE and n.name == "模块列表" for n in nodes):
+        faults.append("the list is not named: %s" % [n.name for n in nodes if n.getRole() == pyatspi.ROLE_TABLE])
     if not any(n.getRole() == pyatspi.ROLE_STATUS_BAR for n in nodes):
         faults.append("no status bar")
     for fault in faults:

@@ -8,12 +8,7 @@
 #   window_accessibility.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/lib/private-network.sh"
-enter_private_network "$@"
-if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} || -z ${VORLANTH_OWN_SESSION:-} ]]; then
-  VORLANTH_OWN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-source "$here/../../scripts/lib/display.sh"
+source "$here/atspi_session.sh"
 
 program=$1
 work=$(mktemp -d)
@@ -30,4 +25,4 @@ if ! timeout 60 /usr/bin/python3 "$here/window_accessibility.py" Vorlanth; then
   echo "FAILED: see above; the program said: $(cat "$work/program.log")" >&2
   exit 1
 fi
-echo "the boxes, the window and the status line carry their names and roles"
+echo "the boxes, the list, the window and the status line carry their names and roles"

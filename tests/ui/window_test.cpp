@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "support/engine_fakes.h"
 #include "support/expected_layout.h"
@@ -108,13 +110,42 @@ TEST_F(WindowTest, ControlsKeepTheirNamesParentsAndPlaces) {
   EXPECT_EQ(form.frameGeometry(), Rect(testing::kExpectedWindow));
 }
 
-TEST_F(WindowTest, ControlsKeepPlaceAndSizeWhenTheWindowIsResized) {
-  const QRect grid = Grid().geometry();
-  const QRect status = form.Label9->geometry();
-  form.resize(900, 600);
-  form.resize(300, 200);
-  EXPECT_EQ(Grid().geometry(), grid);
-  EXPECT_EQ(form.Label9->geometry(), status);
+// Made larger, the window gives the room to the list: the settings keep to
+// the right edge, the status line to the bottom; back at its layout's size,
+// or smaller, every control is where the layout puts it.
+TEST_F(WindowTest, AWindowMadeLargerGivesTheRoomToTheList) {
+  SearchFinding(4);
+  const QSize layout_size = form.size();
+  const auto places = [this] {
+    std::vector<QRect> all;
+    const QWidget* controls[] = {form.GroupBox1, &Grid(),        form.GroupBox3, form.Edit2,
+                                 form.Label9,    form.GroupBox5, form.Label10};
+    for (const QWidget* control : controls) {
+      all.push_back(control->geometry());
+    }
+    return all;
+  };
+  const std::vector<QRect> at_layout = places();
+  const int name_column = Grid().columnWidth(0);
+  const int list_height = Grid().viewport()->height();
+
+  form.resize(layout_size + QSize(200, 300));
+  const std::vector<QRect> larger = places();
+  EXPECT_EQ(larger[0], at_layout[0].adjusted(0, 0, 200, 300)) << "the list's frame";
+  EXPECT_EQ(larger[1], at_layout[1].adjusted(0, 0, 200, 300)) << "the list";
+  EXPECT_EQ(larger[2], at_layout[2].translated(200, 0)) << "the settings' frame";
+  EXPECT_EQ(larger[3], at_layout[3]) << "a box, in its frame";
+  EXPECT_EQ(larger[4], at_layout[4]) << "the status line, in its frame";
+  EXPECT_EQ(larger[5], at_layout[5].translated(0, 300).adjusted(0, 0, 200, 0)) << "status frame";
+  EXPECT_EQ(larger[6], at_layout[6].translated(200, 0)) << "the support line";
+  EXPECT_EQ(Grid().columnWidth(0), name_column + 200);
+  EXPECT_EQ(Grid().viewport()->height(), list_height + 300) << "room for more rows";
+
+  for (const QSize size : {layout_size, QSize(300, 200)}) {
+    form.resize(size);
+    EXPECT_EQ(places(), at_layout);
+    EXPECT_EQ(Grid().columnWidth(0), name_column);
+  }
 }
 
 TEST_F(WindowTest, DeviceListHasFixedColumnsRowsAndNoEditing) {
@@ -312,6 +343,62 @@ TEST_F(WindowTest, CtrlLOpensTheLogWindowWithTheLinesAsTheyCome) {
   EXPECT_EQ(log->toPlainText().split('\n').back(), Utf8(after.back().c_str()));
   EXPECT_EQ(form.size(), size);
   EXPECT_FALSE(form.Memo1->isVisible());
+}
+
+// The log window goes with Escape or Ctrl+W, as with its frame's close box.
+TEST_F(WindowTest, EscapeOrCtrlWClosesTheLogWindow) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{"Escape", Qt::Key_Escape, {}}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.ShowLogWindow();
+    LogWindow* log = form.LogWindowShown();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+    QTest::keyClick(log, c.key, c.modifiers);
+    EXPECT_FALSE(log->isVisible());
+    EXPECT_TRUE(form.isVisible());
+  }
+}
+
+// Buttons take Enter as they take Space; Shift+F10 and the menu key open
+// the list's menu, on its current cell.
+TEST_F(WindowTest, EnterPressesTheFocusedButtonAndShiftF10OpensTheListsMenu) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    dialogs.shown.clear();
+    dialogs.answers = {ui::ConfirmAnswer::No};
+    form.Button2->setFocus();
+    QTest::keyClick(form.Button2, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
+  }
+
+  SearchFinding(2);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } menu_keys[] = {{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}, {"Menu", Qt::Key_Menu, {}}};
+  for (const auto& c : menu_keys) {
+    SCOPED_TRACE(c.name);
+    QStringList shown;
+    QPoint at;
+    QTimer::singleShot(0, [&shown, &at] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (const QAction* action : menu->actions()) shown << action->text();
+        at = menu->pos();
+        menu->close();
+      }
+    });
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), c.key, c.modifiers);
+    EXPECT_EQ(shown, QStringList({Utf8("复制单元格\tCtrl+C"), Utf8("复制整个列表\tCtrl+Shift+C")}));
+    const QRect cell = Grid().visualRect(Grid().currentIndex());
+    EXPECT_EQ(at, Grid().viewport()->mapToGlobal(cell.center()));
+  }
 }
 
 // Before any search the first row is highlighted, but nothing is selected
@@ -639,16 +726,25 @@ TEST(WindowForScreenReaders, BoxesWindowAndStatusLineHaveTheirNamesAndRoles) {
   const struct {
     QLineEdit* box;
     const char* name;
+    bool through_label;
   } boxes[] = {
-      {form.Edit1, "模 块 名："}, {form.Edit2, "IP  地址："},  {form.Edit3, "子网掩码："},
-      {form.Edit4, "默认网关："}, {form.Edit5, "NTP服务器："}, {form.Edit6, "轮训间隔："},
+      {form.Edit1, "模 块 名：", true},
+      {form.Edit2, "IP  地址：", true},
+      {form.Edit3, "子网掩码：", true},
+      {form.Edit4, "默认网关：", true},
+      {form.Edit5, "NTP服务器：", true},
+      // The unit's label stands after the box, where no reader ties it to it.
+      {form.Edit6, "轮训间隔（单位：10毫秒）", false},
   };
   for (const auto& c : boxes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AccessibleName(c.box), c.name);
     EXPECT_EQ(AccessibleRole(c.box), QAccessible::EditableText);
-    EXPECT_EQ(c.box->accessibleName(), QString()) << "named through the label, not a copy";
+    if (c.through_label) {
+      EXPECT_EQ(c.box->accessibleName(), QString()) << "named through the label, not a copy";
+    }
   }
+  EXPECT_EQ(AccessibleName(form.StringGrid1), "模块列表");
   EXPECT_EQ(AccessibleRole(&form), QAccessible::Window);
   EXPECT_EQ(AccessibleName(&form), "VorlanthNTP子钟设置");
   EXPECT_EQ(AccessibleRole(form.Label9), QAccessible::StatusBar);

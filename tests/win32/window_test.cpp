@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expected_layout.h"
@@ -99,6 +101,78 @@ TEST_F(Win32WindowTest, ControlsSitInTheirFramesWhereTheLayoutPutsThem) {
             (Place{Scaled(window.left, dpi), Scaled(window.top, dpi), Scaled(window.width, dpi),
                    Scaled(window.height, dpi)}));
   EXPECT_TRUE(kDpiAware);
+}
+
+// Made larger, the window gives the room to the list: the settings keep to
+// the right edge, the status line to the bottom, every control of a frame
+// moving with it; back at its layout's size, or smaller, every control is
+// where the layout puts it.
+TEST_F(Win32WindowTest, ControlsSitWhereTheLayoutPutsThemUnlessTheWindowIsLarger) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  const char* const names[] = {"GroupBox1", "StringGrid1", "GroupBox3", "Edit2",
+                               "GroupBox5", "Label9",      "Label10"};
+  const auto places = [&] {
+    std::vector<Place> all;
+    for (const char* name : names) {
+      const RECT place = ClientPlace(form.Form1, form.ControlNamed(name));
+      all.push_back({place.left, place.top, place.right - place.left, place.bottom - place.top});
+    }
+    return all;
+  };
+  const std::vector<Place> at_layout = places();
+  RECT outer{};
+  GetWindowRect(form.Form1, &outer);
+  const long width = outer.right - outer.left;
+  const long height = outer.bottom - outer.top;
+
+  SetWindowPos(form.Form1, nullptr, 0, 0, width + 200, height + 300, SWP_NOMOVE | SWP_NOZORDER);
+  const std::vector<Place> larger = places();
+  const auto moved = [](Place place, long dx, long dy, long dwidth, long dheight) {
+    return Place{place.left + dx, place.top + dy, place.width + dwidth, place.height + dheight};
+  };
+  EXPECT_EQ(larger[0], moved(at_layout[0], 0, 0, 200, 300)) << "the list's frame";
+  EXPECT_EQ(larger[1], moved(at_layout[1], 0, 0, 200, 300)) << "the list";
+  EXPECT_EQ(larger[2], moved(at_layout[2], 200, 0, 0, 0)) << "the settings' frame";
+  EXPECT_EQ(larger[3], moved(at_layout[3], 200, 0, 0, 0)) << "a box, with its frame";
+  EXPECT_EQ(larger[4], moved(at_layout[4], 0, 300, 200, 0)) << "the status frame";
+  EXPECT_EQ(larger[5], moved(at_layout[5], 0, 300, 0, 0)) << "the status line";
+  EXPECT_EQ(larger[6], moved(at_layout[6], 200, 300, 0, 0)) << "the support line";
+  const int wider_name_column = ListView_GetColumnWidth(form.StringGrid1, 0);
+
+  for (const auto& [w, h] : {std::pair{width, height}, std::pair{width / 2, height / 2}}) {
+    SetWindowPos(form.Form1, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(places(), at_layout);
+    EXPECT_EQ(ListView_GetColumnWidth(form.StringGrid1, 0) + 200, wider_name_column)
+        << "the name column takes the width";
+  }
+}
+
+// The labels' and the boxes' small glyphs have strokes one pixel wide:
+// smoothed, they would come out light grey, as if disabled; they are drawn
+// in the text colour, as the list's are.
+TEST_F(Win32WindowTest, LabelsAndBoxesDrawTheirTextInTheTextColour) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  for (const char* name : {"Label2", "Label6", "Edit2", "Edit6", "StringGrid1"}) {
+    SCOPED_TRACE(name);
+    HWND control = form.ControlNamed(name);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT inside{};
+    GetClientRect(control, &inside);
+    HDC context = GetDC(control);
+    int darkest = 255;
+    for (int y = 0; y < std::min<long>(inside.bottom, 40); ++y) {
+      for (int x = 0; x < std::min<long>(inside.right, 120); ++x) {
+        const COLORREF colour = GetPixel(context, x, y);
+        if (colour == CLR_INVALID) continue;
+        darkest = std::min<int>(
+            darkest, std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}));
+      }
+    }
+    ReleaseDC(control, context);
+    EXPECT_LE(darkest, 0x30) << "no pixel of the text is near the text colour";
+  }
 }
 
 TEST_F(Win32WindowTest, StartingARunningTimer1KeepsItsBeat) {
@@ -254,6 +328,48 @@ TEST_F(Win32WindowTest, CtrlLOrTheSystemMenuOpensTheLogWindow) {
   GetWindowRect(form.Form1, &outer_after);
   EXPECT_TRUE(EqualRect(&outer_before, &outer_after));
   EXPECT_FALSE(IsWindowVisible(form.Memo1));
+}
+
+// The log window's text is in the list's font, whose Chinese glyphs the
+// lines need, and its size is the layout's at the system's DPI.
+TEST_F(Win32WindowTest, TheLogWindowTakesTheListsFontAndTheDpi) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  SendMessageW(form.Form1, WM_SYSCOMMAND, 0x0010, 0);
+  ASSERT_TRUE(form.Log().IsShown());
+  HWND text = GetWindow(form.Log().Window(), GW_CHILD);
+  EXPECT_EQ(SendMessageW(text, WM_GETFONT, 0, 0), SendMessageW(form.StringGrid1, WM_GETFONT, 0, 0));
+  RECT outer{};
+  GetWindowRect(form.Log().Window(), &outer);
+  EXPECT_EQ(outer.right - outer.left, Scaled(640, SystemDpi()));
+  EXPECT_EQ(outer.bottom - outer.top, Scaled(360, SystemDpi()));
+}
+
+// Escape or Ctrl+W in the log window closes it; the list has the focus
+// from the start.
+TEST_F(Win32WindowTest, TheListHasTheFocusAndEscapeOrCtrlWClosesTheLogWindow) {
+  form.Show(SW_SHOW);
+  form.RunMessagesUntil([] { return true; });
+  EXPECT_EQ(GetFocus(), form.StringGrid1);
+  const struct {
+    const char* name;
+    WPARAM key;
+    bool control;
+  } cases[] = {{"Escape", VK_ESCAPE, false}, {"Ctrl+W", 'W', true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(form.Form1, WM_SYSCOMMAND, 0x0010, 0);
+    ASSERT_TRUE(form.Log().IsShown());
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = c.control ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(GetWindow(form.Log().Window(), GW_CHILD), WM_KEYDOWN, c.key, 0);
+    form.RunMessagesUntil([&] { return !form.Log().IsShown(); });
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_FALSE(form.Log().IsShown());
+  }
 }
 
 // The window's dialog keys would take Enter for a default button; on the

@@ -2,36 +2,25 @@
 // running until that window closes. --help and --version print and exit;
 // --language en shows the window in English.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ui/qt/Unit1.h"
 #include "ui/qt/qt_text.h"
+#include "ui/window_command_line.h"
 #include "ui/window_language.h"
 #include "ui/window_layout.h"
 
 namespace {
-
-void DescribeCommandLine(QCommandLineParser& parser) {
-  parser.setApplicationDescription(
-      "Finds the network modules of the NTP slave clocks on the local network and sets them "
-      "up.\nStarted without options it opens its window.");
-  // One dash and a word is one option, as Qt's own -platform or -reverse.
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addOption({"language",
-                    "The language of the window: zh (Chinese, the default) or en (English).",
-                    "code", "zh"});
-}
 
 // Qt's own texts (the edit boxes' menu and the like) in the window's
 // language: Chinese from the translation Debian ships, where it is
@@ -44,15 +33,31 @@ void LoadQtTranslation(vorlanth::texts::Language language, QTranslator& translat
   }
 }
 
+// The arguments after the program's name.
+std::vector<std::string> ArgumentsAfterName(const QStringList& arguments) {
+  std::vector<std::string> after;
+  for (qsizetype i = 1; i < arguments.size(); ++i) after.push_back(arguments[i].toStdString());
+  return after;
+}
+
 // Answers --help and --version (and exits) before the window's application
-// exists, so that they need no display.
+// exists, so that they need no display. Qt's own options are still among
+// the arguments here; only a refused --language is told at once.
 void AnswerInformationOptions(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  QCommandLineParser parser;
-  DescribeCommandLine(parser);
-  parser.parse(QCoreApplication::arguments());
-  if (parser.isSet("help")) parser.showHelp(0);
-  if (parser.isSet("version")) parser.showVersion();
+  const vorlanth::ui::WindowCommandLine asked =
+      vorlanth::ui::ReadWindowCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (asked.ask == vorlanth::ui::CommandLineAsk::Help) {
+    std::fputs(vorlanth::ui::WindowHelpText(asked.language, "vorlanth").c_str(), stdout);
+    std::exit(0);
+  }
+  if (asked.ask == vorlanth::ui::CommandLineAsk::Version) {
+    std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), VORLANTH_VERSION);
+    std::exit(0);
+  }
+  if (asked.fault == vorlanth::ui::CommandLineFault::BadLanguage) {
+    std::fprintf(stderr, "%s\n", asked.refusal.c_str());
+    std::exit(2);
+  }
 }
 
 bool IsOption(const char* argument, const char* name) {
@@ -136,19 +141,12 @@ int main(int argc, char** argv) {
 
   QApplication application(argument_count, arguments.data());
   // What is left once Qt has taken its own options (-platform and the like)
-  // must be none: anything else is reported and ends the program.
-  QCommandLineParser parser;
-  DescribeCommandLine(parser);
-  parser.process(application);
-  if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "vorlanth takes no arguments, only options (see --help): %s\n",
-                 qPrintable(parser.positionalArguments().join(' ')));
-    return 2;
-  }
-  const auto language = vorlanth::texts::LanguageNamed(parser.value("language").toStdString());
-  if (!language) {
-    std::fprintf(stderr, "vorlanth: --language takes zh or en, not %s\n",
-                 qPrintable(parser.value("language")));
+  // must be the program's own: anything else is reported and ends the
+  // program.
+  const vorlanth::ui::WindowCommandLine asked =
+      vorlanth::ui::ReadWindowCommandLine(ArgumentsAfterName(QCoreApplication::arguments()));
+  if (asked.ask == vorlanth::ui::CommandLineAsk::Refuse) {
+    std::fprintf(stderr, "%s\n", asked.refusal.c_str());
     return 2;
   }
   if (!has_display) {
@@ -162,9 +160,9 @@ int main(int argc, char** argv) {
   // entry's name and icon.
   QGuiApplication::setDesktopFileName(VORLANTH_DESKTOP_FILE_NAME);
   QApplication::setWindowIcon(ApplicationIcon());
-  vorlanth::ui::UseWindowLanguage(*language);
+  vorlanth::ui::UseWindowLanguage(asked.language);
   QTranslator qt_texts;
-  LoadQtTranslation(*language, qt_texts);
+  LoadQtTranslation(asked.language, qt_texts);
   vorlanth::TForm1 Form1;
   Form1.show();
   return QApplication::exec();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ui/qt/accessibility.h"
+#include "ui/qt/button_keys.h"
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
 #include "ui/window_language.h"
@@ -108,6 +109,7 @@ void TForm1::CreateControls() {
   setAutoFillBackground(true);
   move(window.left, window.top);
   resize(window.width, window.height);
+  layout_inside_ = size();
   controls_.insert(objectName(), this);
 
   for (const ui::ControlEntry& entry : ui::kControls) {
@@ -160,6 +162,10 @@ void TForm1::DescribeForScreenReaders() {
     WidgetNamed<QLabel>(std::string(labelled.label).c_str())
         ->setBuddy(WidgetNamed<QLineEdit>(std::string(labelled.box).c_str()));
   }
+  StringGrid1->setAccessibleName(ToQString(ui::WindowText(texts::Txt::DeviceListName)));
+  // The unit stands in a label of its own after the box, which a reader
+  // does not tie to it.
+  Edit6->setAccessibleName(ToQString(ui::WindowText(texts::Txt::IntervalBoxName)));
 }
 
 template <typename Control>
@@ -183,6 +189,7 @@ void TForm1::WireEvents() {
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  for (QPushButton* button : {Button1, Button2, Button3, Button4}) PressWithEnter(*button);
   StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
@@ -223,7 +230,32 @@ void TForm1::FitOuterSize() {
   if (outer_size_fitted_ || (frame.width() <= 0 && frame.height() <= 0)) return;
   outer_size_fitted_ = true;
   const ui::ControlEntry& window = ui::ControlNamed("Form1");
-  resize(window.width - frame.width(), window.height - frame.height());
+  layout_inside_ = QSize(window.width - frame.width(), window.height - frame.height());
+  resize(layout_inside_);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FollowTheWindowSize();
+}
+
+void TForm1::FollowTheWindowSize() {
+  const ui::Growth growth =
+      ui::GrowthBeyond(width(), height(), layout_inside_.width(), layout_inside_.height());
+  if (growth == growth_) return;
+  growth_ = growth;
+  StringGrid1->SetExtraWidth(growth.width);
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    if (ui::StretchWithinFrame(entry.name, {1, 1}) == ui::PlaceChange{}) continue;
+    QWidget* control = controls_.value(ToQString(entry.name));
+    const ui::PlaceChange change = ui::StretchWithinFrame(entry.name, growth);
+    if (entry.width == 0 && entry.height == 0) {
+      control->move(entry.left + change.dx, entry.top + change.dy);
+    } else {
+      control->setGeometry(entry.left + change.dx, entry.top + change.dy,
+                           entry.width + change.dwidth, entry.height + change.dheight);
+    }
+  }
 }
 
 // ---- What the shared window logic draws ----

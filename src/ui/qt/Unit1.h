@@ -26,6 +26,7 @@
 #include "ui/qt/device_grid.h"
 #include "ui/qt/log_window.h"
 #include "ui/qt/qt_dialogs.h"
+#include "ui/window_stretch.h"
 
 namespace vorlanth {
 
@@ -75,6 +76,7 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
  protected:
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TForm1(UdpLink* link, QWidget* parent);
@@ -96,6 +98,8 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   // Makes the outer size the layout's once the frame around the window is
   // known, the first time it is.
   void FitOuterSize();
+  // Places the controls that follow the window's size (ui/window_stretch).
+  void FollowTheWindowSize();
   void WatchSocket(UdpServer::NativeSocket socket);
 
   // The retransmission timer port over Timer1.
@@ -165,6 +169,9 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   ui::FormLogic logic_;
   ui::BurstReading burst_reading_{logic_, IdUDPServer1, reading_port_};
   bool outer_size_fitted_ = false;
+  // The inside's size at the layout's outer size, and how much larger it is.
+  QSize layout_inside_;
+  ui::Growth growth_;
   LogWindow* log_window_ = nullptr;  // owned by the window, made when first opened
 };
 

@@ -30,6 +30,10 @@ QString TitleOf(const QWidget& window) { return window.windowTitle(); }
 
 QString TextOf(const QWidget& label) { return static_cast<const QLabel&>(label).text(); }
 
+QString AccessibleNameOf(const QWidget& widget) { return widget.accessibleName(); }
+
+constexpr const char* kAnnouncementName = "StatusAnnouncement";
+
 QAccessibleInterface* RoleFactory(const QString&, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
@@ -40,6 +44,9 @@ QAccessibleInterface* RoleFactory(const QString&, QObject* object) {
   }
   if (role.toInt() == QAccessible::StatusBar && qobject_cast<QLabel*>(widget) != nullptr) {
     return new RoledWidget(widget, QAccessible::StatusBar, TextOf);
+  }
+  if (role.toInt() == QAccessible::Notification) {
+    return new RoledWidget(widget, QAccessible::Notification, AccessibleNameOf);
   }
   return nullptr;
 }
@@ -62,11 +69,27 @@ void MarkRole(QWidget& widget, QAccessible::Role role) {
 
 void MarkAsFrame(QWidget& window) { MarkRole(window, QAccessible::Window); }
 
-void MarkAsStatusBar(QLabel& status) { MarkRole(status, QAccessible::StatusBar); }
+// Screen readers speak a status bar's new name only while it has the
+// focus, which a label never has; a notification in it that shows itself
+// they speak wherever the focus is. It takes no room, so nothing is drawn.
+void MarkAsStatusBar(QLabel& status) {
+  MarkRole(status, QAccessible::StatusBar);
+  auto* announcement = new QWidget(&status);
+  announcement->setObjectName(QString::fromLatin1(kAnnouncementName));
+  announcement->setFocusPolicy(Qt::NoFocus);
+  announcement->setGeometry(0, 0, 0, 0);
+  MarkRole(*announcement, QAccessible::Notification);
+}
 
 void AnnounceStatusChange(QLabel& status) {
   QAccessibleEvent changed(&status, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
+  auto* announcement = status.findChild<QWidget*>(QString::fromLatin1(kAnnouncementName),
+                                                  Qt::FindDirectChildrenOnly);
+  if (announcement == nullptr) return;
+  announcement->setAccessibleName(status.text());
+  QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
 }
 
 }  // namespace vorlanth

@@ -1,6 +1,7 @@
 // What a screen reader finds in the window beyond what Qt gives every
 // widget: the window itself as a frame named by its title, and the status
-// line as a status bar named by its text, whose changes are announced.
+// line as a status bar named by its text, whose changes are announced
+// wherever the focus is.
 #pragma once
 
 #include <QLabel>
@@ -12,7 +13,8 @@ namespace vorlanth {
 void MarkAsFrame(QWidget& window);
 // Makes `status` a status bar for screen readers.
 void MarkAsStatusBar(QLabel& status);
-// Tells screen readers that `status`, a status bar, shows a new text.
+// Tells screen readers that `status`, a status bar, shows a new text, to be
+// spoken at once.
 void AnnounceStatusChange(QLabel& status);
 
 }  // namespace vorlanth

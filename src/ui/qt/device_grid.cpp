@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/list_copy.h"
 #include "ui/qt/qt_text.h"
@@ -76,14 +77,20 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 void DeviceGrid::FitColumns() {
-  int overflow = -viewport()->width();
+  int overflow = extra_width_ - viewport()->width();
   for (const int width : ui::kDeviceListColumnWidths) overflow += width;
   const bool scroll_bar = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     int width = ui::kDeviceListColumnWidths[static_cast<std::size_t>(column)];
+    if (column == 0) width += extra_width_;
     if (column == 0 && scroll_bar && overflow > 0) width -= overflow;
     setColumnWidth(column, width);
   }
+}
+
+void DeviceGrid::SetExtraWidth(int pixels) {
+  extra_width_ = std::max(0, pixels);
+  FitColumns();
 }
 
 void DeviceGrid::resizeEvent(QResizeEvent* event) {
@@ -169,6 +176,14 @@ void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+// The menu opens on the current cell, as a right click there would open it.
+void DeviceGrid::OpenMenuFromKeyboard() {
+  const QRect cell = visualRect(currentIndex());
+  const QPoint at = cell.isValid() ? cell.center() : viewport()->rect().topLeft();
+  QContextMenuEvent asked(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+  contextMenuEvent(&asked);
+}
+
 void DeviceGrid::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers copy_modifiers =
       event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -179,6 +194,12 @@ void DeviceGrid::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_C && copy_modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
     CopyWholeList();
+    event->accept();
+    return;
+  }
+  if ((event->key() == Qt::Key_F10 && copy_modifiers == Qt::ShiftModifier) ||
+      (event->key() == Qt::Key_Menu && copy_modifiers == Qt::NoModifier)) {
+    OpenMenuFromKeyboard();
     event->accept();
     return;
   }

@@ -39,6 +39,9 @@ class DeviceGrid : public QTableWidget {
   // context menu offers both.
   void CopyCurrentCell() const;
   void CopyWholeList() const;
+  // The name column is `pixels` wider than the layout's, for a list made
+  // wider than its layout.
+  void SetExtraWidth(int pixels);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -50,9 +53,12 @@ class DeviceGrid : public QTableWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Shift+F10 and the menu key.
+  void OpenMenuFromKeyboard();
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  int extra_width_ = 0;
   void ReportPress(QMouseEvent* event, int row, int column);
   // The layout's column widths, the name column narrower by what a
   // vertical scroll bar takes, so the whole MAC stays in view.

@@ -1,7 +1,9 @@
 // The log window: the hidden log's lines, read-only, in a window of its
-// own beside the main one, which keeps its look. Opened with Ctrl+L.
+// own beside the main one, which keeps its look. Opened with Ctrl+L,
+// closed with Escape or Ctrl+W as well as by its frame.
 #pragma once
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <string>
@@ -19,6 +21,9 @@ class LogWindow : public QPlainTextEdit {
   // Adds one line at the end; the oldest go once the hidden log's number
   // of lines is shown.
   void AppendLine(const std::string& line);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace vorlanth

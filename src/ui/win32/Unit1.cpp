@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/font_quality.h"
 #include "ui/win32/pointer_from.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/win32_text.h"
@@ -124,13 +125,15 @@ TForm1::TForm1(HINSTANCE instance)
 
 void TForm1::ShowLogWindow() {
   const bool was_shown = log_window_.IsShown();
-  log_window_.Show(Form1, logic_.Log().Lines());
+  // The list's font holds the Chinese the lines are in, at the window's DPI.
+  log_window_.Show(Form1, FontFor(ui::kListFont), logic_.Log().Lines());
   if (!was_shown) {
     logic_.SetLogListener([this](const std::string& line) { log_window_.AppendLine(line); });
   }
 }
 
 bool TForm1::TakeShortcut(const MSG& message) {
+  if (log_window_.TakeClosingKey(message)) return true;
   if (message.message != WM_KEYDOWN || message.wParam != 'L' || GetKeyState(VK_CONTROL) >= 0 ||
       GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) {
     return false;
@@ -174,6 +177,9 @@ void TForm1::CreateForm(HINSTANCE instance) {
                   Scaled(window.width, dpi_), Scaled(window.height, dpi_), nullptr, nullptr,
                   instance, this);
   if (Form1 == nullptr) throw std::runtime_error("the main window could not be made");
+  RECT inside{};
+  GetClientRect(Form1, &inside);
+  layout_inside_ = {inside.right, inside.bottom};
   SendMessageW(Form1, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*window.font)), FALSE);
 }
 
@@ -183,14 +189,14 @@ HFONT TForm1::FontFor(const ui::LayoutFont& entry) {
   // take the system's default set, which is GB2312 on a Chinese Windows.
   // At the list's small size its glyphs come from the font's bitmaps, drawn
   // in the text colour itself: smoothed outlines of strokes one pixel wide
-  // would come out light grey.
+  // would come out light grey. So do the labels' and the boxes' at 96 DPI.
   const bool list_font = &entry == &ui::kListFont;
   const BYTE charset = list_font ? GB2312_CHARSET : DEFAULT_CHARSET;
-  const BYTE quality = list_font ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
-  HFONT font =
-      CreateFontW(-Scaled(entry.pixel_height, dpi_), 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL,
-                  FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
-                  DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
+  const int pixels = Scaled(entry.pixel_height, dpi_);
+  const BYTE quality = list_font ? NONANTIALIASED_QUALITY : QualityForPixels(pixels);
+  HFONT font = CreateFontW(-pixels, 0, 0, 0, entry.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                           DEFAULT_PITCH | FF_DONTCARE, Widen(entry.family).c_str());
   fonts_.emplace(&entry, font);
   return font;
 }
@@ -289,8 +295,11 @@ void TForm1::WireEvents() {
       [this](UdpServer::NativeSocket socket) { loop_.WatchSocket(socket); });
 }
 
+// The list has the focus from the start, so that the arrow keys and Space
+// work at once, as in the Qt window.
 void TForm1::Show(int show_command) {
   ShowWindow(Form1, show_command);
+  SetFocus(StringGrid1);
   UpdateWindow(Form1);
 }
 
@@ -338,6 +347,9 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       // matters inside a message box's loop.
       loop_.OnTimerMessage(wparam);
       return 0;
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) FollowTheWindowSize(LOWORD(lparam), HIWORD(lparam));
+      break;
     case WM_DRAWITEM:
       DrawRedButton(*PointerFrom<const DRAWITEMSTRUCT*>(lparam));
       return TRUE;
@@ -372,6 +384,27 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
       return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void TForm1::FollowTheWindowSize(int width, int height) {
+  // The window is sized once before its controls are made.
+  if (controls_.empty() || layout_inside_.cx == 0) return;
+  const ui::Growth growth = ui::GrowthBeyond(width, height, layout_inside_.cx, layout_inside_.cy);
+  if (growth == growth_) return;
+  growth_ = growth;
+  for (const ui::ControlEntry& entry : ui::kControls) {
+    if (entry.kind == ui::ControlKind::Window) continue;
+    if (ui::StretchInWindow(entry.name, {1, 1}) == ui::PlaceChange{}) continue;
+    const ui::PlaceChange change = ui::StretchInWindow(entry.name, growth);
+    const POINT place = PlaceInWindow(entry, dpi_);
+    const bool sized_to_text = entry.width == 0 && entry.height == 0;
+    SetWindowPos(ControlNamed(entry.name), nullptr, place.x + change.dx, place.y + change.dy,
+                 Scaled(entry.width, dpi_) + change.dwidth,
+                 Scaled(entry.height, dpi_) + change.dheight,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (sized_to_text ? SWP_NOSIZE : 0));
+  }
+  device_grid_.SetExtraWidth(growth.width);
+  InvalidateRect(Form1, nullptr, TRUE);
 }
 
 void TForm1::OnCommand(int id) {

@@ -28,6 +28,7 @@
 #include "ui/win32/message_loop.h"
 #include "ui/win32/win32_dialogs.h"
 #include "ui/window_layout.h"
+#include "ui/window_stretch.h"
 
 namespace vorlanth {
 
@@ -121,9 +122,15 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   HFONT FontFor(const ui::LayoutFont& entry);
   void DrawRedButton(const DRAWITEMSTRUCT& item) const;
   void OnCommand(int id);
+  // Places the controls that follow the window's size (ui/window_stretch)
+  // for an inside of `width` x `height`.
+  void FollowTheWindowSize(int width, int height);
 
   // The system's DPI, which the layout's pixels are scaled to.
   int dpi_ = SystemDpi();
+  // The inside's size at the layout's outer size, and how much larger it is.
+  SIZE layout_inside_{};
+  ui::Growth growth_;
   std::map<std::string_view, HWND, std::less<>> controls_;
   std::map<const ui::LayoutFont*, HFONT> fonts_;
   std::vector<HWND> red_buttons_;

@@ -73,6 +73,9 @@ class DeviceGrid {
   // context menu offers both, the cell being the one pressed on.
   void CopyCell(int column) const;
   void CopyWholeList() const;
+  // The name column is `pixels` wider than the layout's, for a list made
+  // wider than its layout.
+  void SetExtraWidth(int pixels);
   // Hands the changes since the last Flush to the list view; the first
   // rows it gets make the first of them the current one.
   void Flush();
@@ -114,6 +117,7 @@ class DeviceGrid {
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
   int dpi_ = 96;  // the system's, which the layout's pixels are scaled to
+  int extra_width_ = 0;
 
   ui::GridCells<std::wstring> cells_;
 };

@@ -51,6 +51,7 @@ void DeviceGrid::FitColumns() const {
   for (int column = 0; column < ui::kDeviceListColumns; ++column) {
     widths[static_cast<std::size_t>(column)] = LayoutColumnWidth(column);
   }
+  widths[kNameColumn] += extra_width_;
   const int layout_total = std::accumulate(widths.begin(), widths.end(), 0);
   RECT client{};
   GetClientRect(list_, &client);
@@ -64,6 +65,11 @@ void DeviceGrid::FitColumns() const {
     if (ListView_GetColumnWidth(list_, column) != width)
       ListView_SetColumnWidth(list_, column, width);
   }
+}
+
+void DeviceGrid::SetExtraWidth(int pixels) {
+  extra_width_ = std::max(0, pixels);
+  if (list_ != nullptr) FitColumns();
 }
 
 }  // namespace vorlanth

@@ -1,5 +1,6 @@
 #include "ui/win32/log_window.h"
 
+#include "ui/win32/dpi_scale.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_language.h"
 
@@ -34,7 +35,7 @@ LRESULT CALLBACK LogWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
   }
 }
 
-void LogWindow::Make(HWND owner) {
+void LogWindow::Make(HWND owner, HFONT font) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = WindowProc;
@@ -44,9 +45,10 @@ void LogWindow::Make(HWND owner) {
   window_class.lpszClassName = kLogWindowClass;
   RegisterClassExW(&window_class);
   const std::wstring title = Widen(ui::WindowText(texts::Txt::LogWindowTitle));
+  const int dpi = SystemDpi();
   window_ = CreateWindowExW(0, kLogWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                            CW_USEDEFAULT, kWidth, kHeight, owner, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+                            CW_USEDEFAULT, Scaled(kWidth, dpi), Scaled(kHeight, dpi), owner,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
   RECT inside{};
   GetClientRect(window_, &inside);
   text_ = CreateWindowExW(0, L"EDIT", L"",
@@ -54,12 +56,12 @@ void LogWindow::Make(HWND owner) {
                               ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                           0, 0, inside.right, inside.bottom, window_, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+  SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(text_, EM_SETLIMITTEXT, kMostCharacters, 0);
 }
 
-void LogWindow::Show(HWND owner, const std::vector<std::string>& lines) {
-  if (window_ == nullptr) Make(owner);
+void LogWindow::Show(HWND owner, HFONT font, const std::vector<std::string>& lines) {
+  if (window_ == nullptr) Make(owner, font);
   if (window_ == nullptr) return;
   if (!IsShown()) {
     std::wstring all;
@@ -68,6 +70,17 @@ void LogWindow::Show(HWND owner, const std::vector<std::string>& lines) {
   }
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
+}
+
+bool LogWindow::TakeClosingKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !IsShown()) return false;
+  if (message.hwnd != window_ && IsChild(window_, message.hwnd) == 0) return false;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool other_modifier = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
+  const bool closes = !other_modifier && ((message.wParam == VK_ESCAPE && !control) ||
+                                          (message.wParam == 'W' && control));
+  if (closes) ShowWindow(window_, SW_HIDE);
+  return closes;
 }
 
 void LogWindow::AppendLine(const std::string& line) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/font_quality.h"
 #include "ui/win32/pointer_from.h"
 #include "ui/win32/win32_text.h"
 #include "ui/window_language.h"
@@ -143,6 +144,7 @@ HFONT MessageFont() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  metrics.lfMessageFont.lfQuality = QualityForPixels(metrics.lfMessageFont.lfHeight);
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
