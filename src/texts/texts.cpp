@@ -71,6 +71,7 @@ constexpr auto kRows = std::to_array<TextRow>({
      "The name has a character that GBK cannot hold."},
     {Txt::NameTooLongRejected, kNameTooLongRejected, "The name takes more than 64 bytes in GBK."},
     {Txt::UnknownError, "未知错误", "Unknown error"},
+    {Txt::SettingValueWarning, "{1}！是否继续？", "{1}. Configure anyway?"},
     // The window's status line.
     {Txt::StatusSearching, "正在检索......", "Searching..."},
     {Txt::StatusSearchFailed, kSearchFailed, "No module answered."},

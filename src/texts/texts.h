@@ -73,6 +73,7 @@ enum class Txt {
   NameNotGbkRejected,
   NameTooLongRejected,
   UnknownError,
+  SettingValueWarning,
   // The window's status line.
   StatusSearching,
   StatusSearchFailed,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/settings_value_check.h"
 #include "ui/window_language.h"
 
 namespace vorlanth::ui {
@@ -41,6 +42,17 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
   if (!check.settings) {
     dialogs.Inform(WindowText(*check.rejection));
     return;
+  }
+  if (table.SelectedRow() <= table.DeviceCount()) {
+    const BoxValuesVerdict values =
+        JudgeChangedBoxValues(table.Row(table.SelectedRow()), *check.settings);
+    if (values.rejection) {
+      dialogs.Inform(WindowText(*values.rejection));
+      return;
+    }
+    for (const std::string& warning : values.warnings) {
+      if (dialogs.Warn(warning) != ConfirmAnswer::Yes) return;
+    }
   }
   if (const int holder = OtherModuleHolding(table, check.settings->ip); holder != 0) {
     const std::string warning = SharedIpWarning(DeviceRowTextsOf(table.Row(holder)));
