@@ -72,6 +72,9 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::NameTooLongRejected, kNameTooLongRejected, "The name takes more than 64 bytes in GBK."},
     {Txt::UnknownError, "未知错误", "Unknown error"},
     {Txt::SettingValueWarning, "{1}！是否继续？", "{1}. Configure anyway?"},
+    {Txt::ReplyDiffersBox, "模块已应答，但没有采用下发的配置：{1}",
+     "The module answered but did not take the settings sent:{1}"},
+    {Txt::ReplyDiffersLine, "{1}：下发{2}，模块反馈{3}", "{1}: sent {2}, the module reports {3}"},
     // The window's status line.
     {Txt::StatusSearching, "正在检索......", "Searching..."},
     {Txt::StatusSearchFailed, kSearchFailed, "No module answered."},
@@ -82,6 +85,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::StatusResetting, "正在进行初始化........", "Resetting..."},
     {Txt::StatusResetDone, kResetDone, "Factory settings restored."},
     {Txt::StatusResetFailed, kResetFailed, "Reset failed: check module and network."},
+    {Txt::StatusConfigureReplyDiffers, "模块应答的配置与下发的不同！",
+     "The module answered with other settings than were sent."},
     // The exchanges' log lines. The window's log and the command line's -v lines write them in
     // Chinese whatever the language, as the window always has, but for the command line's own
     // LogReplyNotTaken, which it writes in English.

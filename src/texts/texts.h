@@ -74,6 +74,8 @@ enum class Txt {
   NameTooLongRejected,
   UnknownError,
   SettingValueWarning,
+  ReplyDiffersBox,
+  ReplyDiffersLine,
   // The window's status line.
   StatusSearching,
   StatusSearchFailed,
@@ -84,6 +86,7 @@ enum class Txt {
   StatusResetting,
   StatusResetDone,
   StatusResetFailed,
+  StatusConfigureReplyDiffers,
   // The exchanges' log lines. The window's log and the command line's -v lines write them in
   // Chinese whatever the language, as the window always has, but for the command line's own
   // LogReplyNotTaken, which it writes in English.

@@ -7,6 +7,7 @@
 
 #include "engine/reply_match.h"
 #include "engine/site.h"
+#include "ui/reply_check.h"
 #include "ui/window_language.h"
 
 namespace vorlanth::ui {
@@ -192,12 +193,20 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
 
   EndExchange();
   view_.AddLogLine(LogText(texts.keys.stopped));
+  // Row 0 holds the request until the next exchange starts.
+  const std::vector<Mismatch> differences =
+      texts.reply_code == REPLY_CONFIGURE
+          ? SettingsReplyDiffers(table_.Outgoing(), frame, datagram.size())
+          : std::vector<Mismatch>{};
   table_.Replace(target_row_, datagram);
   view_.ShowDeviceRow(target_row_);
   if (table_.SelectedRow() == target_row_) view_.FillSettings(target_row_);
-  view_.AddLogLine(LogText(texts.keys.success));
-  view_.SetStatusText(ui::WindowText(texts.keys.success));
+  const Txt outcome = differences.empty() ? texts.keys.success : Txt::StatusConfigureReplyDiffers;
+  view_.AddLogLine(LogText(outcome));
+  view_.SetStatusText(ui::WindowText(outcome));
   TellEnd(ExchangeEnd::Answered);
+  // Last: the box's own event loop may start the next exchange.
+  if (!differences.empty()) view_.TellReplyDiffers(ReplyDiffersText(differences));
 }
 
 void ExchangeController::TargetedTimeout(const TargetedExchangeTexts& texts) {

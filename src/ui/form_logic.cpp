@@ -95,7 +95,12 @@ void FormLogic::ShowDeviceRow(int row) {
   shown.record_version = version;
 }
 
-void FormLogic::FillSettings(int row) { surface_.SetSettingsBoxes(BoxTextsOf(table_.Row(row))); }
+void FormLogic::FillSettings(int row) {
+  FillBoxes(row);
+  if (row >= 1 && row < DeviceListRows()) surface_.HighlightDeviceListRow(row);
+}
+
+void FormLogic::FillBoxes(int row) { surface_.SetSettingsBoxes(BoxTextsOf(table_.Row(row))); }
 
 // ---- Event handlers ----
 
@@ -148,7 +153,8 @@ void FormLogic::StringGrid1SelectCell(int column, int row) {
 void FormLogic::SelectListRow(int row) {
   if (row >= DeviceListRows()) return;
   table_.Select(row);
-  FillSettings(row);
+  // The press or the key has already moved the highlight there.
+  FillBoxes(row);
 }
 
 void FormLogic::Timer1Timer() {

@@ -47,6 +47,8 @@ class RecordingSurface : public FormSurface {
     Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
     boxes = texts;
   }
+  // Kept apart from `drawn`: only where it ends up matters.
+  void HighlightDeviceListRow(int row) override { highlighted = row; }
   BoxTexts SettingsBoxTexts() const override { return boxes; }
   void SetStatusLine(const std::string& text) override { Draw("status:" + text); }
   void CloseForm() override { Draw("close"); }
@@ -65,6 +67,7 @@ class RecordingSurface : public FormSurface {
   BoxTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
                  "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
+  int highlighted = 0;
   // What each cell shows now.
   std::map<std::pair<int, int>, std::string> cells;
   std::string fail_on;
@@ -145,6 +148,17 @@ TEST_F(FormLogicTest, OnlyALeftPressOnARowTheListHasSelects) {
       EXPECT_THAT(surface.Take(), IsEmpty());
     }
   }
+}
+
+TEST_F(FormLogicTest, ASearchHighlightsTheRowItSelectsAndAPressLeavesTheHighlightToTheList) {
+  SearchFinding(3);
+  EXPECT_EQ(surface.highlighted, 1);
+  logic.StringGrid1MouseDown(PointerButton::Left, 3, 0);
+  EXPECT_EQ(surface.highlighted, 1) << "the list moved it itself";
+  surface.highlighted = 3;
+  SearchFinding(3);
+  EXPECT_EQ(logic.Table().SelectedRow(), 1);
+  EXPECT_EQ(surface.highlighted, 1);
 }
 
 TEST_F(FormLogicTest, SocketErrorsOfAHandlerEndInOneErrorBox) {

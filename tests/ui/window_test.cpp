@@ -371,10 +371,22 @@ TEST_F(WindowTest, SearchShowsEachModuleAndEndsSelectingTheFirst) {
   EXPECT_EQ(form.Label9->text(), Utf8("检索完成，共检测设备2个。"));
   EXPECT_EQ(form.Table().SelectedRow(), 1);
   EXPECT_EQ(Boxes()[0], "MOD1");
-  EXPECT_EQ(Grid().currentRow(), 1) << "the highlight stays where the operator put it";
+  EXPECT_EQ(Grid().currentRow(), 0) << "the highlight is on the row the search selected";
   EXPECT_EQ(link.sent.size(), 12u);
   EXPECT_GT(form.HiddenLog().Size(), 0u);
   EXPECT_EQ(form.HiddenLog().Line(form.HiddenLog().Size() - 1), "搜索设备成功2");
+}
+
+TEST_F(WindowTest, AfterASearchTheHighlightedRowIsTheSelectedOne) {
+  SearchFinding(3);
+  PressCell(Qt::LeftButton, 3);
+  ASSERT_EQ(Grid().currentRow(), 2);
+  SearchFinding(3);
+  EXPECT_EQ(form.Table().SelectedRow(), 1);
+  EXPECT_EQ(Grid().currentRow(), 0);
+  const QModelIndexList highlighted = Grid().selectionModel()->selectedRows();
+  ASSERT_EQ(highlighted.size(), 1);
+  EXPECT_EQ(highlighted.front().row(), 0);
 }
 
 TEST_F(WindowTest, AStartOperationDuringARunningExchangeKeepsTimer1OnItsBeat) {
@@ -442,11 +454,12 @@ TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
   EXPECT_EQ(link.sent[0].bytes[kIpOffset + 3], 77);
   EXPECT_EQ(form.Label9->text(), Utf8("正在进行配置下发........"));
 
-  // The module answers with what it now holds; the row and the boxes show that.
+  // The module answers with what it now holds, not what was sent: the row
+  // and the boxes show that, and a box says what it kept.
   testing::ModuleReply reply = NumberedModule(1, REPLY_CONFIGURE);
   reply.ip = {10, 0, 0, 78};
   Receive(reply.Datagram());
-  EXPECT_EQ(form.Label9->text(), Utf8("修改配置成功！"));
+  EXPECT_EQ(form.Label9->text(), Utf8("模块应答的配置与下发的不同！"));
   EXPECT_THAT(Cells(1), ElementsAre("MOD1", "10.0.0.78", "0A:0B:0C:0D:00:01"));
   EXPECT_EQ(Boxes()[1], "10.0.0.78");
   EXPECT_EQ(Boxes()[0], "MOD1");
@@ -460,6 +473,9 @@ TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
               ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？",
                           "confirm:警告:配置参数设置请谨慎!是否继续？", "inform:IP地址输入错误！",
                           "confirm:警告:配置参数设置请谨慎!是否继续？",
+                          "inform:模块已应答，但没有采用下发的配置：\n"
+                          "模块名：下发新名字，模块反馈MOD1\n"
+                          "模块IP：下发10.0.0.77，模块反馈10.0.0.78",
                           "confirm:警告:恢复出厂设置请谨慎!是否继续？"));
 }
 

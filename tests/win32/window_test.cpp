@@ -170,6 +170,23 @@ TEST_F(Win32WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
   }
 }
 
+// A search ends by selecting module 1, and the window's logic has the list
+// highlight it (its FillSettings, tested without a toolkit): row 1 must
+// then be the one highlighted, wherever the operator had put the highlight.
+TEST_F(Win32WindowTest, TheRowASearchSelectsIsTheHighlightedOne) {
+  form.RunMessagesUntil([] { return true; });
+  ListView_SetItemState(form.StringGrid1, 2, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  form.StringGrid1MouseDown(ui::PointerButton::Left, 3, 0);
+  ASSERT_EQ(form.Logic().Table().SelectedRow(), 3);
+
+  static_cast<ui::FormSurface&>(form).HighlightDeviceListRow(1);
+
+  EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_SELECTED), 0);
+  EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_FOCUSED), 0);
+  EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, 0, LVNI_SELECTED), -1) << "only row 1";
+}
+
 std::wstring ClipboardText() {
   std::wstring text;
   if (OpenClipboard(nullptr) == 0) return text;

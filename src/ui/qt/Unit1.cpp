@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QShortcut>
 #include <QShowEvent>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/qt/accessibility.h"
@@ -237,6 +238,11 @@ void TForm1::SetDeviceListRows(int rows) {
 
 void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
   StringGrid1->SetCellText(row, column, text);
+}
+
+void TForm1::HighlightDeviceListRow(int row) {
+  // The list's rows are the data rows: its header is a header view.
+  StringGrid1->setCurrentCell(row - 1, std::max(StringGrid1->currentColumn(), 0));
 }
 
 void TForm1::SetSettingsBoxes(const ui::BoxTexts& texts) {

@@ -104,6 +104,16 @@ void DeviceGrid::Flush() {
   InvalidateChangedRows(changes->first_changed, changes->last_changed);
 }
 
+void DeviceGrid::HighlightRow(int row) {
+  if (list_ == nullptr) return;
+  Flush();
+  const int item = row - 1;
+  if (item < 0 || item >= ListView_GetItemCount(list_)) return;
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(list_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(list_, item, FALSE);
+}
+
 // One rectangle over the changed rows in view: the list view would
 // invalidate each row of a span on its own, in view or not.
 void DeviceGrid::InvalidateChangedRows(int first_changed, int last_changed) const {

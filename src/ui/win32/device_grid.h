@@ -73,6 +73,9 @@ class DeviceGrid {
   // context menu offers both, the cell being the one pressed on.
   void CopyCell(int column) const;
   void CopyWholeList() const;
+  // Makes data row `row` the selected and focused item, in view; the
+  // changes waiting are handed over first, so that the item is there.
+  void HighlightRow(int row);
   // Hands the changes since the last Flush to the list view; the first
   // rows it gets make the first of them the current one.
   void Flush();
