@@ -55,6 +55,7 @@ enum class Txt {
   ShowLogMenu,
   CopyCellMenu,
   CopyListMenu,
+  SharedIdMark,
   // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
   ConfirmTitle,
   YesButton,
@@ -76,6 +77,7 @@ enum class Txt {
   SettingValueWarning,
   ReplyDiffersBox,
   ReplyDiffersLine,
+  SharedIdWarning,
   // The window's status line.
   StatusSearching,
   StatusSearchFailed,
@@ -101,6 +103,7 @@ enum class Txt {
   LogResetStopped,
   LogResetTimeout,
   LogReplyNotTaken,
+  LogSharedId,
   // The socket's own log lines, in the language of the log they go to.
   SocketReceiveBuffer,
   SocketNoBroadcastAdapters,

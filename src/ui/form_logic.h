@@ -164,6 +164,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
     std::array<std::string, kDeviceListColumns> cells;
     std::uint64_t drawn_from = 0;
     std::uint64_t record_version = 0;
+    bool shared_id = false;
   };
   std::vector<ShownRow> shown_cells_;
   ExchangeController controller_;

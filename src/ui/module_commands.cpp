@@ -1,7 +1,9 @@
 #include "ui/module_commands.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/module_id.h"
 #include "ui/settings_value_check.h"
 #include "ui/window_language.h"
 
@@ -27,6 +29,19 @@ int OtherModuleHolding(const DeviceTable& table, const Ipv4Address& ip) {
     if (std::equal(held.begin(), held.end(), ip.begin(), ip.end())) return row;
   }
   return 0;
+}
+
+// Unless the selected row's ID is answered by one module only, warns that
+// every module answering under it takes the command; true when it goes on.
+bool SharedIdAccepted(const DeviceTable& table, const ExchangeController& controller,
+                      Dialogs& dialogs) {
+  const int row = table.SelectedRow();
+  const SharedIds& shared = controller.SharedModuleIds();
+  if (row > table.DeviceCount() || !shared.IsShared(row)) return true;
+  const std::string warning =
+      WindowText(texts::Txt::SharedIdWarning, ModuleIdText(ModuleId(table.Row(row))),
+                 std::to_string(shared.ModuleMacs(row).size()), shared.ModuleMacsText(row));
+  return dialogs.Warn(warning) == ConfirmAnswer::Yes;
 }
 
 }  // namespace
@@ -58,12 +73,14 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
     const std::string warning = SharedIpWarning(DeviceRowTextsOf(table.Row(holder)));
     if (dialogs.Warn(warning) != ConfirmAnswer::Yes) return;
   }
+  if (!SharedIdAccepted(table, controller, dialogs)) return;
   controller.StartConfigure(*check.settings);
 }
 
 void RunFactoryResetCommand(const DeviceTable& table, ExchangeController& controller,
                             Dialogs& dialogs) {
   if (!ConfirmedWithSelection(table, dialogs, kFactoryResetQuestion)) return;
+  if (!SharedIdAccepted(table, controller, dialogs)) return;
   controller.StartFactoryReset();
 }
 

@@ -161,6 +161,29 @@ TEST_F(FormLogicTest, ASearchHighlightsTheRowItSelectsAndAPressLeavesTheHighligh
   EXPECT_EQ(surface.highlighted, 1);
 }
 
+TEST_F(FormLogicTest, ARowWhoseIdAnotherModuleAnswersUnderSaysSoInTheListAndTheLog) {
+  const auto name_cell = [this](int row) { return surface.cells[std::pair(row, 0)]; };
+  logic.Button1Click();
+  logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+  logic.IdUDPServer1UDPRead(NumberedModule(2).Datagram());
+  logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+  EXPECT_EQ(name_cell(1), "MOD1") << "the same module answering again";
+  testing::ModuleReply twin = NumberedModule(1);
+  twin.module_mac[5] = 7;
+  twin.name = testing::Ascii("TWIN");
+  logic.IdUDPServer1UDPRead(twin.Datagram());
+  EXPECT_EQ(name_cell(1), "MOD1（ID共用）");
+  EXPECT_EQ(name_cell(2), "MOD2");
+  EXPECT_EQ(logic.Log().Line(logic.Log().Size() - 1),
+            "ID共用：有2个模块使用ID 02:00:00:00:00:01应答，模块MAC 0A:0B:0C:0D:00:01, "
+            "0A:0B:0C:0D:00:07");
+  for (int tick = 0; tick < 11; ++tick) logic.Timer1Timer();
+  EXPECT_EQ(name_cell(1), "MOD1（ID共用）");
+  // The next search knows only what it sees.
+  SearchFinding(2);
+  EXPECT_EQ(name_cell(1), "MOD1");
+}
+
 TEST_F(FormLogicTest, SocketErrorsOfAHandlerEndInOneErrorBox) {
   link.open_error = "Could not bind socket. Address and port are already in use.";
   logic.Button1Click();

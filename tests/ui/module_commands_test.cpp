@@ -360,6 +360,66 @@ TEST_F(ModuleCommandsTest, ARowSelectedBeforeAnySearchSendsItsBoxesUnjudged) {
   EXPECT_EQ(link.sent.size(), 1u);
 }
 
+// Module 2's ID is answered by a second module (another module MAC) too.
+TEST_F(ModuleCommandsTest, ACommandToASharedIdIsSentOnlyAfterYesToAWarningNamingEveryModule) {
+  const std::string warning =
+      "warn:警告:有2个模块使用ID 02:00:00:00:00:02应答（模块MAC 0A:0B:0C:0D:00:02, "
+      "0A:0B:0C:0D:00:09），它们都会执行此操作!是否继续？";
+  const struct {
+    const char* name;
+    void (ModuleCommandsTest::*command)();
+    const char* question;
+    std::deque<ConfirmAnswer> answers;
+    bool sent;
+  } cases[] = {
+      {"configure, Yes",
+       &ModuleCommandsTest::Configure,
+       "confirm:警告:配置参数设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes, ConfirmAnswer::Yes},
+       true},
+      {"configure, Enter takes the default",
+       &ModuleCommandsTest::Configure,
+       "confirm:警告:配置参数设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes},
+       false},
+      {"factory reset, No",
+       &ModuleCommandsTest::FactoryReset,
+       "confirm:警告:恢复出厂设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes, ConfirmAnswer::No},
+       false},
+      {"factory reset, Yes",
+       &ModuleCommandsTest::FactoryReset,
+       "confirm:警告:恢复出厂设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes, ConfirmAnswer::Yes},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.StartSearch();
+    controller.OnDatagram(NumberedModule(1).Datagram());
+    controller.OnDatagram(NumberedModule(2).Datagram());
+    testing::ModuleReply twin = NumberedModule(2);
+    twin.module_mac[5] = 9;
+    controller.OnDatagram(twin.Datagram());
+    controller.OnDatagram(NumberedModule(2).Datagram());
+    for (int tick = 0; tick < 11; ++tick) controller.OnTick();
+    table.Select(2);
+    boxes.texts = BoxTextsOf(table.Row(2));
+    link.sent.clear();
+    dialogs.answers = c.answers;
+    dialogs.shown.clear();
+    (this->*c.command)();
+    EXPECT_THAT(dialogs.shown, ElementsAre(c.question, warning));
+    EXPECT_EQ(!link.sent.empty(), c.sent);
+  }
+  // Module 1's ID is its own: no warning.
+  table.Select(1);
+  dialogs.shown.clear();
+  dialogs.answers = {ConfirmAnswer::Yes};
+  FactoryReset();
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:恢复出厂设置请谨慎!是否继续？"));
+}
+
 TEST_F(ModuleCommandsTest, SearchEndingDuringTheConfirmationMakesTheCommandUseModuleOne) {
   // The operator presses configure while a first search is still running:
   // nothing is selected yet and the boxes hold what was typed.

@@ -170,9 +170,9 @@ TEST_F(Win32WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
   }
 }
 
-// A search ends by selecting module 1, and the window's logic has the list
-// highlight it (its FillSettings, tested without a toolkit): row 1 must
-// then be the one highlighted, wherever the operator had put the highlight.
+// A search ends by selecting module 1 and filling the boxes from it, through
+// the view the controller reports to: row 1 must then be the one
+// highlighted, wherever the operator had put the highlight.
 TEST_F(Win32WindowTest, TheRowASearchSelectsIsTheHighlightedOne) {
   form.RunMessagesUntil([] { return true; });
   ListView_SetItemState(form.StringGrid1, 2, LVIS_SELECTED | LVIS_FOCUSED,
@@ -180,7 +180,7 @@ TEST_F(Win32WindowTest, TheRowASearchSelectsIsTheHighlightedOne) {
   form.StringGrid1MouseDown(ui::PointerButton::Left, 3, 0);
   ASSERT_EQ(form.Logic().Table().SelectedRow(), 3);
 
-  static_cast<ui::FormSurface&>(form).HighlightDeviceListRow(1);
+  form.View().FillSettings(1);
 
   EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_SELECTED), 0);
   EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_FOCUSED), 0);
