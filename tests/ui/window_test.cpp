@@ -4,12 +4,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "support/engine_fakes.h"
 #include "support/expected_layout.h"
@@ -287,6 +290,26 @@ TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8(c.copied));
     EXPECT_EQ(form.Table().SelectedRow(), 2);
   }
+}
+
+// A right press leaves the highlight on row 2; "复制单元格" in its menu copies
+// the cell pressed on.
+TEST_F(WindowTest, CopyCellFromTheMenuCopiesTheCellUnderThePointer) {
+  SearchFinding(4);
+  PressCell(Qt::LeftButton, 2);
+  QGuiApplication::clipboard()->clear();
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->actions().front()->trigger();
+    menu->close();
+  });
+  const QPoint at = CellCentre(4, 1);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, Grid().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(Grid().viewport(), &event);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8("10.0.0.4"));
+  EXPECT_EQ(Grid().currentRow(), 1);
+  EXPECT_EQ(form.Table().SelectedRow(), 2);
 }
 
 // Ctrl+L opens the log window with the lines the hidden log holds, and it

@@ -487,8 +487,11 @@ TEST(DeviceGridTest, CopiesTheFocusedRowsCellOrEveryRowWithTheHeader) {
     void (*copy)(const DeviceGrid&);
     const wchar_t* copied;
   } cases[] = {
-      {"the focused row's MAC", [](const DeviceGrid& g) { g.CopyCell(2); }, L"0A:0B:0C:0D:00:02"},
-      {"the focused row's name", [](const DeviceGrid& g) { g.CopyCell(0); }, L"一号楼"},
+      {"the focused row's MAC", [](const DeviceGrid& g) { g.CopyCell(1, 2); },
+       L"0A:0B:0C:0D:00:02"},
+      {"the focused row's name", [](const DeviceGrid& g) { g.CopyCell(1, 0); }, L"一号楼"},
+      {"a cell pressed on in another row", [](const DeviceGrid& g) { g.CopyCell(0, 1); },
+       L"10.0.0.1"},
       {"the whole list, its blank row left out", [](const DeviceGrid& g) { g.CopyWholeList(); },
        L"模块名\t模块IP\t模块MAC地址\r\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\r\n"
        L"一号楼\t10.0.0.2\t0A:0B:0C:0D:00:02\r\n"},

@@ -36,9 +36,11 @@ class DeviceGrid : public QTableWidget {
   void SetCellText(int row, int column, std::string_view utf8);
   // The clipboard gets the current cell's text (Ctrl+C), or the whole
   // list, header first, as tab-separated lines (Ctrl+Shift+C); the list's
-  // context menu offers both.
+  // context menu offers both, its cell the one pressed on.
   void CopyCurrentCell() const;
   void CopyWholeList() const;
+  // The clipboard gets the text of `cell` (a cell of the list's model).
+  void CopyCell(const QModelIndex& cell) const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -208,7 +208,7 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       at = {row.left + 8, row.bottom};
       ClientToScreen(list_, &at);
     }
-    ShowCopyMenu(at, 0);
+    ShowCopyMenu(at, focused, 0);
     return 0;
   }
   // Enter on the list is the list's, not the window's default button.
@@ -238,11 +238,16 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (button == ui::PointerButton::Left) result = CallList(message, wparam, lparam);
   if (mouse_down_) mouse_down_(button, row, column);
   // A right press shows the copy menu and changes nothing else; a cell
-  // copied from it is in the focused row.
+  // copied from it is the one pressed on (off the cells, the focused
+  // row's first).
   if (button == ui::PointerButton::Right && (message == WM_RBUTTONDOWN)) {
     POINT at = hit.pt;
     ClientToScreen(list_, &at);
-    ShowCopyMenu(at, column >= 0 ? column : 0);
+    if (on_cell) {
+      ShowCopyMenu(at, item, column);
+    } else {
+      ShowCopyMenu(at, ListView_GetNextItem(list_, -1, LVNI_FOCUSED), 0);
+    }
   }
   return result;
 }
@@ -256,7 +261,7 @@ LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
     if (GetKeyState(VK_SHIFT) < 0) {
       CopyWholeList();
     } else {
-      CopyCell(0);
+      CopyCell(ListView_GetNextItem(list_, -1, LVNI_FOCUSED), 0);
     }
     return 0;
   }

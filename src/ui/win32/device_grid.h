@@ -67,11 +67,12 @@ class DeviceGrid {
   // Rows and columns outside the list are ignored.
   void SetCellText(int row, int column, std::string_view utf8);
   std::wstring CellText(int row, int column) const;
-  // The clipboard gets the focused row's cell in `column` (Ctrl+C copies
-  // the first: the list view has no current column), or the whole list,
-  // header first, as tab-separated lines (Ctrl+Shift+C); the list's
-  // context menu offers both, the cell being the one pressed on.
-  void CopyCell(int column) const;
+  // The clipboard gets the cell of list item `item` (-1: none) in
+  // `column` (Ctrl+C copies the focused row's first: the list view has no
+  // current column), or the whole list, header first, as tab-separated
+  // lines (Ctrl+Shift+C); the list's context menu offers both, the cell
+  // being the one pressed on.
+  void CopyCell(int item, int column) const;
   void CopyWholeList() const;
   // Makes data row `row` the selected and focused item, in view; the
   // changes waiting are handed over first, so that the item is there.
@@ -103,8 +104,9 @@ class DeviceGrid {
   void FitColumns() const;
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnListKey(UINT message, WPARAM wparam, LPARAM lparam);
-  // The copy menu at `screen` (a point on the screen), for `column`.
-  void ShowCopyMenu(POINT screen, int column) const;
+  // The copy menu at `screen` (a point on the screen), for the cell of
+  // `item` in `column`.
+  void ShowCopyMenu(POINT screen, int item, int column) const;
   void GiveText(NMLVDISPINFOW& request) const;
   LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
   void PaintHeader() const;
