@@ -69,6 +69,21 @@ struct ModuleValueTexts {
 // zero).
 ModuleValueTexts ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLength);
 
+// A module's cells as a search's modules are listed: ID, module MAC, name,
+// IP, mask, gateway, NTP server, interval.
+std::vector<std::string> ListedCells(const ModuleValueTexts& values);
+
+// Where an answer of `length` bytes goes when a search's modules are
+// listed: by IP address, then ID, so that two lists of one site compare
+// line by line; an answer that stopped short of its address last.
+struct ListingKey {
+  bool no_ip = false;
+  std::uint32_t ip = 0;
+  MacAddress id{};
+  friend auto operator<=>(const ListingKey&, const ListingKey&) = default;
+};
+ListingKey ListingKeyOf(const ModuleFrame& answer, std::size_t length = kFrameLength);
+
 // The name field's bytes up to the first zero byte (at most 64).
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);
 

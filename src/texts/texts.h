@@ -10,6 +10,7 @@
 // command line quotes the window's own words.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -343,6 +344,13 @@ inline constexpr TargetedExchangeKeys kConfigureKeys{
 inline constexpr TargetedExchangeKeys kFactoryResetKeys{
     Txt::StatusResetting, Txt::LogResetReply,   Txt::LogResetStopped,
     Txt::StatusResetDone, Txt::LogResetTimeout, Txt::StatusResetFailed};
+
+// The heads of a search's modules as they are listed, in the order of
+// their cells (ListedCells): the command line's table and the window's
+// copy of its whole list.
+inline constexpr std::array<Txt, 8> kModuleListColumns = {
+    Txt::ColumnId,   Txt::ColumnMac,     Txt::ColumnName, Txt::ColumnIp,
+    Txt::ColumnMask, Txt::ColumnGateway, Txt::ColumnNtp,  Txt::ColumnInterval};
 
 struct TextRow {
   Txt key;

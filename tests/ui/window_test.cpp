@@ -279,9 +279,13 @@ TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
     const char* copied;
   } cases[] = {
       {"Ctrl+C", Qt::ControlModifier, "0A:0B:0C:0D:00:02"},
-      {"Ctrl+Shift+C", Qt::ControlModifier | Qt::ShiftModifier,
-       "模块名\t模块IP\t模块MAC地址\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\n"
-       "MOD2\t10.0.0.2\t0A:0B:0C:0D:00:02\n"},
+      {"Ctrl+Shift+C, every setting as the command line lists it",
+       Qt::ControlModifier | Qt::ShiftModifier,
+       "模块ID\t模块MAC地址\t模块名\t模块IP\t子网掩码\t默认网关\tNTP服务器\t轮训间隔（*10ms）\n"
+       "02:00:00:00:00:01\t0A:0B:0C:0D:00:01\tMOD1\t10.0.0.1\t255.255.255.0\t192.168.0.1\t192.168."
+       "0.69\t60000\n"
+       "02:00:00:00:00:02\t0A:0B:0C:0D:00:02\tMOD2\t10.0.0.2\t255.255.255.0\t192.168.0.1\t192.168."
+       "0.69\t60000\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

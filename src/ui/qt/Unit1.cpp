@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/list_copy.h"
 #include "ui/qt/accessibility.h"
 #include "ui/qt/font_substitutes.h"
 #include "ui/qt/qt_text.h"
@@ -187,6 +188,7 @@ void TForm1::WireEvents() {
   StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  StringGrid1->SetWholeListText([this] { return ui::ModuleListText(logic_.Table()); });
   StringGrid1->SetSelectCellHandler(
       [this](int column, int row) { StringGrid1SelectCell(column, row); });
 

@@ -156,6 +156,10 @@ void DeviceGrid::CopyCell(const QModelIndex& cell) const {
 }
 
 void DeviceGrid::CopyWholeList() const {
+  if (whole_list_text_) {
+    QGuiApplication::clipboard()->setText(ToQString(whole_list_text_()));
+    return;
+  }
   QGuiApplication::clipboard()->setText(ToQString(ui::ListAsTabSeparatedText(
       RowCount(), [this](int row, int column) { return ToUtf8(CellText(row, column)); })));
 }

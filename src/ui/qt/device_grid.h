@@ -26,6 +26,10 @@ class DeviceGrid : public QTableWidget {
 
   void SetMouseDownHandler(MouseDownHandler handler);
   void SetSelectCellHandler(SelectCellHandler handler);
+  // What copying the whole list gives (UTF-8), when the list's own cells
+  // are not all there is to it.
+  using WholeListText = std::function<std::string()>;
+  void SetWholeListText(WholeListText text) { whole_list_text_ = std::move(text); }
 
   // Rows of the list, the header row included.
   int RowCount() const;
@@ -62,6 +66,7 @@ class DeviceGrid : public QTableWidget {
 
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
+  WholeListText whole_list_text_;
   // Whether the list itself is following the current press (a left press on
   // a cell): only then may it move the highlight or drag a range.
   bool following_press_ = false;

@@ -60,6 +60,10 @@ class DeviceGrid {
   void SetSelectCellHandler(SelectCellHandler select_cell) {
     select_cell_ = std::move(select_cell);
   }
+  // What copying the whole list gives (UTF-8), when the list's own cells
+  // are not all there is to it.
+  using WholeListText = std::function<std::string()>;
+  void SetWholeListText(WholeListText text) { whole_list_text_ = std::move(text); }
 
   // Rows, the header row included.
   int RowCount() const { return cells_.RowCount(); }
@@ -118,6 +122,7 @@ class DeviceGrid {
   WNDPROC header_proc_ = nullptr;
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
+  WholeListText whole_list_text_;
   int dpi_ = 96;  // the system's, which the layout's pixels are scaled to
 
   ui::GridCells<std::wstring> cells_;

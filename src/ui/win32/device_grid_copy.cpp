@@ -40,6 +40,7 @@ void DeviceGrid::CopyCell(int item, int column) const {
 }
 
 void DeviceGrid::CopyWholeList() const {
+  if (whole_list_text_) return PutOnClipboard(list_, whole_list_text_());
   PutOnClipboard(list_, cells_.ListCopy([](const std::wstring& cell) { return Narrow(cell); }));
 }
 
