@@ -208,7 +208,9 @@ TEST_F(Win32WindowTest, CopyKeysPutTheCellOrTheWholeListOnTheClipboard) {
     const wchar_t* copied;
   } cases[] = {
       {"Ctrl+C", false, L""},
-      {"Ctrl+Shift+C", true, L"模块名\t模块IP\t模块MAC地址\r\n"},
+      {"Ctrl+Shift+C: the heads of every setting", true,
+       L"模块ID\t模块MAC地址\t模块名\t模块IP\t子网掩码\t默认网关\tNTP服务器\t轮训间隔（*"
+       L"10ms）\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
