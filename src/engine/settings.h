@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "protocol/module_frame.h"
@@ -80,7 +81,9 @@ struct ListingKey {
   bool no_ip = false;
   std::uint32_t ip = 0;
   MacAddress id{};
-  friend auto operator<=>(const ListingKey&, const ListingKey&) = default;
+  friend bool operator<(const ListingKey& a, const ListingKey& b) {
+    return std::tie(a.no_ip, a.ip, a.id) < std::tie(b.no_ip, b.ip, b.id);
+  }
 };
 ListingKey ListingKeyOf(const ModuleFrame& answer, std::size_t length = kFrameLength);
 
