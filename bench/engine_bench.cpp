@@ -19,6 +19,7 @@ class NullView : public ui::ExchangeView {
   void SetDeviceRowCount(int) override {}
   void ShowDeviceRow(int) override {}
   void FillSettings(int) override {}
+  void TellReplyDiffers(const std::string&) override {}
 };
 
 // A view that computes the texts a real device list would show, so the cost

@@ -53,6 +53,9 @@ class CheckingView : public ui::ExchangeView {
     IntervalText(record);
     NtpServerText(record);
   }
+  void TellReplyDiffers(const std::string& text) override {
+    Require(fuzzing::IsValidUtf8(text), "reply-differs text is not UTF-8");
+  }
 
  private:
   const ui::DeviceTable& table_;

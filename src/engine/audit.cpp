@@ -145,27 +145,41 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
       if (const LocalAddress* own = PcAddressOf(module.ip, pc)) {
         add(Finding::IpOfThisPc, module.ip)->adapter = own->adapter;
       }
-      if (IsNoModuleAddress(module.ip)) add(Finding::IpNotForAModule, module.ip);
     }
-    if (!IsContiguousMask(module.mask)) {
-      add(change.mask_planned ? Finding::MaskNotContiguous : Finding::KeptMaskNotContiguous,
-          module.mask);
-      continue;
-    }
-    // Contiguous, yet the module would take every address for its own link:
-    // said as of a module the search finds with it.
-    if (change.mask_planned && module.mask == 0) add(Finding::MaskZero, module.mask);
-    if ((change.ip_planned || change.mask_planned) && HasSubnetAddresses(module.mask)) {
-      const std::uint32_t network = module.ip & module.mask;
-      if (module.ip == network || module.ip == (network | ~module.mask)) {
-        add(Finding::IpIsSubnetAddress, module.ip);
-      }
-    }
-    AuditRoutes(module, {Finding::GatewayOutsideSubnet, change.line, change.module}, findings);
-    AuditUsableValues(module, change.settings.interval,
-                      {Finding::NtpNotAServer, change.line, change.module}, findings);
+    AuditPlannedValues(change, findings);
   }
   return findings;
+}
+
+std::vector<AuditFinding> AuditPlannedValues(const PlannedModule& change) {
+  std::vector<AuditFinding> findings;
+  AuditPlannedValues(change, findings);
+  return findings;
+}
+
+void AuditPlannedValues(const PlannedModule& change, std::vector<AuditFinding>& findings) {
+  const Addresses module = AddressesOf(change.settings);
+  const auto add = [&](Finding finding, std::uint32_t address) {
+    findings.push_back({finding, change.line, change.module, {}, DottedText(address)});
+  };
+  if (change.ip_planned && IsNoModuleAddress(module.ip)) add(Finding::IpNotForAModule, module.ip);
+  if (!IsContiguousMask(module.mask)) {
+    add(change.mask_planned ? Finding::MaskNotContiguous : Finding::KeptMaskNotContiguous,
+        module.mask);
+    return;
+  }
+  // Contiguous, yet the module would take every address for its own link:
+  // said as of a module the search finds with it.
+  if (change.mask_planned && module.mask == 0) add(Finding::MaskZero, module.mask);
+  if ((change.ip_planned || change.mask_planned) && HasSubnetAddresses(module.mask)) {
+    const std::uint32_t network = module.ip & module.mask;
+    if (module.ip == network || module.ip == (network | ~module.mask)) {
+      add(Finding::IpIsSubnetAddress, module.ip);
+    }
+  }
+  AuditRoutes(module, {Finding::GatewayOutsideSubnet, change.line, change.module}, findings);
+  AuditUsableValues(module, change.settings.interval,
+                    {Finding::NtpNotAServer, change.line, change.module}, findings);
 }
 
 namespace {

@@ -109,6 +109,13 @@ std::vector<AuditFinding> AuditPlan(const std::vector<PlannedModule>& planned,
 // What a spreadsheet program that opens a CSV file holding `name` would do
 // to it: NameLikeFormula or NameReadAsValue; nothing when it keeps it.
 std::optional<Finding> SpreadsheetFindingOf(std::string_view name);
+// The part of AuditPlan that looks at the one module's planned settings
+// alone, without the rest of the site or the PC: an address no module can
+// use, a subnet address, a mask that is no subnet, and the warnings about
+// its gateway, time server and interval. The window judges its boxes by it
+// too, so that both front ends refuse and warn of the same values.
+std::vector<AuditFinding> AuditPlannedValues(const PlannedModule& change);
+void AuditPlannedValues(const PlannedModule& change, std::vector<AuditFinding>& findings);
 
 // The problems the live site has as it is.
 std::vector<AuditFinding> AuditSite(const FoundSite& site, const std::vector<LocalAddress>& pc);

@@ -55,6 +55,16 @@ void ReadSetting(const ModuleFrame& record, const SettingFieldLayout&,
 
 }  // namespace
 
+std::vector<std::string> ListedCells(const ModuleValueTexts& values) {
+  return {values.id,   values.mac,     values.name, values.ip,
+          values.mask, values.gateway, values.ntp,  values.interval};
+}
+
+ListingKey ListingKeyOf(const ModuleFrame& answer, std::size_t length) {
+  const bool has_ip = DatagramHolds(length, kIpOffset, kAddressLength);
+  return {!has_ip, has_ip ? AddressNumber(AddressAt(answer, kIpOffset)) : 0, ModuleId(answer)};
+}
+
 ModuleValueTexts ValuesOf(const ModuleFrame& record, std::size_t length) {
   ModuleValueTexts values = TextsOf(SettingsShown(record, length));
   if (DatagramHolds(length, kTargetMacOffset, kMacLength))

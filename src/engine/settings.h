@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "protocol/module_frame.h"
@@ -68,6 +69,23 @@ struct ModuleValueTexts {
 // The values of an answer that had `length` bytes (the rest of `record`
 // zero).
 ModuleValueTexts ValuesOf(const ModuleFrame& record, std::size_t length = kFrameLength);
+
+// A module's cells as a search's modules are listed: ID, module MAC, name,
+// IP, mask, gateway, NTP server, interval.
+std::vector<std::string> ListedCells(const ModuleValueTexts& values);
+
+// Where an answer of `length` bytes goes when a search's modules are
+// listed: by IP address, then ID, so that two lists of one site compare
+// line by line; an answer that stopped short of its address last.
+struct ListingKey {
+  bool no_ip = false;
+  std::uint32_t ip = 0;
+  MacAddress id{};
+  friend bool operator<(const ListingKey& a, const ListingKey& b) {
+    return std::tie(a.no_ip, a.ip, a.id) < std::tie(b.no_ip, b.ip, b.id);
+  }
+};
+ListingKey ListingKeyOf(const ModuleFrame& answer, std::size_t length = kFrameLength);
 
 // The name field's bytes up to the first zero byte (at most 64).
 std::vector<std::uint8_t> NameFieldBytes(const ModuleFrame& record);

@@ -50,6 +50,7 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::CopyListMenu, "复制整个列表\tCtrl+Shift+C", "Copy whole list\tCtrl+Shift+C"},
     {Txt::DeviceListName, "模块列表", "Modules found"},
     {Txt::IntervalBoxName, "轮训间隔（单位：10毫秒）", "Polling interval, in tens of milliseconds"},
+    {Txt::SharedIdMark, "{1}（ID共用）", "{1} (shared ID)"},
     // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
     {Txt::ConfirmTitle, "Confirm", "Confirm"},
     {Txt::YesButton, "&Yes", "&Yes"},
@@ -73,6 +74,14 @@ constexpr auto kRows = std::to_array<TextRow>({
      "The name has a character that GBK cannot hold."},
     {Txt::NameTooLongRejected, kNameTooLongRejected, "The name takes more than 64 bytes in GBK."},
     {Txt::UnknownError, "未知错误", "Unknown error"},
+    {Txt::SettingValueWarning, "{1}！是否继续？", "{1}. Configure anyway?"},
+    {Txt::ReplyDiffersBox, "模块已应答，但没有采用下发的配置：{1}",
+     "The module answered but did not take the settings sent:{1}"},
+    {Txt::ReplyDiffersLine, "{1}：下发{2}，模块反馈{3}", "{1}: sent {2}, the module reports {3}"},
+    {Txt::SharedIdWarning,
+     "警告:有{2}个模块使用ID {1}应答（模块MAC {3}），它们都会执行此操作!是否继续？",
+     "Warning: {2} modules answer under ID {1} (module MACs {3}); every one of them takes this "
+     "change. Go on?"},
     // The window's status line.
     {Txt::StatusSearching, "正在检索......", "Searching..."},
     {Txt::StatusSearchFailed, kSearchFailed, "No module answered."},
@@ -83,6 +92,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::StatusResetting, "正在进行初始化........", "Resetting..."},
     {Txt::StatusResetDone, kResetDone, "Factory settings restored."},
     {Txt::StatusResetFailed, kResetFailed, "Reset failed: check module and network."},
+    {Txt::StatusConfigureReplyDiffers, "模块应答的配置与下发的不同！",
+     "The module answered with other settings than were sent."},
     // The exchanges' log lines. The window's log and the command line's -v lines write them in
     // Chinese whatever the language, as the window always has, but for the command line's own
     // LogReplyNotTaken, which it writes in English.
@@ -100,6 +111,8 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::LogResetStopped, "先停了循环下发", "repeats stopped"},
     {Txt::LogResetTimeout, "超时恢复设备出厂设置失败", "factory reset timed out"},
     {Txt::LogReplyNotTaken, "未采用模块MAC {1} 的反馈", "reply from module MAC {1} not taken"},
+    {Txt::LogSharedId, "ID共用：有{2}个模块使用ID {1}应答，模块MAC {3}",
+     "shared ID: {2} modules answer under ID {1}, module MACs {3}"},
     // The socket's own log lines, in the language of the log they go to.
     {Txt::SocketReceiveBuffer, "接收缓冲区：{1} 字节", "receive buffer: {1} bytes"},
     {Txt::SocketNoBroadcastAdapters, "广播网卡：无，按路由表发送",

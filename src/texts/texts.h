@@ -10,6 +10,7 @@
 // command line quotes the window's own words.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -57,6 +58,7 @@ enum class Txt {
   CopyListMenu,
   DeviceListName,
   IntervalBoxName,
+  SharedIdMark,
   // The window's dialogs and the boxes' rejections, in the order the boxes are checked.
   ConfirmTitle,
   YesButton,
@@ -75,6 +77,10 @@ enum class Txt {
   NameNotGbkRejected,
   NameTooLongRejected,
   UnknownError,
+  SettingValueWarning,
+  ReplyDiffersBox,
+  ReplyDiffersLine,
+  SharedIdWarning,
   // The window's status line.
   StatusSearching,
   StatusSearchFailed,
@@ -85,6 +91,7 @@ enum class Txt {
   StatusResetting,
   StatusResetDone,
   StatusResetFailed,
+  StatusConfigureReplyDiffers,
   // The exchanges' log lines. The window's log and the command line's -v lines write them in
   // Chinese whatever the language, as the window always has, but for the command line's own
   // LogReplyNotTaken, which it writes in English.
@@ -99,6 +106,7 @@ enum class Txt {
   LogResetStopped,
   LogResetTimeout,
   LogReplyNotTaken,
+  LogSharedId,
   // The socket's own log lines, in the language of the log they go to.
   SocketReceiveBuffer,
   SocketNoBroadcastAdapters,
@@ -366,6 +374,13 @@ inline constexpr TargetedExchangeKeys kConfigureKeys{
 inline constexpr TargetedExchangeKeys kFactoryResetKeys{
     Txt::StatusResetting, Txt::LogResetReply,   Txt::LogResetStopped,
     Txt::StatusResetDone, Txt::LogResetTimeout, Txt::StatusResetFailed};
+
+// The heads of a search's modules as they are listed, in the order of
+// their cells (ListedCells): the command line's table and the window's
+// copy of its whole list.
+inline constexpr std::array<Txt, 8> kModuleListColumns = {
+    Txt::ColumnId,   Txt::ColumnMac,     Txt::ColumnName, Txt::ColumnIp,
+    Txt::ColumnMask, Txt::ColumnGateway, Txt::ColumnNtp,  Txt::ColumnInterval};
 
 struct TextRow {
   Txt key;

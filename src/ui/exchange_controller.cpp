@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/module_id.h"
 #include "engine/reply_match.h"
 #include "engine/site.h"
+#include "ui/reply_check.h"
 #include "ui/window_language.h"
 
 namespace vorlanth::ui {
@@ -55,6 +57,7 @@ void ExchangeController::EndExchange() {
 
 void ExchangeController::StartSearch() {
   table_.ClearForSearch();
+  shared_ids_.Clear();
   link_.Open();
   table_.SetOutgoing(BuildSearchRequest());
   BeginExchange(ExchangeMode::Search, Txt::StatusSearching);
@@ -131,7 +134,10 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
                                       const DatagramOrigin& origin) {
   if (ReplyCode(frame) == REPLY_SEARCH) {
     if (observer_ != nullptr) observer_->OnSearchAnswer(datagram, origin);
-    if (table_.FindByTargetMac(frame) != 0) return;
+    if (const int row = table_.FindByTargetMac(frame); row != 0) {
+      NoteModuleMac(row, datagram);
+      return;
+    }
     if (!table_.Append(datagram)) {
       if (!table_full_reported_) {
         table_full_reported_ = true;
@@ -139,11 +145,23 @@ void ExchangeController::SearchIntake(const ModuleFrame& frame,
       }
       return;
     }
+    NoteModuleMac(table_.DeviceCount(), datagram);
   }
   // Any other datagram still makes the list be rewritten, as new answers do.
   view_.SetDeviceRowCount(table_.DeviceCount() + 1);
   RewriteDeviceList();
   view_.AddLogLine(LogText(Txt::LogSearchAccepted, std::to_string(table_.DeviceCount())));
+}
+
+void ExchangeController::NoteModuleMac(int row, std::span<const std::uint8_t> datagram) {
+  if (!DatagramHolds(datagram.size(), kModuleMacOffset, kMacLength)) return;
+  ModuleFrame answer;
+  answer.WriteBytes(kModuleMacOffset, datagram.subspan(kModuleMacOffset, kMacLength));
+  if (!shared_ids_.Note(row, ModuleMac(answer))) return;
+  view_.AddLogLine(texts::Text(
+      texts::Language::Chinese, Txt::LogSharedId, ModuleIdText(ModuleId(table_.Row(row))),
+      std::to_string(shared_ids_.ModuleMacs(row).size()), shared_ids_.ModuleMacsText(row)));
+  view_.ShowDeviceRow(row);
 }
 
 const DeviceRowTextCache::Row& ExchangeController::RowTexts(int row) {
@@ -192,12 +210,20 @@ void ExchangeController::TargetedIntake(const TargetedExchangeTexts& texts,
 
   EndExchange();
   view_.AddLogLine(LogText(texts.keys.stopped));
+  // Row 0 holds the request until the next exchange starts.
+  const std::vector<Mismatch> differences =
+      texts.reply_code == REPLY_CONFIGURE
+          ? SettingsReplyDiffers(table_.Outgoing(), frame, datagram.size())
+          : std::vector<Mismatch>{};
   table_.Replace(target_row_, datagram);
   view_.ShowDeviceRow(target_row_);
   if (table_.SelectedRow() == target_row_) view_.FillSettings(target_row_);
-  view_.AddLogLine(LogText(texts.keys.success));
-  view_.SetStatusText(ui::WindowText(texts.keys.success));
+  const Txt outcome = differences.empty() ? texts.keys.success : Txt::StatusConfigureReplyDiffers;
+  view_.AddLogLine(LogText(outcome));
+  view_.SetStatusText(ui::WindowText(outcome));
   TellEnd(ExchangeEnd::Answered);
+  // Last: the box's own event loop may start the next exchange.
+  if (!differences.empty()) view_.TellReplyDiffers(ReplyDiffersText(differences));
 }
 
 void ExchangeController::TargetedTimeout(const TargetedExchangeTexts& texts) {

@@ -18,6 +18,7 @@
 #include "ui/device_table.h"
 #include "ui/exchange_view.h"
 #include "ui/record_texts.h"
+#include "ui/shared_ids.h"
 
 namespace vorlanth::ui {
 
@@ -74,6 +75,8 @@ class ExchangeController {
   // lines both take them from here, so a record is read and its texts made
   // once for both.
   const DeviceRowTextCache::Row& RowTexts(int row);
+  // The module MACs the last search saw under each row's ID.
+  const SharedIds& SharedModuleIds() const { return shared_ids_; }
 
  private:
   // The only places the mode changes: the timer runs exactly while it is not
@@ -87,6 +90,9 @@ class ExchangeController {
                     const DatagramOrigin& origin);
   void RewriteDeviceList();
   void EndSearch();
+  // Notes the module MAC a search answer for `row`'s ID carries; a row
+  // whose ID turns out shared is logged and drawn again.
+  void NoteModuleMac(int row, std::span<const std::uint8_t> datagram);
 
   void TargetedIntake(const TargetedExchangeTexts& texts, const ModuleFrame& frame,
                       std::span<const std::uint8_t> datagram, const DatagramOrigin& origin);
@@ -103,6 +109,7 @@ class ExchangeController {
   std::int32_t target_row_ = 0;
   bool table_full_reported_ = false;
   DeviceRowTextCache row_texts_;
+  SharedIds shared_ids_;
 };
 
 }  // namespace vorlanth::ui

@@ -31,6 +31,9 @@ class ExchangeView {
   virtual void ShowDeviceRow(int row) = 0;
   // Fills the six settings boxes from table row `row`.
   virtual void FillSettings(int row) = 0;
+  // A module answered a configure request with other settings than it
+  // sent: a box with `text`, which names them.
+  virtual void TellReplyDiffers(const std::string& text) = 0;
 };
 
 // How an exchange ended on its own (a start operation that replaces it, or

@@ -84,18 +84,27 @@ void FormLogic::ShowDeviceRow(int row) {
   if (row < 1 || row >= DeviceListRows() || row >= DeviceTable::kRowCount) return;
   ShownRow& shown = shown_cells_[static_cast<std::size_t>(row)];
   const std::uint64_t version = table_.RowVersion(row);
-  if (shown.record_version == version) return;
+  const bool shared = controller_.SharedModuleIds().IsShared(row);
+  if (shown.record_version == version && shown.shared_id == shared) return;
   const DeviceRowTextCache::Row& texts = controller_.RowTexts(row);
-  if (shown.drawn_from != texts.made_stamp) {
+  if (shown.drawn_from != texts.made_stamp || shown.shared_id != shared) {
     for (int column = 0; column < kDeviceListColumns; ++column) {
       ShowCell(row, column, texts.cells.Cell(column));
     }
+    // The name says that more than one module answers under the row's ID.
+    if (shared) ShowCell(row, 0, WindowText(texts::Txt::SharedIdMark, texts.cells.name));
     shown.drawn_from = texts.made_stamp;
   }
   shown.record_version = version;
+  shown.shared_id = shared;
 }
 
-void FormLogic::FillSettings(int row) { surface_.SetSettingsBoxes(BoxTextsOf(table_.Row(row))); }
+void FormLogic::FillSettings(int row) {
+  FillBoxes(row);
+  if (row >= 1 && row < DeviceListRows()) surface_.HighlightDeviceListRow(row);
+}
+
+void FormLogic::FillBoxes(int row) { surface_.SetSettingsBoxes(BoxTextsOf(table_.Row(row))); }
 
 // ---- Event handlers ----
 
@@ -148,7 +157,8 @@ void FormLogic::StringGrid1SelectCell(int column, int row) {
 void FormLogic::SelectListRow(int row) {
   if (row >= DeviceListRows()) return;
   table_.Select(row);
-  FillSettings(row);
+  // The press or the key has already moved the highlight there.
+  FillBoxes(row);
 }
 
 void FormLogic::Timer1Timer() {

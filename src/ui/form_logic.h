@@ -38,6 +38,10 @@ class FormSurface {
   virtual void SetDeviceListRows(int rows) = 0;
   // One cell; row 0 is the header. Only called with rows the list has.
   virtual void SetDeviceListCell(int row, int column, const std::string& text) = 0;
+  // Makes data row `row` the list's highlighted, current one, as a press on
+  // it would, without it counting as the operator's press or key. Only
+  // called with rows the list has.
+  virtual void HighlightDeviceListRow(int row) = 0;
   // Edit1..Edit6.
   virtual void SetSettingsBoxes(const BoxTexts& texts) = 0;
   virtual BoxTexts SettingsBoxTexts() const = 0;
@@ -80,7 +84,11 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   void AddSharedLogLine(const std::shared_ptr<const std::string>& line) override;
   void SetDeviceRowCount(int rows) override;
   void ShowDeviceRow(int row) override;
+  // The boxes, and the highlight: the controller fills them for the row it
+  // selected (a search's end, a reply of the selected module), which the
+  // list is to show as the selected one, whichever row was highlighted.
   void FillSettings(int row) override;
+  void TellReplyDiffers(const std::string& text) override { dialogs_->Inform(text); }
 
   // The window's event handlers. None lets an exception out: whatever a
   // handler meets (a socket error or any other failure) ends it with the
@@ -139,6 +147,8 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
   // Selects the module of data row `row` and fills the boxes from it; a
   // row past the list's end selects nothing.
   void SelectListRow(int row);
+  // Fills the six boxes from table row `row`.
+  void FillBoxes(int row);
   // Writes a cell unless it already shows `text`.
   void ShowCell(int row, int column, const std::string& text);
 
@@ -154,6 +164,7 @@ class FormLogic final : public ExchangeView, private SettingsBoxes {
     std::array<std::string, kDeviceListColumns> cells;
     std::uint64_t drawn_from = 0;
     std::uint64_t record_version = 0;
+    bool shared_id = false;
   };
   std::vector<ShownRow> shown_cells_;
   ExchangeController controller_;

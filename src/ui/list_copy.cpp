@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/settings.h"
+#include "ui/window_language.h"
+
 namespace vorlanth::ui {
 namespace {
 
@@ -11,12 +14,13 @@ std::string OnOneLine(std::string cell) {
   return cell;
 }
 
-}  // namespace
-
-std::string ListAsTabSeparatedText(const std::vector<ListRowTexts>& rows) {
+// The rows as ListAsTabSeparatedText writes them, whatever their count of
+// cells.
+template <class Rows>
+std::string TabSeparated(const Rows& rows) {
   std::string text;
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    const ListRowTexts& cells = rows[row];
+    const auto& cells = rows[row];
     if (row > 0 && std::all_of(cells.begin(), cells.end(),
                                [](const std::string& cell) { return cell.empty(); })) {
       continue;
@@ -28,6 +32,24 @@ std::string ListAsTabSeparatedText(const std::vector<ListRowTexts>& rows) {
     text += '\n';
   }
   return text;
+}
+
+}  // namespace
+
+std::string ListAsTabSeparatedText(const std::vector<ListRowTexts>& rows) {
+  return TabSeparated(rows);
+}
+
+std::string ModuleListText(const DeviceTable& table) {
+  std::vector<int> order;
+  for (int row = 1; row <= table.DeviceCount(); ++row) order.push_back(row);
+  std::stable_sort(order.begin(), order.end(), [&table](int a, int b) {
+    return ListingKeyOf(table.Row(a)) < ListingKeyOf(table.Row(b));
+  });
+  std::vector<std::vector<std::string>> rows(1);
+  for (const texts::Txt column : texts::kModuleListColumns) rows[0].push_back(WindowText(column));
+  for (const int row : order) rows.push_back(ListedCells(ValuesOf(table.Row(row))));
+  return TabSeparated(rows);
 }
 
 }  // namespace vorlanth::ui

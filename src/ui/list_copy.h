@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/device_table.h"
 #include "ui/window_layout.h"
 
 namespace vorlanth::ui {
@@ -32,5 +33,11 @@ std::string ListAsTabSeparatedText(int rows, const CellText& cell) {
   }
   return ListAsTabSeparatedText(texts);
 }
+
+// Every module of the table with every setting its answer showed (ID,
+// module MAC, name, IP, mask, gateway, NTP server, interval), in the order
+// and under the heads of the command line's search list, in the window's
+// language, written as above.
+std::string ModuleListText(const DeviceTable& table);
 
 }  // namespace vorlanth::ui

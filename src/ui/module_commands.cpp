@@ -1,7 +1,10 @@
 #include "ui/module_commands.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/module_id.h"
+#include "ui/settings_value_check.h"
 #include "ui/window_language.h"
 
 namespace vorlanth::ui {
@@ -28,6 +31,19 @@ int OtherModuleHolding(const DeviceTable& table, const Ipv4Address& ip) {
   return 0;
 }
 
+// Unless the selected row's ID is answered by one module only, warns that
+// every module answering under it takes the command; true when it goes on.
+bool SharedIdAccepted(const DeviceTable& table, const ExchangeController& controller,
+                      Dialogs& dialogs) {
+  const int row = table.SelectedRow();
+  const SharedIds& shared = controller.SharedModuleIds();
+  if (row > table.DeviceCount() || !shared.IsShared(row)) return true;
+  const std::string warning =
+      WindowText(texts::Txt::SharedIdWarning, ModuleIdText(ModuleId(table.Row(row))),
+                 std::to_string(shared.ModuleMacs(row).size()), shared.ModuleMacsText(row));
+  return dialogs.Warn(warning) == ConfirmAnswer::Yes;
+}
+
 }  // namespace
 
 std::string SharedIpWarning(const DeviceRowTexts& holder) {
@@ -42,16 +58,29 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
     dialogs.Inform(WindowText(*check.rejection));
     return;
   }
+  if (table.SelectedRow() <= table.DeviceCount()) {
+    const BoxValuesVerdict values =
+        JudgeChangedBoxValues(table.Row(table.SelectedRow()), *check.settings);
+    if (values.rejection) {
+      dialogs.Inform(WindowText(*values.rejection));
+      return;
+    }
+    for (const std::string& warning : values.warnings) {
+      if (dialogs.Warn(warning) != ConfirmAnswer::Yes) return;
+    }
+  }
   if (const int holder = OtherModuleHolding(table, check.settings->ip); holder != 0) {
     const std::string warning = SharedIpWarning(DeviceRowTextsOf(table.Row(holder)));
     if (dialogs.Warn(warning) != ConfirmAnswer::Yes) return;
   }
+  if (!SharedIdAccepted(table, controller, dialogs)) return;
   controller.StartConfigure(*check.settings);
 }
 
 void RunFactoryResetCommand(const DeviceTable& table, ExchangeController& controller,
                             Dialogs& dialogs) {
   if (!ConfirmedWithSelection(table, dialogs, kFactoryResetQuestion)) return;
+  if (!SharedIdAccepted(table, controller, dialogs)) return;
   controller.StartFactoryReset();
 }
 

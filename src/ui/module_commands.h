@@ -59,7 +59,13 @@ std::string SharedIpWarning(const DeviceRowTexts& holder);
 // selecting module 1 and refilling the boxes) changes what they use.
 // Rejected input is told in one information box and nothing is sent. A
 // planned IP address that another module of the list holds is warned of
-// (Warn, naming that module); only Yes sends the request.
+// (Warn, naming that module); only Yes sends the request. Before that, what
+// the technician changed in the boxes of a module the search found is
+// judged as the command line judges it (JudgeChangedBoxValues): a value it
+// refuses is told with that box's rejection, each it warns of is a Warn.
+// Last, when more than one module answered the last search under the
+// selected row's ID, both commands warn that every one of them takes the
+// command, naming their module MACs; only Yes goes on.
 // SocketError from the controller passes to the caller.
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
                          const SettingsBoxes& boxes);

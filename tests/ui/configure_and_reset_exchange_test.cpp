@@ -68,11 +68,22 @@ class TargetedExchangeTest : public testing::ControllerTest,
       controller.StartFactoryReset();
     }
   }
-  // Module n's answer to this exchange, reporting new settings.
+  // Module n's answer to this exchange, reporting new settings: those a
+  // configure sent, or a reset's factory ones.
   static ModuleReply Answer(int n) {
     ModuleReply reply = NumberedModule(n, GetParam().reply_code);
-    reply.name = Ascii("ANSWERED");
-    reply.ip = {172, 16, 0, static_cast<std::uint8_t>(n)};
+    if (GetParam().mode == ExchangeMode::Configure) {
+      const ModuleSettings sent = NewSettings();
+      reply.name = sent.name;
+      reply.ip = sent.ip;
+      reply.mask = sent.mask;
+      reply.gateway = sent.gateway;
+      reply.ntp = sent.ntp;
+      reply.interval = static_cast<std::uint16_t>(sent.interval);
+    } else {
+      reply.name = Ascii("ANSWERED");
+      reply.ip = {172, 16, 0, static_cast<std::uint8_t>(n)};
+    }
     return reply;
   }
   std::string ReplyLog(int row) const {
@@ -171,7 +182,7 @@ TEST_P(TargetedExchangeTest, ShortAnswerReplacesOnlyItsOwnBytes) {
   answer.resize(175);  // carries the new IP, not the mask
   Receive(answer);
   EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
-  EXPECT_EQ(IpText(table.Row(1)), "172.16.0.1");
+  EXPECT_EQ(IpText(table.Row(1)), IpText(Answer(1).Frame()));
   EXPECT_EQ(table.Row(1).At(kMaskOffset), NumberedModule(1).Frame().At(kMaskOffset));
 }
 
@@ -259,6 +270,50 @@ TEST_F(ConfigureTest, ZeroedRecordGoesOutAsBuiltAndTimesOut) {
   EXPECT_EQ(sent[140], 0x01);
   Tick(11);
   EXPECT_EQ(view.Take().back(), "status:修改设备配置失败，请检查设备及网络。");
+}
+
+// A module that answers a configure but keeps its interval (or drops the
+// end of its reply) is no success: a box names each field sent and what
+// the module reports, and the record still shows the reply.
+class ConfigureReplyTest : public testing::ControllerTest {};
+
+TEST_F(ConfigureReplyTest, AReplyShowingOtherSettingsIsToldInsteadOfTheSuccess) {
+  const struct {
+    const char* name;
+    std::size_t length;
+    const char* differs;
+  } cases[] = {
+      {"interval kept", kFrameLength, "\n轮训间隔：下发1234，模块反馈60000"},
+      {"reply ending before the NTP server", kNtpServerOffset,
+       "\nNTP服务器：下发10.9.0.2，模块反馈无\n轮训间隔：下发1234，模块反馈无"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchFinding({NumberedModule(1)});
+    table.Select(1);
+    const ModuleSettings sent = NewSettings();
+    controller.StartConfigure(sent);
+    view.Take();
+    ModuleReply reply = NumberedModule(1, REPLY_CONFIGURE);
+    reply.name = sent.name;
+    reply.ip = sent.ip;
+    reply.mask = sent.mask;
+    reply.gateway = sent.gateway;
+    reply.ntp = sent.ntp;
+    Bytes datagram = reply.Datagram();
+    datagram.resize(c.length);
+    Receive(datagram);
+    EXPECT_EQ(controller.Mode(), ExchangeMode::Idle);
+    EXPECT_THAT(
+        view.Take(),
+        ElementsAre("log:接受到的是子钟反馈的数值（修改参数反馈信息）1", "log:先听了循环下发",
+                    "show:1", "fill:1", "log:模块应答的配置与下发的不同！",
+                    "status:模块应答的配置与下发的不同！",
+                    std::string("differs:模块已应答，但没有采用下发的配置：") + c.differs));
+    EXPECT_EQ(IntervalText(table.Row(1)), "60000")
+        << "the record keeps what the reply did not carry";
+    EXPECT_EQ(IpText(table.Row(1)), "10.9.8.7");
+  }
 }
 
 }  // namespace

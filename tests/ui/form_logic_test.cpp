@@ -47,6 +47,8 @@ class RecordingSurface : public FormSurface {
     Draw("boxes:" + texts.name + "|" + texts.ip + "|" + texts.interval);
     boxes = texts;
   }
+  // Kept apart from `drawn`: only where it ends up matters.
+  void HighlightDeviceListRow(int row) override { highlighted = row; }
   BoxTexts SettingsBoxTexts() const override { return boxes; }
   void SetStatusLine(const std::string& text) override { Draw("status:" + text); }
   void CloseForm() override { Draw("close"); }
@@ -65,6 +67,7 @@ class RecordingSurface : public FormSurface {
   BoxTexts boxes{"SNTP_MODULE11", "192.168.0.200", "255.255.255.0",
                  "192.168.0.1",   "192.168.0.69",  "60000"};
   std::vector<std::string> drawn;
+  int highlighted = 0;
   // What each cell shows now.
   std::map<std::pair<int, int>, std::string> cells;
   std::string fail_on;
@@ -145,6 +148,40 @@ TEST_F(FormLogicTest, OnlyALeftPressOnARowTheListHasSelects) {
       EXPECT_THAT(surface.Take(), IsEmpty());
     }
   }
+}
+
+TEST_F(FormLogicTest, ASearchHighlightsTheRowItSelectsAndAPressLeavesTheHighlightToTheList) {
+  SearchFinding(3);
+  EXPECT_EQ(surface.highlighted, 1);
+  logic.StringGrid1MouseDown(PointerButton::Left, 3, 0);
+  EXPECT_EQ(surface.highlighted, 1) << "the list moved it itself";
+  surface.highlighted = 3;
+  SearchFinding(3);
+  EXPECT_EQ(logic.Table().SelectedRow(), 1);
+  EXPECT_EQ(surface.highlighted, 1);
+}
+
+TEST_F(FormLogicTest, ARowWhoseIdAnotherModuleAnswersUnderSaysSoInTheListAndTheLog) {
+  const auto name_cell = [this](int row) { return surface.cells[std::pair(row, 0)]; };
+  logic.Button1Click();
+  logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+  logic.IdUDPServer1UDPRead(NumberedModule(2).Datagram());
+  logic.IdUDPServer1UDPRead(NumberedModule(1).Datagram());
+  EXPECT_EQ(name_cell(1), "MOD1") << "the same module answering again";
+  testing::ModuleReply twin = NumberedModule(1);
+  twin.module_mac[5] = 7;
+  twin.name = testing::Ascii("TWIN");
+  logic.IdUDPServer1UDPRead(twin.Datagram());
+  EXPECT_EQ(name_cell(1), "MOD1（ID共用）");
+  EXPECT_EQ(name_cell(2), "MOD2");
+  EXPECT_EQ(logic.Log().Line(logic.Log().Size() - 1),
+            "ID共用：有2个模块使用ID 02:00:00:00:00:01应答，模块MAC 0A:0B:0C:0D:00:01, "
+            "0A:0B:0C:0D:00:07");
+  for (int tick = 0; tick < 11; ++tick) logic.Timer1Timer();
+  EXPECT_EQ(name_cell(1), "MOD1（ID共用）");
+  // The next search knows only what it sees.
+  SearchFinding(2);
+  EXPECT_EQ(name_cell(1), "MOD1");
 }
 
 TEST_F(FormLogicTest, SocketErrorsOfAHandlerEndInOneErrorBox) {

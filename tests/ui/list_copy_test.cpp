@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/frame_builders.h"
+
 namespace vorlanth::ui {
 namespace {
 
@@ -27,6 +29,26 @@ TEST(ListAsTabSeparatedText, OneLineARowHeaderFirstBlankRowsLeftOut) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ListAsTabSeparatedText(c.rows), c.text);
   }
+}
+
+// The modules answered 3, 1, 2; module 2's address is the lowest.
+TEST(ModuleListText, EverySettingOfEachModuleInTheCommandLinesOrderAndHeads) {
+  DeviceTable table;
+  for (const int n : {3, 1, 2}) {
+    testing::ModuleReply reply = testing::NumberedModule(n);
+    if (n == 2) reply.ip = {9, 0, 0, 1};
+    if (n == 3) reply.name = testing::Ascii("A\tB");
+    table.Append(reply.Datagram());
+  }
+  EXPECT_EQ(
+      ModuleListText(table),
+      "模块ID\t模块MAC地址\t模块名\t模块IP\t子网掩码\t默认网关\tNTP服务器\t轮训间隔（*10ms）\n"
+      "02:00:00:00:00:02\t0A:0B:0C:0D:00:02\tMOD2\t9.0.0.1\t255.255.255.0\t192.168.0.1\t"
+      "192.168.0.69\t60000\n"
+      "02:00:00:00:00:01\t0A:0B:0C:0D:00:01\tMOD1\t10.0.0.1\t255.255.255.0\t192.168.0.1\t"
+      "192.168.0.69\t60000\n"
+      "02:00:00:00:00:03\t0A:0B:0C:0D:00:03\tA B\t10.0.0.3\t255.255.255.0\t192.168.0.1\t"
+      "192.168.0.69\t60000\n");
 }
 
 }  // namespace

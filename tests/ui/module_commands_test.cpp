@@ -191,8 +191,9 @@ TEST_F(ModuleCommandsTest, AnIpAddressAnotherModuleHoldsIsSentOnlyAfterYesToAWar
       {"the selected module's own address",
        "10.0.0.1",
        "1200",
-       {ConfirmAnswer::Yes},
-       {"confirm:警告:配置参数设置请谨慎!是否继续？"},
+       {ConfirmAnswer::Yes, ConfirmAnswer::Yes},
+       {"confirm:警告:配置参数设置请谨慎!是否继续？",
+        "warn:警告：网关10.0.0.1是模块02:00:00:00:00:01自己的地址！是否继续？"},
        true},
       {"an address no module holds",
        "10.0.0.9",
@@ -220,6 +221,203 @@ TEST_F(ModuleCommandsTest, AnIpAddressAnotherModuleHoldsIsSentOnlyAfterYesToAWar
     EXPECT_EQ(!link.sent.empty(), c.sent);
     EXPECT_EQ(controller.Mode(), c.sent ? ExchangeMode::Configure : ExchangeMode::Idle);
   }
+}
+
+// Module 1 (10.0.0.1/24, gateway 192.168.0.1, NTP server 192.168.0.69,
+// interval 60000) is selected and its boxes show it; one box is changed.
+TEST_F(ModuleCommandsTest, ChangedValuesTheCommandLineRefusesAreRefusedAndItsWarningsAsked) {
+  constexpr const char* kConfirm = "confirm:警告:配置参数设置请谨慎!是否继续？";
+  const auto warning = [](const std::string& why) { return "warn:警告：" + why + "！是否继续？"; };
+  const struct {
+    const char* name;
+    std::string BoxTexts::*box;
+    const char* text;
+    std::deque<ConfirmAnswer> answers;
+    std::vector<std::string> shown_after_confirm;
+    bool sent;
+  } cases[] = {
+      {"IP 0.0.0.0", &BoxTexts::ip, "0.0.0.0", {}, {"inform:IP地址输入错误！"}, false},
+      {"IP broadcast", &BoxTexts::ip, "255.255.255.255", {}, {"inform:IP地址输入错误！"}, false},
+      {"IP loopback", &BoxTexts::ip, "127.0.0.1", {}, {"inform:IP地址输入错误！"}, false},
+      {"IP multicast", &BoxTexts::ip, "224.0.0.1", {}, {"inform:IP地址输入错误！"}, false},
+      {"IP the subnet's network",
+       &BoxTexts::ip,
+       "10.0.0.0",
+       {},
+       {"inform:IP地址输入错误！"},
+       false},
+      {"IP the subnet's broadcast",
+       &BoxTexts::ip,
+       "10.0.0.255",
+       {},
+       {"inform:IP地址输入错误！"},
+       false},
+      {"mask not contiguous",
+       &BoxTexts::mask,
+       "255.0.255.0",
+       {},
+       {"inform:子网掩码输入错误！"},
+       false},
+      {"mask 0.0.0.0, which the command line takes too", &BoxTexts::mask, "0.0.0.0", {}, {}, true},
+      {"gateway outside the subnet, No",
+       &BoxTexts::gateway,
+       "172.16.0.1",
+       {ConfirmAnswer::No},
+       {warning("网关172.16.0.1不在模块02:00:00:00:00:01的子网内")},
+       false},
+      {"gateway outside the subnet, Yes",
+       &BoxTexts::gateway,
+       "172.16.0.1",
+       {ConfirmAnswer::Yes},
+       {warning("网关172.16.0.1不在模块02:00:00:00:00:01的子网内")},
+       true},
+      {"gateway the module's own IP, closed",
+       &BoxTexts::gateway,
+       "10.0.0.1",
+       {ConfirmAnswer::Closed},
+       {warning("网关10.0.0.1是模块02:00:00:00:00:01自己的地址")},
+       false},
+      {"gateway 0.0.0.0, no gateway", &BoxTexts::gateway, "0.0.0.0", {}, {}, true},
+      {"NTP server 0.0.0.0, Enter takes the default",
+       &BoxTexts::ntp,
+       "0.0.0.0",
+       {},
+       {warning("模块02:00:00:00:00:01的NTP服务器0.0.0.0不可能是时间服务器")},
+       false},
+      {"NTP server broadcast",
+       &BoxTexts::ntp,
+       "255.255.255.255",
+       {ConfirmAnswer::Yes},
+       {warning("模块02:00:00:00:00:01的NTP服务器255.255.255.255不可能是时间服务器")},
+       true},
+      {"NTP server the module's own IP",
+       &BoxTexts::ntp,
+       "10.0.0.1",
+       {ConfirmAnswer::No},
+       {warning("模块02:00:00:00:00:01的NTP服务器10.0.0.1不可能是时间服务器")},
+       false},
+      {"interval 0",
+       &BoxTexts::interval,
+       "0",
+       {ConfirmAnswer::No},
+       {warning("模块02:00:00:00:00:01的校时间隔为0")},
+       false},
+      {"a bad format is told first",
+       &BoxTexts::ip,
+       "0.0.0.",
+       {},
+       {"inform:IP地址输入错误！"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FindModules(2);
+    boxes.texts = BoxTextsOf(table.Row(1));
+    boxes.texts.*c.box = c.text;
+    dialogs.answers = c.answers;
+    dialogs.answers.push_front(ConfirmAnswer::Yes);
+    dialogs.shown.clear();
+    Configure();
+    std::vector<std::string> shown = {kConfirm};
+    shown.insert(shown.end(), c.shown_after_confirm.begin(), c.shown_after_confirm.end());
+    EXPECT_EQ(dialogs.shown, shown);
+    EXPECT_EQ(!link.sent.empty(), c.sent);
+    EXPECT_EQ(controller.Mode(), c.sent ? ExchangeMode::Configure : ExchangeMode::Idle);
+  }
+}
+
+// What the module already holds is not the technician's doing: it goes out
+// again unquestioned, as it does before any search found a module.
+TEST_F(ModuleCommandsTest, ValuesTheModuleAlreadyHoldsAreNeverRefusedOrQuestioned) {
+  testing::ModuleReply odd = NumberedModule(1);
+  odd.ip = {10, 0, 0, 0};
+  odd.ntp = {0, 0, 0, 0};
+  odd.gateway = {10, 0, 0, 0};
+  odd.interval = 0;
+  controller.StartSearch();
+  controller.OnDatagram(odd.Datagram());
+  for (int tick = 0; tick < 11; ++tick) controller.OnTick();
+  for (const char* name : {"unchanged", "name changed"}) {
+    SCOPED_TRACE(name);
+    link.sent.clear();
+    boxes.texts = BoxTextsOf(table.Row(1));
+    if (std::string(name) == "name changed") boxes.texts.name = "OTHER";
+    dialogs.shown.clear();
+    Configure();
+    EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
+    EXPECT_EQ(link.sent.size(), 1u);
+    while (controller.Mode() != ExchangeMode::Idle) controller.OnTick();
+  }
+}
+
+TEST_F(ModuleCommandsTest, ARowSelectedBeforeAnySearchSendsItsBoxesUnjudged) {
+  table.Select(2);
+  boxes.texts = kTypedBoxes;
+  boxes.texts.ip = "0.0.0.0";
+  boxes.texts.interval = "0";
+  Configure();
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？"));
+  EXPECT_EQ(link.sent.size(), 1u);
+}
+
+// Module 2's ID is answered by a second module (another module MAC) too.
+TEST_F(ModuleCommandsTest, ACommandToASharedIdIsSentOnlyAfterYesToAWarningNamingEveryModule) {
+  const std::string warning =
+      "warn:警告:有2个模块使用ID 02:00:00:00:00:02应答（模块MAC 0A:0B:0C:0D:00:02, "
+      "0A:0B:0C:0D:00:09），它们都会执行此操作!是否继续？";
+  const struct {
+    const char* name;
+    void (ModuleCommandsTest::*command)();
+    const char* question;
+    std::deque<ConfirmAnswer> answers;
+    bool sent;
+  } cases[] = {
+      {"configure, Yes",
+       &ModuleCommandsTest::Configure,
+       "confirm:警告:配置参数设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes, ConfirmAnswer::Yes},
+       true},
+      {"configure, Enter takes the default",
+       &ModuleCommandsTest::Configure,
+       "confirm:警告:配置参数设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes},
+       false},
+      {"factory reset, No",
+       &ModuleCommandsTest::FactoryReset,
+       "confirm:警告:恢复出厂设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes, ConfirmAnswer::No},
+       false},
+      {"factory reset, Yes",
+       &ModuleCommandsTest::FactoryReset,
+       "confirm:警告:恢复出厂设置请谨慎!是否继续？",
+       {ConfirmAnswer::Yes, ConfirmAnswer::Yes},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.StartSearch();
+    controller.OnDatagram(NumberedModule(1).Datagram());
+    controller.OnDatagram(NumberedModule(2).Datagram());
+    testing::ModuleReply twin = NumberedModule(2);
+    twin.module_mac[5] = 9;
+    controller.OnDatagram(twin.Datagram());
+    controller.OnDatagram(NumberedModule(2).Datagram());
+    for (int tick = 0; tick < 11; ++tick) controller.OnTick();
+    table.Select(2);
+    boxes.texts = BoxTextsOf(table.Row(2));
+    link.sent.clear();
+    dialogs.answers = c.answers;
+    dialogs.shown.clear();
+    (this->*c.command)();
+    EXPECT_THAT(dialogs.shown, ElementsAre(c.question, warning));
+    EXPECT_EQ(!link.sent.empty(), c.sent);
+  }
+  // Module 1's ID is its own: no warning.
+  table.Select(1);
+  dialogs.shown.clear();
+  dialogs.answers = {ConfirmAnswer::Yes};
+  FactoryReset();
+  EXPECT_THAT(dialogs.shown, ElementsAre("confirm:警告:恢复出厂设置请谨慎!是否继续？"));
 }
 
 TEST_F(ModuleCommandsTest, SearchEndingDuringTheConfirmationMakesTheCommandUseModuleOne) {

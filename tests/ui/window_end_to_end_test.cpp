@@ -91,6 +91,36 @@ TEST_F(WindowEndToEndTest, SearchSelectConfigureAndFactoryResetAgainstModsim) {
                                          "confirm:警告:恢复出厂设置请谨慎!是否继续？"));
 }
 
+TEST_F(WindowEndToEndTest, ChangedValuesTheCommandLineRefusesAreNotSent) {
+  ModsimProcess modsim(VORLANTH_MODSIM_PATH, {"--count", "2"});
+  ASSERT_TRUE(RunExchange(form.Button1));
+  ASSERT_EQ(form.Table().SelectedRow(), 1);
+
+  form.Edit2->setText(QStringLiteral("224.0.0.1"));
+  ASSERT_TRUE(RunExchange(form.Button2));
+  form.Edit2->setText(QStringLiteral("10.0.0.1"));
+  form.Edit5->setText(QStringLiteral("0.0.0.0"));
+  dialogs.answers = {ui::ConfirmAnswer::Yes, ui::ConfirmAnswer::No};
+  ASSERT_TRUE(RunExchange(form.Button2));
+  EXPECT_EQ(modsim.StateOf(1, "ip"), "10.0.0.1");
+  EXPECT_EQ(modsim.StateOf(1, "ntp"), "10.0.0.69");
+
+  form.Edit5->setText(QStringLiteral("10.0.0.69"));
+  form.Edit6->setText(QStringLiteral("0"));
+  dialogs.answers = {ui::ConfirmAnswer::Yes, ui::ConfirmAnswer::Yes};
+  ASSERT_TRUE(RunExchange(form.Button2));
+  EXPECT_EQ(Status(), "修改配置成功！");
+  EXPECT_EQ(modsim.StateOf(1, "interval"), "0");
+  EXPECT_THAT(
+      dialogs.shown,
+      ElementsAre(
+          "confirm:警告:配置参数设置请谨慎!是否继续？", "inform:IP地址输入错误！",
+          "confirm:警告:配置参数设置请谨慎!是否继续？",
+          "warn:警告：模块02:4D:53:00:00:01的NTP服务器0.0.0.0不可能是时间服务器！是否继续？",
+          "confirm:警告:配置参数设置请谨慎!是否继续？",
+          "warn:警告：模块02:4D:53:00:00:01的校时间隔为0！是否继续？"));
+}
+
 TEST_F(WindowEndToEndTest, ExchangesNobodyAnswersEndWithTheTimeoutTexts) {
   {
     ModsimProcess modsim(VORLANTH_MODSIM_PATH, {"--count", "1"});

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -307,9 +308,13 @@ TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
     const char* copied;
   } cases[] = {
       {"Ctrl+C", Qt::ControlModifier, "0A:0B:0C:0D:00:02"},
-      {"Ctrl+Shift+C", Qt::ControlModifier | Qt::ShiftModifier,
-       "模块名\t模块IP\t模块MAC地址\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\n"
-       "MOD2\t10.0.0.2\t0A:0B:0C:0D:00:02\n"},
+      {"Ctrl+Shift+C, every setting as the command line lists it",
+       Qt::ControlModifier | Qt::ShiftModifier,
+       "模块ID\t模块MAC地址\t模块名\t模块IP\t子网掩码\t默认网关\tNTP服务器\t轮训间隔（*10ms）\n"
+       "02:00:00:00:00:01\t0A:0B:0C:0D:00:01\tMOD1\t10.0.0.1\t255.255.255.0\t192.168.0.1\t192.168."
+       "0.69\t60000\n"
+       "02:00:00:00:00:02\t0A:0B:0C:0D:00:02\tMOD2\t10.0.0.2\t255.255.255.0\t192.168.0.1\t192.168."
+       "0.69\t60000\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,6 +323,26 @@ TEST_F(WindowTest, CopyKeysPutTheCurrentCellOrTheWholeListOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8(c.copied));
     EXPECT_EQ(form.Table().SelectedRow(), 2);
   }
+}
+
+// A right press leaves the highlight on row 2; "复制单元格" in its menu copies
+// the cell pressed on.
+TEST_F(WindowTest, CopyCellFromTheMenuCopiesTheCellUnderThePointer) {
+  SearchFinding(4);
+  PressCell(Qt::LeftButton, 2);
+  QGuiApplication::clipboard()->clear();
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->actions().front()->trigger();
+    menu->close();
+  });
+  const QPoint at = CellCentre(4, 1);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, Grid().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(Grid().viewport(), &event);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf8("10.0.0.4"));
+  EXPECT_EQ(Grid().currentRow(), 1);
+  EXPECT_EQ(form.Table().SelectedRow(), 2);
 }
 
 // Ctrl+L opens the log window with the lines the hidden log holds, and it
@@ -458,10 +483,22 @@ TEST_F(WindowTest, SearchShowsEachModuleAndEndsSelectingTheFirst) {
   EXPECT_EQ(form.Label9->text(), Utf8("检索完成，共检测设备2个。"));
   EXPECT_EQ(form.Table().SelectedRow(), 1);
   EXPECT_EQ(Boxes()[0], "MOD1");
-  EXPECT_EQ(Grid().currentRow(), 1) << "the highlight stays where the operator put it";
+  EXPECT_EQ(Grid().currentRow(), 0) << "the highlight is on the row the search selected";
   EXPECT_EQ(link.sent.size(), 12u);
   EXPECT_GT(form.HiddenLog().Size(), 0u);
   EXPECT_EQ(form.HiddenLog().Line(form.HiddenLog().Size() - 1), "搜索设备成功2");
+}
+
+TEST_F(WindowTest, AfterASearchTheHighlightedRowIsTheSelectedOne) {
+  SearchFinding(3);
+  PressCell(Qt::LeftButton, 3);
+  ASSERT_EQ(Grid().currentRow(), 2);
+  SearchFinding(3);
+  EXPECT_EQ(form.Table().SelectedRow(), 1);
+  EXPECT_EQ(Grid().currentRow(), 0);
+  const QModelIndexList highlighted = Grid().selectionModel()->selectedRows();
+  ASSERT_EQ(highlighted.size(), 1);
+  EXPECT_EQ(highlighted.front().row(), 0);
 }
 
 TEST_F(WindowTest, AStartOperationDuringARunningExchangeKeepsTimer1OnItsBeat) {
@@ -529,11 +566,12 @@ TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
   EXPECT_EQ(link.sent[0].bytes[kIpOffset + 3], 77);
   EXPECT_EQ(form.Label9->text(), Utf8("正在进行配置下发........"));
 
-  // The module answers with what it now holds; the row and the boxes show that.
+  // The module answers with what it now holds, not what was sent: the row
+  // and the boxes show that, and a box says what it kept.
   testing::ModuleReply reply = NumberedModule(1, REPLY_CONFIGURE);
   reply.ip = {10, 0, 0, 78};
   Receive(reply.Datagram());
-  EXPECT_EQ(form.Label9->text(), Utf8("修改配置成功！"));
+  EXPECT_EQ(form.Label9->text(), Utf8("模块应答的配置与下发的不同！"));
   EXPECT_THAT(Cells(1), ElementsAre("MOD1", "10.0.0.78", "0A:0B:0C:0D:00:01"));
   EXPECT_EQ(Boxes()[1], "10.0.0.78");
   EXPECT_EQ(Boxes()[0], "MOD1");
@@ -547,6 +585,9 @@ TEST_F(WindowTest, ConfigureAndFactoryResetGoThroughTheCommands) {
               ElementsAre("confirm:警告:配置参数设置请谨慎!是否继续？",
                           "confirm:警告:配置参数设置请谨慎!是否继续？", "inform:IP地址输入错误！",
                           "confirm:警告:配置参数设置请谨慎!是否继续？",
+                          "inform:模块已应答，但没有采用下发的配置：\n"
+                          "模块名：下发新名字，模块反馈MOD1\n"
+                          "模块IP：下发10.0.0.77，模块反馈10.0.0.78",
                           "confirm:警告:恢复出厂设置请谨慎!是否继续？"));
 }
 

@@ -4,8 +4,9 @@
 # namespace made here. The operator's clicks and keys come from xdotool.
 #
 #   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM
-#       search, configure module 1 with the settings the search filled in,
-#       factory-reset module 1; fails unless modsim got both requests right
+#       search, try module 1 with a refused IP address, configure it with
+#       the settings the search filled in, factory-reset module 1; fails
+#       unless modsim got nothing for the first and both requests right
 #   window_end_to_end.sh PREFIX VORLANTH_EXE MODSIM --screenshot OUT.png [WINDOW OPTION...]
 #       search six modules, select the second, save a picture of the window
 set -euo pipefail
@@ -113,7 +114,27 @@ expect_field() {
   [[ ${got^^} == "${5^^}" ]] || fail "$4: sent $got, expected $5"
 }
 
+# Types `text` over what the box at the given place and size holds.
+type_into() {
+  click_control "$1" "$2" "$3" "$4"
+  xdotool key End shift+Home
+  xdotool type --delay 20 "$5"
+}
+# Edit2, the IP box: GroupBox3 332,5 + GroupBox4 8,9 + 106,51; 105x21.
+# A multicast address is refused as the command line refuses it: the
+# information box, and nothing sent.
+type_into 446 65 105 21 224.0.0.1
 # Button2 "配置模块参数": GroupBox3 332,5 + GroupBox4 8,9 + 14,211; 123x55.
+click_control 354 225 123 55
+confirm_with_enter
+timeout 15 xdotool search --sync --onlyvisible --name '^Vorlanth$' >/dev/null ||
+  fail "no box refused the multicast IP address"
+sleep 0.3
+xdotool key Return
+sleep 0.5
+(($(requests 0x01) == 0)) || fail "a configure request went out with a refused IP address"
+type_into 446 65 105 21 10.0.0.1
+
 click_control 354 225 123 55
 confirm_with_enter
 wait_for 10 at_least 0x01 1 || fail "no configure request was sent"

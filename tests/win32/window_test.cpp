@@ -244,6 +244,23 @@ TEST_F(Win32WindowTest, KeysThatMoveTheHighlightSelectTheRowItLandsOn) {
   }
 }
 
+// A search ends by selecting module 1 and filling the boxes from it, through
+// the view the controller reports to: row 1 must then be the one
+// highlighted, wherever the operator had put the highlight.
+TEST_F(Win32WindowTest, TheRowASearchSelectsIsTheHighlightedOne) {
+  form.RunMessagesUntil([] { return true; });
+  ListView_SetItemState(form.StringGrid1, 2, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  form.StringGrid1MouseDown(ui::PointerButton::Left, 3, 0);
+  ASSERT_EQ(form.Logic().Table().SelectedRow(), 3);
+
+  form.View().FillSettings(1);
+
+  EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_SELECTED), 0);
+  EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, -1, LVNI_FOCUSED), 0);
+  EXPECT_EQ(ListView_GetNextItem(form.StringGrid1, 0, LVNI_SELECTED), -1) << "only row 1";
+}
+
 std::wstring ClipboardText() {
   std::wstring text;
   if (OpenClipboard(nullptr) == 0) return text;
@@ -265,7 +282,9 @@ TEST_F(Win32WindowTest, CopyKeysPutTheCellOrTheWholeListOnTheClipboard) {
     const wchar_t* copied;
   } cases[] = {
       {"Ctrl+C", false, L""},
-      {"Ctrl+Shift+C", true, L"模块名\t模块IP\t模块MAC地址\r\n"},
+      {"Ctrl+Shift+C: the heads of every setting", true,
+       L"模块ID\t模块MAC地址\t模块名\t模块IP\t子网掩码\t默认网关\tNTP服务器\t轮训间隔（*"
+       L"10ms）\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -586,8 +605,11 @@ TEST(DeviceGridTest, CopiesTheFocusedRowsCellOrEveryRowWithTheHeader) {
     void (*copy)(const DeviceGrid&);
     const wchar_t* copied;
   } cases[] = {
-      {"the focused row's MAC", [](const DeviceGrid& g) { g.CopyCell(2); }, L"0A:0B:0C:0D:00:02"},
-      {"the focused row's name", [](const DeviceGrid& g) { g.CopyCell(0); }, L"一号楼"},
+      {"the focused row's MAC", [](const DeviceGrid& g) { g.CopyCell(1, 2); },
+       L"0A:0B:0C:0D:00:02"},
+      {"the focused row's name", [](const DeviceGrid& g) { g.CopyCell(1, 0); }, L"一号楼"},
+      {"a cell pressed on in another row", [](const DeviceGrid& g) { g.CopyCell(0, 1); },
+       L"10.0.0.1"},
       {"the whole list, its blank row left out", [](const DeviceGrid& g) { g.CopyWholeList(); },
        L"模块名\t模块IP\t模块MAC地址\r\nMOD1\t10.0.0.1\t0A:0B:0C:0D:00:01\r\n"
        L"一号楼\t10.0.0.2\t0A:0B:0C:0D:00:02\r\n"},

@@ -1,7 +1,6 @@
 #include "cli/output/listed_modules.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "cli/output/datagram_texts.h"
 #include "engine/settings.h"
@@ -13,13 +12,8 @@ std::vector<ListedModule> ListedModules(const FoundSite& site, const ModuleScope
   for (const FoundModule& module : site.Modules()) {
     if (scope.Contains(module)) chosen.push_back(&module);
   }
-  // By address, then ID, so that two lists of one site compare line by line;
-  // a module whose answer stopped short of its address last.
   const auto key = [](const FoundModule* module) {
-    const bool has_ip = DatagramHolds(module->length, kIpOffset, kAddressLength);
-    return std::make_tuple(!has_ip,
-                           has_ip ? AddressNumber(AddressAt(module->answer, kIpOffset)) : 0,
-                           module->ModuleId());
+    return ListingKeyOf(module->answer, module->length);
   };
   std::stable_sort(chosen.begin(), chosen.end(),
                    [&key](const FoundModule* a, const FoundModule* b) { return key(a) < key(b); });

@@ -35,10 +35,7 @@ std::string OnOneLine(std::string text) {
   return text;
 }
 
-std::vector<std::string> CsvFields(const ModuleValueTexts& values) {
-  return {values.id,   values.mac,     values.name, values.ip,
-          values.mask, values.gateway, values.ntp,  values.interval};
-}
+std::vector<std::string> CsvFields(const ModuleValueTexts& values) { return ListedCells(values); }
 
 std::string Label(SettingField field, Language language) {
   static constexpr Txt kLabels[] = {Txt::ColumnName,    Txt::ColumnIp,  Txt::ColumnMask,
@@ -120,10 +117,8 @@ std::string ModulesTable(const std::vector<ListedModule>& modules, Language lang
     return !ProblemKeywords(m).empty();
   });
   std::vector<std::vector<std::string>> rows;
-  rows.push_back({Text(language, Txt::ColumnId), Text(language, Txt::ColumnMac),
-                  Label(SettingField::Name, language), Label(SettingField::Ip, language),
-                  Label(SettingField::Mask, language), Label(SettingField::Gateway, language),
-                  Label(SettingField::Ntp, language), Label(SettingField::Interval, language)});
+  rows.emplace_back();
+  for (const Txt column : texts::kModuleListColumns) rows.back().push_back(Text(language, column));
   if (problems) rows.back().push_back(Text(language, Txt::ColumnProblem));
   for (const ListedModule& module : modules) {
     auto fields = CsvFields(module.values);

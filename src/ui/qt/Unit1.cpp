@@ -4,8 +4,10 @@
 #include <QPalette>
 #include <QShortcut>
 #include <QShowEvent>
+#include <algorithm>
 #include <stdexcept>
 
+#include "ui/list_copy.h"
 #include "ui/qt/accessibility.h"
 #include "ui/qt/button_keys.h"
 #include "ui/qt/font_substitutes.h"
@@ -193,6 +195,7 @@ void TForm1::WireEvents() {
   StringGrid1->SetMouseDownHandler([this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  StringGrid1->SetWholeListText([this] { return ui::ModuleListText(logic_.Table()); });
   StringGrid1->SetSelectCellHandler(
       [this](int column, int row) { StringGrid1SelectCell(column, row); });
 
@@ -269,6 +272,11 @@ void TForm1::SetDeviceListRows(int rows) {
 
 void TForm1::SetDeviceListCell(int row, int column, const std::string& text) {
   StringGrid1->SetCellText(row, column, text);
+}
+
+void TForm1::HighlightDeviceListRow(int row) {
+  // The list's rows are the data rows: its header is a header view.
+  StringGrid1->setCurrentCell(row - 1, std::max(StringGrid1->currentColumn(), 0));
 }
 
 void TForm1::SetSettingsBoxes(const ui::BoxTexts& texts) {

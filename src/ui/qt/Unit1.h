@@ -84,6 +84,7 @@ class TForm1 : public QWidget, public ui::FormHandlers<TForm1>, private ui::Form
   // ui::FormSurface.
   void SetDeviceListRows(int rows) override;
   void SetDeviceListCell(int row, int column, const std::string& text) override;
+  void HighlightDeviceListRow(int row) override;
   void SetSettingsBoxes(const ui::BoxTexts& texts) override;
   ui::BoxTexts SettingsBoxTexts() const override;
   void SetStatusLine(const std::string& text) override;

@@ -155,21 +155,31 @@ void DeviceGrid::mousePressEvent(QMouseEvent* event) {
 // A key that moves the current cell to another row (the arrows, Home, End,
 // the page keys, a typed letter that finds a row) selects the row it lands
 // on; Enter and Space select the current row where it is.
-void DeviceGrid::CopyCurrentCell() const {
-  const QModelIndex current = currentIndex();
-  if (!current.isValid()) return;
-  QGuiApplication::clipboard()->setText(CellText(current.row() + 1, current.column()));
+void DeviceGrid::CopyCurrentCell() const { CopyCell(currentIndex()); }
+
+void DeviceGrid::CopyCell(const QModelIndex& cell) const {
+  if (!cell.isValid()) return;
+  QGuiApplication::clipboard()->setText(CellText(cell.row() + 1, cell.column()));
 }
 
 void DeviceGrid::CopyWholeList() const {
+  if (whole_list_text_) {
+    QGuiApplication::clipboard()->setText(ToQString(whole_list_text_()));
+    return;
+  }
   QGuiApplication::clipboard()->setText(ToQString(ui::ListAsTabSeparatedText(
       RowCount(), [this](int row, int column) { return ToUtf8(CellText(row, column)); })));
 }
 
 void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
+  // A right press leaves the highlight where it is: the cell copied is the
+  // one pressed on, or from the keyboard the current one.
+  const QModelIndex pressed =
+      event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : QModelIndex();
+  const QModelIndex cell = pressed.isValid() ? pressed : currentIndex();
   QMenu menu(this);
   menu.addAction(ToQString(ui::WindowText(texts::Txt::CopyCellMenu)), this,
-                 [this] { CopyCurrentCell(); });
+                 [this, cell] { CopyCell(cell); });
   menu.addAction(ToQString(ui::WindowText(texts::Txt::CopyListMenu)), this,
                  [this] { CopyWholeList(); });
   menu.exec(event->globalPos());

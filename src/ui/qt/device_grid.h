@@ -26,6 +26,10 @@ class DeviceGrid : public QTableWidget {
 
   void SetMouseDownHandler(MouseDownHandler handler);
   void SetSelectCellHandler(SelectCellHandler handler);
+  // What copying the whole list gives (UTF-8), when the list's own cells
+  // are not all there is to it.
+  using WholeListText = std::function<std::string()>;
+  void SetWholeListText(WholeListText text) { whole_list_text_ = std::move(text); }
 
   // Rows of the list, the header row included.
   int RowCount() const;
@@ -36,12 +40,14 @@ class DeviceGrid : public QTableWidget {
   void SetCellText(int row, int column, std::string_view utf8);
   // The clipboard gets the current cell's text (Ctrl+C), or the whole
   // list, header first, as tab-separated lines (Ctrl+Shift+C); the list's
-  // context menu offers both.
+  // context menu offers both, its cell the one pressed on.
   void CopyCurrentCell() const;
   void CopyWholeList() const;
   // The name column is `pixels` wider than the layout's, for a list made
   // wider than its layout.
   void SetExtraWidth(int pixels);
+  // The clipboard gets the text of `cell` (a cell of the list's model).
+  void CopyCell(const QModelIndex& cell) const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +72,7 @@ class DeviceGrid : public QTableWidget {
 
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
+  WholeListText whole_list_text_;
   // Whether the list itself is following the current press (a left press on
   // a cell): only then may it move the highlight or drag a range.
   bool following_press_ = false;

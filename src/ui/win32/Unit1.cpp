@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "ui/list_copy.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/font_quality.h"
 #include "ui/win32/pointer_from.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(HINSTANCE instance)
   device_grid_.Attach(StringGrid1, [this](ui::PointerButton button, int row, int column) {
     StringGrid1MouseDown(button, row, column);
   });
+  device_grid_.SetWholeListText([this] { return ui::ModuleListText(logic_.Table()); });
   device_grid_.SetSelectCellHandler(
       [this](int column, int row) { StringGrid1SelectCell(column, row); });
   SetTabOrder();

@@ -107,6 +107,7 @@ class TForm1 : public ui::FormHandlers<TForm1>, private ui::FormSurface {
   // ui::FormSurface.
   void SetDeviceListRows(int rows) override;
   void SetDeviceListCell(int row, int column, const std::string& text) override;
+  void HighlightDeviceListRow(int row) override { device_grid_.HighlightRow(row); }
   void SetSettingsBoxes(const ui::BoxTexts& texts) override;
   ui::BoxTexts SettingsBoxTexts() const override;
   void SetStatusLine(const std::string& text) override;

@@ -104,6 +104,16 @@ void DeviceGrid::Flush() {
   InvalidateChangedRows(changes->first_changed, changes->last_changed);
 }
 
+void DeviceGrid::HighlightRow(int row) {
+  if (list_ == nullptr) return;
+  Flush();
+  const int item = row - 1;
+  if (item < 0 || item >= ListView_GetItemCount(list_)) return;
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(list_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(list_, item, FALSE);
+}
+
 // One rectangle over the changed rows in view: the list view would
 // invalidate each row of a span on its own, in view or not.
 void DeviceGrid::InvalidateChangedRows(int first_changed, int last_changed) const {
@@ -198,7 +208,7 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       at = {row.left + 8, row.bottom};
       ClientToScreen(list_, &at);
     }
-    ShowCopyMenu(at, 0);
+    ShowCopyMenu(at, focused, 0);
     return 0;
   }
   // Enter on the list is the list's, not the window's default button.
@@ -228,11 +238,16 @@ LRESULT DeviceGrid::OnListMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (button == ui::PointerButton::Left) result = CallList(message, wparam, lparam);
   if (mouse_down_) mouse_down_(button, row, column);
   // A right press shows the copy menu and changes nothing else; a cell
-  // copied from it is in the focused row.
+  // copied from it is the one pressed on (off the cells, the focused
+  // row's first).
   if (button == ui::PointerButton::Right && (message == WM_RBUTTONDOWN)) {
     POINT at = hit.pt;
     ClientToScreen(list_, &at);
-    ShowCopyMenu(at, column >= 0 ? column : 0);
+    if (on_cell) {
+      ShowCopyMenu(at, item, column);
+    } else {
+      ShowCopyMenu(at, ListView_GetNextItem(list_, -1, LVNI_FOCUSED), 0);
+    }
   }
   return result;
 }
@@ -246,7 +261,7 @@ LRESULT DeviceGrid::OnListKey(UINT message, WPARAM wparam, LPARAM lparam) {
     if (GetKeyState(VK_SHIFT) < 0) {
       CopyWholeList();
     } else {
-      CopyCell(0);
+      CopyCell(ListView_GetNextItem(list_, -1, LVNI_FOCUSED), 0);
     }
     return 0;
   }

@@ -60,6 +60,10 @@ class DeviceGrid {
   void SetSelectCellHandler(SelectCellHandler select_cell) {
     select_cell_ = std::move(select_cell);
   }
+  // What copying the whole list gives (UTF-8), when the list's own cells
+  // are not all there is to it.
+  using WholeListText = std::function<std::string()>;
+  void SetWholeListText(WholeListText text) { whole_list_text_ = std::move(text); }
 
   // Rows, the header row included.
   int RowCount() const { return cells_.RowCount(); }
@@ -67,15 +71,19 @@ class DeviceGrid {
   // Rows and columns outside the list are ignored.
   void SetCellText(int row, int column, std::string_view utf8);
   std::wstring CellText(int row, int column) const;
-  // The clipboard gets the focused row's cell in `column` (Ctrl+C copies
-  // the first: the list view has no current column), or the whole list,
-  // header first, as tab-separated lines (Ctrl+Shift+C); the list's
-  // context menu offers both, the cell being the one pressed on.
-  void CopyCell(int column) const;
+  // The clipboard gets the cell of list item `item` (-1: none) in
+  // `column` (Ctrl+C copies the focused row's first: the list view has no
+  // current column), or the whole list, header first, as tab-separated
+  // lines (Ctrl+Shift+C); the list's context menu offers both, the cell
+  // being the one pressed on.
+  void CopyCell(int item, int column) const;
   void CopyWholeList() const;
   // The name column is `pixels` wider than the layout's, for a list made
   // wider than its layout.
   void SetExtraWidth(int pixels);
+  // Makes data row `row` the selected and focused item, in view; the
+  // changes waiting are handed over first, so that the item is there.
+  void HighlightRow(int row);
   // Hands the changes since the last Flush to the list view; the first
   // rows it gets make the first of them the current one.
   void Flush();
@@ -103,8 +111,9 @@ class DeviceGrid {
   void FitColumns() const;
   LRESULT OnListMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnListKey(UINT message, WPARAM wparam, LPARAM lparam);
-  // The copy menu at `screen` (a point on the screen), for `column`.
-  void ShowCopyMenu(POINT screen, int column) const;
+  // The copy menu at `screen` (a point on the screen), for the cell of
+  // `item` in `column`.
+  void ShowCopyMenu(POINT screen, int item, int column) const;
   void GiveText(NMLVDISPINFOW& request) const;
   LRESULT DrawCell(NMLVCUSTOMDRAW& draw) const;
   void PaintHeader() const;
@@ -116,6 +125,7 @@ class DeviceGrid {
   WNDPROC header_proc_ = nullptr;
   MouseDownHandler mouse_down_;
   SelectCellHandler select_cell_;
+  WholeListText whole_list_text_;
   int dpi_ = 96;  // the system's, which the layout's pixels are scaled to
   int extra_width_ = 0;
 

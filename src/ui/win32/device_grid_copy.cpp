@@ -34,17 +34,17 @@ void PutOnClipboard(HWND owner, std::string_view text) {
 
 }  // namespace
 
-void DeviceGrid::CopyCell(int column) const {
-  const std::optional<std::wstring> cell =
-      cells_.CellCopy(ListView_GetNextItem(list_, -1, LVNI_FOCUSED), column);
+void DeviceGrid::CopyCell(int item, int column) const {
+  const std::optional<std::wstring> cell = cells_.CellCopy(item, column);
   if (cell) PutOnClipboard(list_, Narrow(*cell));
 }
 
 void DeviceGrid::CopyWholeList() const {
+  if (whole_list_text_) return PutOnClipboard(list_, whole_list_text_());
   PutOnClipboard(list_, cells_.ListCopy([](const std::wstring& cell) { return Narrow(cell); }));
 }
 
-void DeviceGrid::ShowCopyMenu(POINT screen, int column) const {
+void DeviceGrid::ShowCopyMenu(POINT screen, int item, int column) const {
   enum : UINT { kCopyCell = 1, kCopyList };
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING, kCopyCell, Widen(ui::WindowText(texts::Txt::CopyCellMenu)).c_str());
@@ -52,7 +52,7 @@ void DeviceGrid::ShowCopyMenu(POINT screen, int column) const {
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, list_, nullptr));
   DestroyMenu(menu);
-  if (chosen == kCopyCell) CopyCell(column);
+  if (chosen == kCopyCell) CopyCell(item, column);
   if (chosen == kCopyList) CopyWholeList();
 }
 

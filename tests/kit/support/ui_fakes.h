@@ -15,7 +15,7 @@
 namespace vorlanth::testing {
 
 // Keeps every view call, in order, as one text: "status:...", "log:...",
-// "rows:N", "show:R", "fill:R".
+// "rows:N", "show:R", "fill:R", "differs:...".
 class RecordingView : public ui::ExchangeView {
  public:
   void SetStatusText(const std::string& text) override { events.push_back("status:" + text); }
@@ -23,6 +23,7 @@ class RecordingView : public ui::ExchangeView {
   void SetDeviceRowCount(int rows) override { events.push_back("rows:" + std::to_string(rows)); }
   void ShowDeviceRow(int row) override { events.push_back("show:" + std::to_string(row)); }
   void FillSettings(int row) override { events.push_back("fill:" + std::to_string(row)); }
+  void TellReplyDiffers(const std::string& text) override { events.push_back("differs:" + text); }
 
   // The events recorded since the last call.
   std::vector<std::string> Take() {
