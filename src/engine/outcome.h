@@ -23,10 +23,12 @@ namespace vorlanth {
 //   would change   a dry run's: it would be configured
 //   not started    nothing was sent to it: the run stopped first, or the
 //                  module whose address it was to take was not seen to
-//                  leave it
+//                  leave it, or a planned module may hold any address
 //   sent, not confirmed  its reply showed the plan, and no search after it
 //                  was made (--no-verify): whether it kept the change is
 //                  not known
+//   left out       outside the modules --subnet and --name choose: nothing
+//                  was sent to it, and it is no failure
 enum class Outcome {
   Changed,
   Unchanged,
@@ -40,6 +42,7 @@ enum class Outcome {
   WouldChange,
   NotStarted,
   SentNotConfirmed,
+  LeftOut,
 };
 
 }  // namespace vorlanth

@@ -261,6 +261,7 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::WouldGoVia, "将先经临时地址{1}", "by way of the temporary address {1}"},
     {Txt::SentOutcomeUnknown, "已发送；运行在得出结果前结束",
      "sent; the run ended before its outcome was known"},
+    {Txt::SummaryLeftOut, "，{1}个不在--subnet/--name之内", ", left out by --subnet/--name {1}"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -439,12 +440,13 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpOutcomeInterrupted, "可能已生效", "may have taken the change"},
     {Txt::HelpOutcomeWouldChange, "试运行", "dry run"},
     {Txt::HelpOutcomeNotStarted,
-     "未发送：运行先已中止、其要使用的地址未被原模块让出、计划中有模块可能占用任何地址，"
-     "或不在--subnet/--name之内",
+     "未发送：运行先已中止、其要使用的地址未被原模块让出，或计划中有模块可能占用任何地址",
      "nothing sent: the run stopped first, the module whose address it takes did not "
-     "leave it, a planned module may hold any address, or it is outside --subnet/--name"},
+     "leave it, or a planned module may hold any address"},
     {Txt::HelpOutcomeSentNotConfirmed, "--no-verify：未经搜索确认，--retry会再运行",
      "--no-verify: no search confirmed it; --retry runs it again"},
+    {Txt::HelpOutcomeLeftOut, "不在--subnet/--name之内：未发送，不算失败",
+     "outside --subnet/--name: nothing sent, no failure"},
     {Txt::HelpExitCodes, "退出状态：{1}。", "Exit status: {1}."},
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
@@ -555,6 +557,7 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::ColumnLine, "行", "Line"},
     {Txt::ColumnModules, "模块", "Modules"},
     {Txt::OutcomeSentNotConfirmed, "已发送，未确认", "sent, not confirmed"},
+    {Txt::OutcomeLeftOut, "未选中", "left out"},
     // How a detail line names a setting.
     {Txt::FieldWordName, "模块名", "name"},
     {Txt::FieldWordIp, "模块IP", "ip"},

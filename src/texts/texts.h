@@ -189,6 +189,7 @@ enum class Txt {
   MaySitOnVia,
   WouldGoVia,
   SentOutcomeUnknown,
+  SummaryLeftOut,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -285,6 +286,7 @@ enum class Txt {
   HelpOutcomeWouldChange,
   HelpOutcomeNotStarted,
   HelpOutcomeSentNotConfirmed,
+  HelpOutcomeLeftOut,
   HelpExitCodes,
   HelpExitSeparator,
   HelpStopStatuses,
@@ -346,6 +348,7 @@ enum class Txt {
   ColumnLine,
   ColumnModules,
   OutcomeSentNotConfirmed,
+  OutcomeLeftOut,
   // How a detail line names a setting: the window's word for it in Chinese,
   // the plan file's column name in English.
   FieldWordName,

@@ -668,11 +668,16 @@ TEST_F(MisbehavingSiteTest, SearchListsByAddressAndSubnetOrNameNarrowAnyCommand)
 
   const std::string plan =
       Write("plan.csv", "id,interval\n" + IdOf(1) + ",700\n" + IdOf(2) + ",700\n");
-  const CliRun scoped = Cli({"apply", plan, "--subnet", "10.1.0.0/16"});
-  EXPECT_EQ(scoped.status, kExitSomeFailed);
+  // A line the filter leaves out is said, kept in the report, and no failure.
+  const CliRun scoped =
+      Cli({"apply", plan, "--subnet", "10.1.0.0/16", "--report", PathOf("scoped.csv")});
+  EXPECT_EQ(scoped.status, kExitDone) << scoped.err;
   EXPECT_THAT(scoped.err, HasSubstr(IdOf(1) + ": changed"));
-  EXPECT_THAT(scoped.err, HasSubstr(IdOf(2) + ": not started: outside the modules --subnet and "
+  EXPECT_THAT(scoped.err, HasSubstr(IdOf(2) + ": left out: outside the modules --subnet and "
                                               "--name choose"));
+  EXPECT_THAT(scoped.err,
+              HasSubstr("changed 1, unchanged 0, failed 0, left out by --subnet/--name 1"));
+  EXPECT_THAT(Read(PathOf("scoped.csv")), HasSubstr(IdOf(2) + ",left out,"));
   EXPECT_THAT(ConfigureTargets(), Not(::testing::Contains(2)));
 }
 

@@ -43,6 +43,7 @@ TEST(RunAgainTest, RunsEveryOutcomeButChangedAndUnchanged) {
       {Outcome::WouldChange, true},  // a dry run applied nothing
       {Outcome::NotStarted, true},
       {Outcome::SentNotConfirmed, true},  // nothing showed the module kept it
+      {Outcome::LeftOut, true},           // another filter may choose it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(OutcomeKeyword(c.outcome));

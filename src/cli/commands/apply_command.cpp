@@ -241,7 +241,7 @@ bool ApplyRun::ResolveLines() {
         break;
     }
     if (!options_.scope.Contains(*module)) {
-      line.outcome = Outcome::NotStarted;
+      line.outcome = Outcome::LeftOut;
       line.detail = Text(language_, Txt::OutsideScope);
       continue;
     }
@@ -555,7 +555,10 @@ int ApplyRun::Finish() {
     SayError(console_, Text(language_, Txt::InterruptedBy, std::to_string(not_started_)));
   console_.Say(Text(language_, options_.dry_run ? Txt::DryRunSummary : Txt::Summary,
                     std::to_string(tally_.changed), std::to_string(tally_.unchanged),
-                    std::to_string(tally_.failed)));
+                    std::to_string(tally_.failed)) +
+               (tally_.left_out > 0
+                    ? Text(language_, Txt::SummaryLeftOut, std::to_string(tally_.left_out))
+                    : ""));
   if (!options_.dry_run && !options_.verify && tally_.changed > 0) {
     console_.Say(Text(language_, Txt::NotVerified));
   }

@@ -27,8 +27,8 @@ inline constexpr std::array<ExitStatusTraits, 5> kExitStatusTraits = {{
     {ExitStatus::Done, 0, Txt::HelpExitDone,
      "All done; or, for \\fB\\-\\-retry\\fR, nothing left to run again.\n"},
     {ExitStatus::SomeFailed, 1, Txt::HelpExitSomeFailed,
-     "Some module failed (any outcome but changed, unchanged, would change and\n"
-     "sent, not confirmed),\n"
+     "Some module failed (any outcome but changed, unchanged, would change,\n"
+     "sent, not confirmed and left out),\n"
      "a search found fewer modules than expected, \\fBcheck\\fR found a problem,\n"
      "or a report row could not be written.\n"},
     {ExitStatus::Rejected, 2, Txt::HelpExitRejected,

@@ -32,6 +32,9 @@ void ApplyTally::Count(Outcome outcome) {
     case Tallied::Failed:
       ++failed;
       break;
+    case Tallied::LeftOut:
+      ++left_out;
+      break;
   }
 }
 

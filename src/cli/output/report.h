@@ -16,7 +16,7 @@
 namespace vorlanth::cli {
 
 // Where an outcome counts in the summary line.
-enum class Tallied { Changed, Unchanged, Failed };
+enum class Tallied { Changed, Unchanged, Failed, LeftOut };
 
 // One row per Outcome, in its order: the report's word, the terminal's text,
 // the summary's count, what --help adds in brackets after the word (if
@@ -30,7 +30,7 @@ struct OutcomeTraits {
   std::optional<Txt> remark;
   const char* manual;
 };
-inline constexpr std::array<OutcomeTraits, 12> kOutcomeTraits = {{
+inline constexpr std::array<OutcomeTraits, 13> kOutcomeTraits = {{
     {Outcome::Changed, "changed", Txt::OutcomeChanged, Tallied::Changed, Txt::HelpOutcomeChanged,
      "Its reply and its answer to the search after the configure both show every\n"
      "planned value, and every other value as before. When no reply came in time\n"
@@ -75,11 +75,14 @@ inline constexpr std::array<OutcomeTraits, 12> kOutcomeTraits = {{
      "an address another module held, and that module was not seen to leave it\n"
      "or does not move (the message names it); or it was to move while a planned\n"
      "module may hold any address (the message names that module; see ORDER OF\n"
-     "ADDRESS MOVES); or it is outside \\fB\\-\\-subnet\\fR and \\fB\\-\\-name\\fR.\n"},
+     "ADDRESS MOVES).\n"},
     {Outcome::SentNotConfirmed, "sent, not confirmed", Txt::OutcomeSentNotConfirmed,
      Tallied::Changed, Txt::HelpOutcomeSentNotConfirmed,
      "With \\fB\\-\\-no\\-verify\\fR: its reply showed the plan, but no search\n"
      "after it looked whether it kept it; \\fB\\-\\-retry\\fR runs it again.\n"},
+    {Outcome::LeftOut, "left out", Txt::OutcomeLeftOut, Tallied::LeftOut, Txt::HelpOutcomeLeftOut,
+     "It is outside the modules \\fB\\-\\-subnet\\fR and \\fB\\-\\-name\\fR choose;\n"
+     "nothing was sent to it, and it counts as no failure.\n"},
 }};
 static_assert(RowsInEnumOrder(kOutcomeTraits, &OutcomeTraits::outcome),
               "kOutcomeTraits is indexed by Outcome");
@@ -92,7 +95,8 @@ std::string OutcomeText(Outcome outcome, Language language);
 struct ApplyTally {
   int changed = 0;  // a dry run's "would change" counts here
   int unchanged = 0;
-  int failed = 0;  // every other outcome
+  int failed = 0;    // every other outcome
+  int left_out = 0;  // by --subnet and --name, no failure
   void Count(Outcome outcome);
 };
 
