@@ -261,6 +261,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::WouldGoVia, "将先经临时地址{1}", "by way of the temporary address {1}"},
     {Txt::SentOutcomeUnknown, "已发送；运行在得出结果前结束",
      "sent; the run ended before its outcome was known"},
+    {Txt::WouldMoveDespiteUnknownAddress,
+     "已指定--move-despite-missing：尽管模块{1}可能占用任何地址，仍会修改地址",
+     "--move-despite-missing was given: addresses would be moved though module {1} may hold any "
+     "address"},
     {Txt::SummaryLeftOut, "，{1}个不在--subnet/--name之内", ", left out by --subnet/--name {1}"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},

@@ -189,6 +189,7 @@ enum class Txt {
   MaySitOnVia,
   WouldGoVia,
   SentOutcomeUnknown,
+  WouldMoveDespiteUnknownAddress,
   SummaryLeftOut,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,

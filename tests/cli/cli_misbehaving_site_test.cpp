@@ -351,7 +351,10 @@ TEST_F(MisbehavingSiteTest, NoModuleIsMovedOntoAnAddressAModuleMayHold) {
   EXPECT_THAT(ConfigureTargets(), ElementsAre(4));
   EXPECT_THAT(run.err, Not(HasSubstr("--move-despite-missing was given")));
 
-  // Given on purpose, the moves go ahead, and the summary says so.
+  // Given on purpose, the moves go ahead, and the summary says so (a dry
+  // run's, that they would).
+  const CliRun forced_dry = Cli({"apply", plan, "--dry-run", "--move-despite-missing"});
+  EXPECT_THAT(forced_dry.err, HasSubstr("addresses would be moved though module " + IdOf(2)));
   const CliRun forced = Cli({"apply", plan, "--move-despite-missing"});
   EXPECT_THAT(forced.err, HasSubstr(IdOf(3) + ": changed"));
   EXPECT_THAT(forced.err, HasSubstr("--move-despite-missing was given: addresses were moved though "

@@ -563,7 +563,10 @@ int ApplyRun::Finish() {
     console_.Say(Text(language_, Txt::NotVerified));
   }
   if (!moved_despite_.empty()) {
-    console_.Say(Text(language_, Txt::MovedDespiteUnknownAddress, moved_despite_));
+    console_.Say(Text(
+        language_,
+        options_.dry_run ? Txt::WouldMoveDespiteUnknownAddress : Txt::MovedDespiteUnknownAddress,
+        moved_despite_));
   }
   if (socket_error_) throw *socket_error_;
   if (signal != 0) return SignalStatus(signal);
