@@ -343,6 +343,10 @@ TEST_F(MisbehavingSiteTest, NoModuleIsMovedOntoAnAddressAModuleMayHold) {
   const std::string held = IdOf(3) + ": not started: module " + IdOf(2) + " may hold any address";
   const CliRun dry = Cli({"apply", plan, "--dry-run"});
   EXPECT_THAT(dry.err, HasSubstr(held));
+  // The audit run first says it in the same words.
+  const CliRun checked = Cli({"check", plan, "--format", "csv"});
+  EXPECT_THAT(checked.out, HasSubstr("warning,move held,3," + IdOf(3) + ",\"module " + IdOf(2) +
+                                     " may hold any address"));
   EXPECT_THAT(dry.err, HasSubstr(IdOf(4) + ": would change"));
   const CliRun run = Cli({"apply", plan});
   EXPECT_EQ(run.status, kExitSomeFailed) << run.err;

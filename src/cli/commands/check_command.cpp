@@ -15,6 +15,7 @@
 #include "engine/address_order.h"
 #include "engine/module_id.h"
 #include "engine/settings.h"
+#include "protocol/text_forms.h"
 
 namespace vorlanth::cli {
 namespace {
@@ -57,12 +58,29 @@ void AddOrderProblem(const std::vector<ResolvedLine>& lines,
     moves.push_back(MoveOf(*change.module, change.settings));
     moved.push_back(change.module);
   }
-  const auto held = HeldMoves(moves, moved, site, FirstOfUnknownAddress(lines) != nullptr);
+  const ResolvedLine* unknown = FirstOfUnknownAddress(lines);
+  const auto held = HeldMoves(moves, moved, site, unknown != nullptr);
   std::vector<const PlannedModule*> going;
   std::vector<AddressMove> going_moves;
   std::vector<ModuleSettings> planned;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (held[i]) continue;
+    if (held[i]) {
+      // Said in apply's words: a move apply would not start.
+      const std::string ip = DottedAddressText(changes[i].settings.ip);
+      const FoundModule* holder = held[i]->holder;
+      problems.push_back(
+          {.keyword = "move held",
+           .refuses = false,
+           .line = changes[i].line,
+           .id = ModuleIdText(changes[i].module->ModuleId()),
+           .text = holder != nullptr
+                       ? Text(language, Txt::WaitedFor, ip, ModuleIdText(holder->ModuleId()))
+                       : Text(language, Txt::HeldForUnknownAddress, ip,
+                              unknown->resolution.module != nullptr
+                                  ? ModuleIdText(unknown->resolution.module->ModuleId())
+                                  : EntryName(*unknown->entry))});
+      continue;
+    }
     going.push_back(&changes[i]);
     going_moves.push_back(moves[i]);
     planned.push_back(changes[i].settings);
