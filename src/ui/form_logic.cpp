@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "net/local_addresses.h"
 #include "ui/window_language.h"
 
 namespace vorlanth::ui {
@@ -125,7 +126,11 @@ void FormLogic::Button1Click() {
 }
 
 void FormLogic::Button2Click() {
-  ShowingErrors([this] { RunConfigureCommand(table_, controller_, *dialogs_, *this); });
+  ShowingErrors([this] {
+    // Read when the technician asks: an adapter may have come up since.
+    std::string error;
+    RunConfigureCommand(table_, controller_, *dialogs_, *this, ListLocalAddresses(error));
+  });
 }
 
 void FormLogic::Button3Click() {

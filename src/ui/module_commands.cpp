@@ -51,7 +51,7 @@ std::string SharedIpWarning(const DeviceRowTexts& holder) {
 }
 
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
-                         const SettingsBoxes& boxes) {
+                         const SettingsBoxes& boxes, const std::vector<LocalAddress>& pc) {
   if (!ConfirmedWithSelection(table, dialogs, kConfigureQuestion)) return;
   const SettingsFromBoxes check = CheckBoxTexts(boxes.ReadSettingsBoxes());
   if (!check.settings) {
@@ -60,7 +60,7 @@ void RunConfigureCommand(const DeviceTable& table, ExchangeController& controlle
   }
   if (table.SelectedRow() <= table.DeviceCount()) {
     const BoxValuesVerdict values =
-        JudgeChangedBoxValues(table.Row(table.SelectedRow()), *check.settings);
+        JudgeChangedBoxValues(table.Row(table.SelectedRow()), *check.settings, pc);
     if (values.rejection) {
       dialogs.Inform(WindowText(*values.rejection));
       return;

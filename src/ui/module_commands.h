@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/local_address.h"
 #include "texts/texts.h"
 #include "ui/device_table.h"
 #include "ui/exchange_controller.h"
@@ -62,13 +63,14 @@ std::string SharedIpWarning(const DeviceRowTexts& holder);
 // (Warn, naming that module); only Yes sends the request. Before that, what
 // the technician changed in the boxes of a module the search found is
 // judged as the command line judges it (JudgeChangedBoxValues): a value it
-// refuses is told with that box's rejection, each it warns of is a Warn.
+// refuses is told with that box's rejection (an IP address of the PC's own,
+// `pc`, among them), each it warns of is a Warn.
 // Last, when more than one module answered the last search under the
 // selected row's ID, both commands warn that every one of them takes the
 // command, naming their module MACs; only Yes goes on.
 // SocketError from the controller passes to the caller.
 void RunConfigureCommand(const DeviceTable& table, ExchangeController& controller, Dialogs& dialogs,
-                         const SettingsBoxes& boxes);
+                         const SettingsBoxes& boxes, const std::vector<LocalAddress>& pc);
 void RunFactoryResetCommand(const DeviceTable& table, ExchangeController& controller,
                             Dialogs& dialogs);
 

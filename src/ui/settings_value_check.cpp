@@ -17,11 +17,12 @@ struct ValueFinding {
   SettingField field;
   texts::Txt words;
 };
-constexpr std::array<ValueFinding, 9> kValueFindings = {{
+constexpr std::array<ValueFinding, 10> kValueFindings = {{
     {Finding::IpNotForAModule, SettingField::Ip, texts::Txt::FindingIpNotForAModule},
     {Finding::IpIsSubnetAddress, SettingField::Ip, texts::Txt::FindingIpIsSubnetAddress},
     {Finding::MaskNotContiguous, SettingField::Mask, texts::Txt::FindingMaskNotContiguous},
     {Finding::KeptMaskNotContiguous, SettingField::Mask, texts::Txt::FindingKeptMaskNotContiguous},
+    {Finding::MaskZero, SettingField::Mask, texts::Txt::FindingMaskZero},
     {Finding::GatewayOutsideSubnet, SettingField::Gateway, texts::Txt::FindingGatewayOutsideSubnet},
     {Finding::NtpUnreachable, SettingField::Ntp, texts::Txt::FindingNtpUnreachable},
     {Finding::NtpNotAServer, SettingField::Ntp, texts::Txt::FindingNtpNotAServer},
@@ -65,7 +66,8 @@ PlannedSettings AllPlanned(const ModuleSettings& settings) {
 
 }  // namespace
 
-BoxValuesVerdict JudgeChangedBoxValues(const ModuleFrame& held, const ModuleSettings& planned) {
+BoxValuesVerdict JudgeChangedBoxValues(const ModuleFrame& held, const ModuleSettings& planned,
+                                       const std::vector<LocalAddress>& pc) {
   const std::vector<SettingField> changed = Differences(held, AllPlanned(planned));
   const auto was_changed = [&changed](SettingField field) {
     return std::find(changed.begin(), changed.end(), field) != changed.end();
@@ -73,6 +75,12 @@ BoxValuesVerdict JudgeChangedBoxValues(const ModuleFrame& held, const ModuleSett
   const PlannedModule change{.settings = planned,
                              .ip_planned = was_changed(SettingField::Ip),
                              .mask_planned = was_changed(SettingField::Mask)};
+  const std::uint32_t ip = AddressNumber(planned.ip);
+  if (change.ip_planned && std::any_of(pc.begin(), pc.end(), [ip](const LocalAddress& own) {
+        return own.address == ip;
+      })) {
+    return {texts::Txt::IpRejected, {}};
+  }
   const std::string module = ModuleIdText(ModuleId(held));
   BoxValuesVerdict verdict;
   for (const AuditFinding& finding : AuditPlannedValues(change)) {
@@ -85,8 +93,12 @@ BoxValuesVerdict JudgeChangedBoxValues(const ModuleFrame& held, const ModuleSett
     }
     if (!was_changed(field)) continue;
     if (Refuses(finding.finding)) return {RejectionOf(field), {}};
-    verdict.warnings.push_back(WindowText(texts::Txt::SettingValueWarning,
-                                          WindowText(row->words, finding.address, module)));
+    // A finding also said of a live module lacks the warning's own word.
+    std::string why = WindowText(row->words, finding.address, module);
+    if (const std::string word = WindowText(texts::Txt::WarningWord); !why.starts_with(word)) {
+      why.insert(0, word);
+    }
+    verdict.warnings.push_back(WindowText(texts::Txt::SettingValueWarning, why));
   }
   return verdict;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/local_address.h"
 #include "protocol/module_frame.h"
 #include "texts/texts.h"
 
@@ -23,7 +24,9 @@ struct BoxValuesVerdict {
 };
 
 // Judges `planned` against `held`, the selected module's last answer: a box
-// that still holds what the module holds is judged for nothing.
-BoxValuesVerdict JudgeChangedBoxValues(const ModuleFrame& held, const ModuleSettings& planned);
+// that still holds what the module holds is judged for nothing. A changed
+// IP address that is one of `pc`, the PC's own, is refused too.
+BoxValuesVerdict JudgeChangedBoxValues(const ModuleFrame& held, const ModuleSettings& planned,
+                                       const std::vector<LocalAddress>& pc = {});
 
 }  // namespace vorlanth::ui

@@ -42,7 +42,7 @@ const BoxTexts kTypedBoxes = testing::TypedBoxes();
 
 class ModuleCommandsTest : public ::testing::Test {
  public:
-  void Configure() { RunConfigureCommand(table, controller, dialogs, boxes); }
+  void Configure() { RunConfigureCommand(table, controller, dialogs, boxes, pc); }
   void FactoryReset() { RunFactoryResetCommand(table, controller, dialogs); }
 
  protected:
@@ -59,6 +59,8 @@ class ModuleCommandsTest : public ::testing::Test {
   }
   DeviceTable table;
   testing::FakeBoxes boxes;
+  // The PC holds 10.0.0.77 on an adapter of the modules' subnet.
+  std::vector<LocalAddress> pc = {{"eth0", 0x0A00004D}};
   BoxFillingView view{table, boxes};
   testing::FakeLink link;
   testing::FakeTimer timer;
@@ -258,7 +260,13 @@ TEST_F(ModuleCommandsTest, ChangedValuesTheCommandLineRefusesAreRefusedAndItsWar
        {},
        {"inform:子网掩码输入错误！"},
        false},
-      {"mask 0.0.0.0, which the command line takes too", &BoxTexts::mask, "0.0.0.0", {}, {}, true},
+      {"mask 0.0.0.0, No",
+       &BoxTexts::mask,
+       "0.0.0.0",
+       {ConfirmAnswer::No},
+       {warning("模块02:00:00:00:00:01的子网掩码为0.0.0.0")},
+       false},
+      {"IP of the PC's own", &BoxTexts::ip, "10.0.0.77", {}, {"inform:IP地址输入错误！"}, false},
       {"gateway outside the subnet, No",
        &BoxTexts::gateway,
        "172.16.0.1",

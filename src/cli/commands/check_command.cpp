@@ -47,7 +47,7 @@ Problem ProblemOf(const AuditFinding& finding, Language language) {
 
 // The refusal apply's address order would make: modules that swap
 // addresses with no free one to do it through. The moves that would wait
-// are left out as apply leaves them out.
+// are left out as apply leaves them out, and said as apply says them.
 void AddOrderProblem(const std::vector<ResolvedLine>& lines,
                      const std::vector<PlannedModule>& changes, const FoundSite& site,
                      const std::vector<LocalAddress>& pc, Language language,
@@ -60,11 +60,15 @@ void AddOrderProblem(const std::vector<ResolvedLine>& lines,
   }
   const ResolvedLine* unknown = FirstOfUnknownAddress(lines);
   const auto held = HeldMoves(moves, moved, site, unknown != nullptr);
+  // A plan refused already is not run at all: no move of it is held.
+  const bool refused = std::any_of(problems.begin(), problems.end(),
+                                   [](const Problem& problem) { return problem.refuses; });
   std::vector<const PlannedModule*> going;
   std::vector<AddressMove> going_moves;
   std::vector<ModuleSettings> planned;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (held[i]) {
+      if (refused) continue;
       // Said in apply's words: a move apply would not start.
       const std::string ip = DottedAddressText(changes[i].settings.ip);
       const FoundModule* holder = held[i]->holder;
