@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,10 @@ inline CliRun Cli(const std::vector<std::string>& arguments,
 
 class CliEndToEndTest : public ::testing::Test {
  protected:
+  // The commands' default journal goes to the scratch folder, never the
+  // user's.
+  CliEndToEndTest() { ::setenv("XDG_STATE_HOME", folder_.PathOf("state").c_str(), 1); }
+
   std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   std::string Write(const std::string& name, const std::string& bytes) const {
     return folder_.Write(name, bytes);
