@@ -471,8 +471,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
     {Txt::HelpExitDone, "全部完成", "all done"},
-    {Txt::HelpExitSomeFailed, "有模块失败、应答的模块少于--expect或check发现问题",
-     "some module failed, fewer modules than --expect answered or check found a problem"},
+    {Txt::HelpExitSomeFailed,
+     "有模块失败、应答的模块少于--expect、check发现问题或journal verify发现与写入时不同的行",
+     "some module failed, fewer modules than --expect answered, check found a problem or journal "
+     "verify found a line not as written"},
     {Txt::HelpExitRejected, "用法错误、输入被拒绝或计划被拒绝（未配置）",
      "bad usage, rejected input or a refused plan (nothing configured)"},
     {Txt::HelpExitSocketError, "网络错误", "socket error"},
