@@ -105,8 +105,7 @@ TEST_F(CliEndToEndTest, AJournalThatCannotBeWrittenIsSaidAndChangesNoOutcome) {
   StartModsim({"--count", "1"});
   const CliRun configure = testing::Cli({"configure", "02:4D:53:00:00:01", "--interval", "600"});
   ASSERT_EQ(configure.status, kExitDone) << configure.err;
-  const std::string journal = PathOf("state/vorlanth/journal.jsonl");
-  EXPECT_EQ(JournalLinesOf(Read(journal)).size(), 1u) << "the default journal";
+  EXPECT_EQ(JournalLinesOf(Read(DefaultJournal())).size(), 1u) << "the default journal";
   EXPECT_EQ(testing::Cli({"journal", "verify"}).status, kExitDone);
 
   const std::string not_a_folder = Write("file", "");

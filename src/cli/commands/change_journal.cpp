@@ -1,5 +1,7 @@
 #include "cli/commands/change_journal.h"
 
+#include <exception>
+
 #include "cli/journal/journal_file.h"
 #include "cli/output/cli_texts.h"
 #include "cli/output/report.h"
@@ -58,10 +60,18 @@ void ChangeJournal::Add(const FoundModule& module, const std::optional<PlannedSe
 void ChangeJournal::Write(Console& console) {
   if (entries_.empty()) return;
   const std::string path = path_.empty() ? DefaultJournalPath() : path_;
+  std::string error;
   if (path.empty()) {
     SayError(console, Text(console.language, Txt::JournalNoPlace));
-  } else if (std::string error; !AppendToJournal(path, entries_, error)) {
-    SayError(console, Text(console.language, Txt::JournalNotWritten, path, error));
+  } else {
+    // Nothing the journal meets may cost the command its outcomes.
+    try {
+      if (AppendToJournal(path, entries_, error)) error.clear();
+    } catch (const std::exception& thrown) {
+      error = thrown.what();
+    }
+    if (!error.empty())
+      SayError(console, Text(console.language, Txt::JournalNotWritten, path, error));
   }
   entries_.clear();
 }

@@ -117,9 +117,11 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   }
   const Verdict verdict =
       JudgeConfigure(*module, planned, result, verification ? &*verification : nullptr);
-  ChangeJournal journal(options.journal_file, "configure");
-  journal.Add(*module, planned, verdict.after, verdict.outcome);
-  journal.Write(console);
+  if (result.end != JobEnd::NotStarted) {
+    ChangeJournal journal(options.journal_file, "configure");
+    journal.Add(*module, planned, verdict.after, verdict.outcome);
+    journal.Write(console);
+  }
   console.out << SettingsComparison(before, verdict.after ? &*verdict.after : nullptr, language);
   const std::string detail = VerdictDetail(verdict, language);
   switch (verdict.outcome) {

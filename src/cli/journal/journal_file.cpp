@@ -1,5 +1,6 @@
 #include "cli/journal/journal_file.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -177,9 +178,9 @@ std::string HostName() {
 #ifdef _WIN32
   return Environment(L"COMPUTERNAME");
 #else
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return {};
+  return name.data();
 #endif
 }
 
