@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tail read for the last line: journal lines are far shorter.
-constexpr long long kTailBytes = 64 * 1024;
+constexpr long long kTailBytes = 64LL * 1024;
 
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
