@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   clang-format clang-tidy
   qt6-base-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libssl-dev
   iproute2 util-linux strace
   xvfb xdotool x11-apps x11-utils imagemagick openbox
   dbus at-spi2-core python3-pyatspi orca speech-dispatcher

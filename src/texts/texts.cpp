@@ -266,6 +266,15 @@ constexpr auto kRows = std::to_array<TextRow>({
      "--move-despite-missing was given: addresses would be moved though module {1} may hold any "
      "address"},
     {Txt::SummaryLeftOut, "，{1}个不在--subnet/--name之内", ", left out by --subnet/--name {1}"},
+    {Txt::JournalNotWritten, "变更日志{1}无法写入：{2}；结果不受影响",
+     "the change journal {1} could not be written: {2}; the outcomes stand"},
+    {Txt::JournalNoPlace, "找不到变更日志的默认位置（请用--journal FILE）",
+     "there is no default place for the change journal (give --journal FILE)"},
+    {Txt::JournalWhole, "{1}：完整，共{2}行", "{1}: whole, {2} line(s)"},
+    {Txt::JournalLineChanged, "{1}：第{2}行被改动", "{1}: line {2} was changed"},
+    {Txt::JournalLinesRemoved, "{1}：第{2}行之前有行被删除",
+     "{1}: a line was removed before line {2}"},
+    {Txt::JournalLineInserted, "{1}：第{2}行是插入的", "{1}: line {2} was inserted"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -428,6 +437,13 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpCheckPlan, "要对照现场检查的计划文件", "a plan to check against the live site"},
     {Txt::HelpProgram, "搜索局域网内子钟的网络模块并进行配置。",
      "Finds the clocks' network modules on the LAN and sets them up."},
+    {Txt::HelpJournalOption, "将发送和确认的内容记入变更日志FILE，而不是默认位置",
+     "record what is sent and confirmed in the change journal FILE instead of the default one"},
+    {Txt::HelpJournal, "变更日志", "the change journal"},
+    {Txt::HelpJournalVerify, "检查变更日志的每一行是否仍如写入时一样",
+     "check that every line of the change journal is as it was written"},
+    {Txt::HelpJournalFile, "要检查的变更日志（默认：默认位置的日志）",
+     "the journal to check (default: the one in the default place)"},
     // --help's outcome and exit sections, put together from the outcome and
     // exit status tables by cli/output/help_sections.
     {Txt::HelpOutcomes, "结果：{1}。", "Outcomes: {1}."},
@@ -455,8 +471,10 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpExitSeparator, "，", ", "},
     {Txt::HelpStopStatuses, "{1}、{2}或{3}", "{1}, {2} or {3}"},
     {Txt::HelpExitDone, "全部完成", "all done"},
-    {Txt::HelpExitSomeFailed, "有模块失败、应答的模块少于--expect或check发现问题",
-     "some module failed, fewer modules than --expect answered or check found a problem"},
+    {Txt::HelpExitSomeFailed,
+     "有模块失败、应答的模块少于--expect、check发现问题或journal verify发现与写入时不同的行",
+     "some module failed, fewer modules than --expect answered, check found a problem or journal "
+     "verify found a line not as written"},
     {Txt::HelpExitRejected, "用法错误、输入被拒绝或计划被拒绝（未配置）",
      "bad usage, rejected input or a refused plan (nothing configured)"},
     {Txt::HelpExitSocketError, "网络错误", "socket error"},

@@ -191,6 +191,12 @@ enum class Txt {
   SentOutcomeUnknown,
   WouldMoveDespiteUnknownAddress,
   SummaryLeftOut,
+  JournalNotWritten,
+  JournalNoPlace,
+  JournalWhole,
+  JournalLineChanged,
+  JournalLinesRemoved,
+  JournalLineInserted,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -273,6 +279,10 @@ enum class Txt {
   HelpCheck,
   HelpCheckPlan,
   HelpProgram,
+  HelpJournalOption,
+  HelpJournal,
+  HelpJournalVerify,
+  HelpJournalFile,
   // --help's outcome and exit sections, put together from the outcome and
   // exit status tables by cli/output/help_sections.
   HelpOutcomes,

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ inline CliRun Cli(const std::vector<std::string>& arguments,
 
 class CliEndToEndTest : public ::testing::Test {
  protected:
+  // The commands' default journal goes to a scratch folder of its own,
+  // never the user's.
+  CliEndToEndTest() { ::setenv("XDG_STATE_HOME", state_.Path().c_str(), 1); }
+  std::string DefaultJournal() const { return state_.PathOf("vorlanth/journal.jsonl"); }
+
   std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   std::string Write(const std::string& name, const std::string& bytes) const {
     return folder_.Write(name, bytes);
@@ -86,6 +92,7 @@ class CliEndToEndTest : public ::testing::Test {
   }
 
   vorlanth::testing::ScratchFolder folder_{"vorlanth-cli-" + std::to_string(::getpid())};
+  vorlanth::testing::ScratchFolder state_{"vorlanth-cli-state-" + std::to_string(::getpid())};
   std::unique_ptr<ModsimProcess> modsim_;
 };
 

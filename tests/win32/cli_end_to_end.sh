@@ -3,7 +3,7 @@
 # simulator, all inside a private loopback-only network namespace made here:
 # search to a CSV file, edit it, apply it with a report, apply it again, run
 # the report's failed line again, and hold moves while a planned module is
-# missing.
+# missing; the change journal they write, and journal verify on it.
 #
 #   cli_end_to_end.sh PREFIX VORLANTH_CLI_EXE MODSIM
 set -euo pipefail
@@ -65,7 +65,11 @@ sed -e 's/^\(02:4D:53:00:00:02,[^,]*\),子钟2,10.0.0.2,/\1,"二号, 钟",10.0.2
   -e 's/^\(02:4D:53:00:00:05,[^,]*,[^,]*\),10.0.0.5,/\1,10.0.2.5,/' \
   "$work/site.csv" >"$work/plan.csv"
 
-cli apply apply plan.csv --report report.csv
+# The default journal lives on in the Wine prefix: its lines so far.
+cli earlier journal verify
+earlier_lines=$(grep -o 'whole, [0-9]*' "$work/earlier.err" | grep -o '[0-9]*$' || echo 0)
+
+cli apply apply plan.csv --report report.csv --journal journal.jsonl
 ((status == 1)) || fail "apply exited with $status, not 1 (one module fails)"
 grep -q 'changed 1, unchanged 3, failed 1' "$work/apply.err" || fail "wrong summary"
 grep -q '^02:4D:53:00:00:02,changed,"二号, 钟",10.0.2.2,.*,子钟2,10.0.0.2,.*,"二号, 钟",10.0.2.2,' \
@@ -78,6 +82,25 @@ grep -q '^module 2 .* ip=10.0.2.2 .* name=二号, 钟$' "$work/modsim.state" ||
 
 cli again apply plan.csv
 grep -q 'changed 0, unchanged 4, failed 1' "$work/again.err" || fail "second run changed something"
+
+# The journal holds a line for each module sent something, chained; the
+# run without --journal wrote to the default one, in the Wine user's
+# LOCALAPPDATA.
+grep -q '"module":"02:4D:53:00:00:02","outcome":"changed"' "$work/journal.jsonl" &&
+  grep -q '"module":"02:4D:53:00:00:05","outcome":"reply differs"' "$work/journal.jsonl" ||
+  fail "apply did not journal modules 2 and 5"
+[[ $(wc -l <"$work/journal.jsonl") == 2 ]] || fail "the journal is not of two lines"
+cli verify journal verify journal.jsonl
+((status == 0)) && grep -q 'journal.jsonl: whole, 2 line(s)' "$work/verify.err" ||
+  fail "journal verify did not find the journal whole"
+sed '1s/10.0.2.2/10.0.9.9/' "$work/journal.jsonl" >"$work/edited.jsonl"
+cli edited journal verify edited.jsonl
+((status == 1)) && grep -q 'edited.jsonl: line 1 was changed' "$work/edited.err" ||
+  fail "journal verify did not name the changed line"
+cli default journal verify
+((status == 0)) &&
+  grep -q "Vorlanth.journal.jsonl: whole, $((earlier_lines + 1)) line(s)" "$work/default.err" ||
+  fail "the run without --journal did not write the default journal"
 
 # Only the line that failed runs again, with what it planned.
 cli retry apply --retry report.csv --report retry.csv
@@ -111,4 +134,4 @@ grep -q '^02:4D:53:00:00:05,would change,' "$work/dash.out" || fail "module 5 no
 
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
-echo "vorlanth-cli.exe: search, apply, report, a second apply, a retry and held moves as expected"
+echo "vorlanth-cli.exe: search, apply, report, a second apply, the journal, a retry and held moves as expected"

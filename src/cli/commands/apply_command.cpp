@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/commands/audit_gate.h"
+#include "cli/commands/change_journal.h"
 #include "cli/commands/command_support.h"
 #include "cli/output/output.h"
 #include "cli/output/output_file.h"
@@ -109,7 +110,10 @@ std::string MaySitOnText(std::uint32_t via, const ModuleSettings& planned, Langu
 class ApplyRun {
  public:
   ApplyRun(Console& console, const ApplyOptions& options)
-      : console_(console), options_(options), language_(console.language) {}
+      : console_(console),
+        options_(options),
+        language_(console.language),
+        journal_(options.journal_file, "apply") {}
 
   int Run();
 
@@ -164,6 +168,7 @@ class ApplyRun {
   const Language language_;
   Plan plan_;
   ReportFile report_;
+  ChangeJournal journal_;
   std::unique_ptr<Session> session_;
   FoundSite site_;
   std::vector<ResolvedLine> resolved_;
@@ -462,6 +467,10 @@ void ApplyRun::JudgeExchanges() {
     const JobResult& result = results_[i].result;
     if (result.end == JobEnd::NotStarted) {
       JudgeNotStarted(line, jobs_[i], results_[i]);
+      // Sent to a free address on the way, and held there.
+      if (line.reported) {
+        journal_.Add(*jobs_[i].module, line.entry->planned, *line.reported, line.outcome);
+      }
       settled.push_back(&line);
       continue;
     }
@@ -481,6 +490,7 @@ void ApplyRun::JudgeExchanges() {
     const Verdict verdict =
         JudgeConfigure(*jobs_[i].module, line.entry->planned, result, confirming);
     line.outcome = verdict.outcome;
+    journal_.Add(*jobs_[i].module, line.entry->planned, verdict.after, verdict.outcome);
     if (verdict.after) line.Reports(*verdict.after);
     line.detail = VerdictDetail(verdict, language_);
     const bool stopped = session_->Interrupted() || socket_error_;
@@ -502,6 +512,7 @@ void ApplyRun::JudgeExchanges() {
     settled.push_back(&line);
   }
   work_done_ = true;
+  journal_.Write(console_);
   Settle(settled);
   WriteAnew();
 }

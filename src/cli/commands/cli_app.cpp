@@ -87,6 +87,11 @@ void AddScope(CLI::App& command, ModuleScope& scope, Language language) {
       ->type_name("PATTERN");
 }
 
+// --journal, for the commands that send modules something.
+void AddJournal(CLI::App& command, std::string& file, Language language) {
+  command.add_option("--journal", file, Text(language, Txt::HelpJournalOption))->type_name("FILE");
+}
+
 // What to say when the arguments name no command of `app`, or one it does
 // not have: the word given, and the commands there are; nothing when a
 // command was given. The program's own options take no value, so the first
@@ -147,6 +152,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
       ->required();
   bool configure_unverified = false;
   configure_command->add_flag("--no-verify", configure_unverified, help(Txt::HelpNoVerify));
+  AddJournal(*configure_command, configure.journal_file, language);
   AddSetting(*configure_command, "--name", "TEXT", configure.settings.name, help(Txt::HelpName));
   AddSetting(*configure_command, "--ip", "ADDRESS", configure.settings.ip, help(Txt::HelpIp));
   AddSetting(*configure_command, "--mask", "ADDRESS", configure.settings.mask, help(Txt::HelpMask));
@@ -156,9 +162,10 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   AddSetting(*configure_command, "--interval", "N", configure.settings.interval,
              help(Txt::HelpInterval));
 
-  std::string reset_id;
+  ResetOptions reset;
   CLI::App* reset_command = app.add_subcommand("reset", help(Txt::HelpReset));
-  reset_command->add_option("MODULE", reset_id, help(Txt::HelpId))->type_name("")->required();
+  reset_command->add_option("MODULE", reset.id, help(Txt::HelpId))->type_name("")->required();
+  AddJournal(*reset_command, reset.journal_file, language);
 
   ApplyOptions apply;
   CLI::App* apply_command = app.add_subcommand("apply", help(Txt::HelpApply));
@@ -175,6 +182,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   apply_command->add_option("--jobs", apply.jobs, help(Txt::HelpJobs))
       ->type_name("N")
       ->check(Unnamed(CLI::Range(1, 256)));
+  AddJournal(*apply_command, apply.journal_file, language);
   AddScope(*apply_command, apply.scope, language);
 
   CheckOptions check;
@@ -185,6 +193,13 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   check_command->add_option("-o,--output", check.output_file, help(Txt::HelpCheckOutput))
       ->type_name("FILE");
   AddScope(*check_command, check.scope, language);
+
+  CLI::App* journal_command = app.add_subcommand("journal", help(Txt::HelpJournal));
+  journal_command->require_subcommand(1);
+  std::string journal_file;
+  CLI::App* verify_command =
+      journal_command->add_subcommand("verify", help(Txt::HelpJournalVerify));
+  verify_command->add_option("FILE", journal_file, help(Txt::HelpJournalFile))->type_name("");
 
   try {
     // CLI11 takes the arguments last first.
@@ -212,7 +227,8 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
     configure.verify = !configure_unverified;
     return RunConfigure(console, configure);
   }
-  if (reset_command->parsed()) return RunFactoryReset(console, reset_id);
+  if (reset_command->parsed()) return RunFactoryReset(console, reset);
+  if (verify_command->parsed()) return RunJournalVerify(console, journal_file);
   if (check_command->parsed()) {
     check.format = FormatNamed(check_format);
     return RunCheck(console, check);

@@ -36,10 +36,15 @@ struct ConfigureOptions {
   std::string id;  // the module's ID or module MAC
   SettingTexts settings;
   bool verify = true;
+  std::string journal_file;  // empty: the default journal
 };
 int RunConfigure(Console& console, const ConfigureOptions& options);
 
-int RunFactoryReset(Console& console, const std::string& id);
+struct ResetOptions {
+  std::string id;            // the module's ID or module MAC
+  std::string journal_file;  // empty: the default journal
+};
+int RunFactoryReset(Console& console, const ResetOptions& options);
 
 struct ApplyOptions {
   std::string plan_file;
@@ -52,8 +57,9 @@ struct ApplyOptions {
   // (--move-despite-missing).
   bool move_despite_missing = false;
   int jobs = kDefaultJobs;
-  std::string report_file;  // empty: no report
-  ModuleScope scope;        // the lines of modules outside it are not started
+  std::string report_file;   // empty: no report
+  std::string journal_file;  // empty: the default journal
+  ModuleScope scope;         // the lines of modules outside it are not started
 };
 int RunApply(Console& console, const ApplyOptions& options);
 
@@ -64,5 +70,9 @@ struct CheckOptions {
   ModuleScope scope;
 };
 int RunCheck(Console& console, const CheckOptions& options);
+
+// journal verify: 0 when the journal (`file`, empty: the default one) is
+// whole, 1 naming its first line that is not as written.
+int RunJournalVerify(Console& console, const std::string& file);
 
 }  // namespace vorlanth::cli

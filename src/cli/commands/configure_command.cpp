@@ -1,6 +1,7 @@
 // vorlanth-cli configure and reset: one module, named by its ID or its
 // module MAC.
 #include "cli/commands/audit_gate.h"
+#include "cli/commands/change_journal.h"
 #include "cli/commands/command_support.h"
 #include "cli/output/output.h"
 #include "cli/output/report.h"
@@ -45,6 +46,13 @@ std::string GivenOption(const SettingTexts& texts, SettingField field) {
     if (each == field && text) value = *text;
   });
   return Concatenated({"--", FieldName(field), " ", QuotedValue(value)});
+}
+
+// The report's word for how a factory reset came out, for its journal line.
+Outcome ResetOutcome(bool replied, bool stopped, ResetVerdict::State state) {
+  if (stopped) return replied ? Outcome::NotConfirmed : Outcome::Interrupted;
+  if (!replied) return Outcome::Timeout;
+  return state == ResetVerdict::State::Confirmed ? Outcome::Changed : Outcome::NotConfirmed;
 }
 
 // Exit status of a run that found no module to send to.
@@ -109,6 +117,11 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
   }
   const Verdict verdict =
       JudgeConfigure(*module, planned, result, verification ? &*verification : nullptr);
+  if (result.end != JobEnd::NotStarted) {
+    ChangeJournal journal(options.journal_file, "configure");
+    journal.Add(*module, planned, verdict.after, verdict.outcome);
+    journal.Write(console);
+  }
   console.out << SettingsComparison(before, verdict.after ? &*verdict.after : nullptr, language);
   const std::string detail = VerdictDetail(verdict, language);
   switch (verdict.outcome) {
@@ -140,7 +153,7 @@ int RunConfigure(Console& console, const ConfigureOptions& options) {
 // too. A reset that got no reply in time is judged by that search as well:
 // a reply that comes while it runs is the module's word, as one in time.
 int ConfirmReset(Console& console, Session& session, const FoundModule& module,
-                 const JobResult& result) {
+                 const JobResult& result, ChangeJournal& journal) {
   const Language language = console.language;
   const std::string id = ModuleIdText(module.ModuleId());
   const auto show = [&](const TargetedReply& reply) {
@@ -152,7 +165,16 @@ int ConfirmReset(Console& console, Session& session, const FoundModule& module,
       session, console, nullptr, result.reply ? nullptr : CatchLateResetReply(module, late));
   if (late) show(*late);
   const TargetedReply* reply = result.reply ? &*result.reply : late ? &*late : nullptr;
-  if (const int signal = StopSignal(console); signal != 0) {
+  const ResetVerdict verdict =
+      reply != nullptr ? JudgeReset(module, *reply, after) : ResetVerdict{};
+  const int signal = StopSignal(console);
+  journal.Add(module, std::nullopt,
+              verdict.now != nullptr
+                  ? std::optional(ValuesOf(verdict.now->answer, verdict.now->length))
+                  : std::nullopt,
+              ResetOutcome(reply != nullptr, signal != 0, verdict.state));
+  journal.Write(console);
+  if (signal != 0) {
     SayError(console, id + ": " +
                           (reply != nullptr ? OutcomeText(Outcome::NotConfirmed, language) + ": " +
                                                   Text(language, Txt::StoppedBeforeConfirming)
@@ -164,7 +186,6 @@ int ConfirmReset(Console& console, Session& session, const FoundModule& module,
     return kExitSomeFailed;
   }
   if (late) console.Say(id + ": " + Text(language, Txt::ResetReplyLate));
-  const ResetVerdict verdict = JudgeReset(module, *reply, after);
   if (verdict.state != ResetVerdict::State::Confirmed) {
     const Txt why = verdict.state == ResetVerdict::State::NotSeenAgain ? Txt::NotSeenAfterReset
                                                                        : Txt::ResetAnswerDiffers;
@@ -181,7 +202,8 @@ int ConfirmReset(Console& console, Session& session, const FoundModule& module,
   return kExitDone;
 }
 
-int RunFactoryReset(Console& console, const std::string& text) {
+int RunFactoryReset(Console& console, const ResetOptions& options) {
+  const std::string& text = options.id;
   const Language language = console.language;
   const auto key = ModuleKey(console, text);
   if (!key) return kExitRejected;
@@ -194,12 +216,16 @@ int RunFactoryReset(Console& console, const std::string& text) {
   std::vector<JobResult> results;
   RunTargetedExchanges(*session, {{.module = module, .settings = std::nullopt}}, 1, results);
   const JobResult& result = results.front();
+  ChangeJournal journal(options.journal_file, "reset");
   switch (result.end) {
     case JobEnd::Answered:
     case JobEnd::TimedOut:
-      return ConfirmReset(console, *session, *module, result);
-    case JobEnd::NotStarted:
+      return ConfirmReset(console, *session, *module, result, journal);
     case JobEnd::Interrupted:
+      journal.Add(*module, std::nullopt, std::nullopt, Outcome::Interrupted);
+      journal.Write(console);
+      break;
+    case JobEnd::NotStarted:
       break;
   }
   SayError(console, id + ": " + Text(language, Txt::OutcomeInterrupted));

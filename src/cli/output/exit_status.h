@@ -30,7 +30,8 @@ inline constexpr std::array<ExitStatusTraits, 5> kExitStatusTraits = {{
      "Some module failed (any outcome but changed, unchanged, would change,\n"
      "sent, not confirmed and left out),\n"
      "a search found fewer modules than expected, \\fBcheck\\fR found a problem,\n"
-     "or a report row could not be written.\n"},
+     "a report row could not be written, or \\fBjournal verify\\fR found a line\n"
+     "that is not as written.\n"},
     {ExitStatus::Rejected, 2, Txt::HelpExitRejected,
      "Bad usage, a rejected plan or report (\\fB\\-\\-retry\\fR), or a plan the\n"
      "address checks refuse; nothing was configured.\n"},
