@@ -111,6 +111,22 @@ TEST_F(CliEndToEndTest, SearchPrintsChineseNamesInEachFormat) {
   EXPECT_EQ(modules[0]["interval"], 6000);
 }
 
+TEST_F(CliEndToEndTest, SearchWritesAWorkbookToAFileNamedXlsxUnlessAFormatIsGiven) {
+  StartModsim({"--module", "name=0101", "--module", "name==1+1"});
+  const std::string site = PathOf("site.xlsx");
+  std::ofstream(site) << "the old file";
+  const CliRun search = testing::Cli({"search", "--expect", "2", "-o", site});
+  EXPECT_EQ(search.status, kExitDone) << search.err;
+  EXPECT_THAT(search.out, IsEmpty());
+  const std::string workbook = Read(site);
+  EXPECT_TRUE(workbook.starts_with("PK\x03\x04")) << "a zip, as every workbook is";
+  EXPECT_THAT(workbook, HasSubstr("xl/sharedStrings.xml"));
+
+  ASSERT_EQ(testing::Cli({"search", "--expect", "2", "--format", "csv", "-o", site}).status,
+            kExitDone);
+  EXPECT_TRUE(Read(site).starts_with("\xEF\xBB\xBFid,mac,name,"));
+}
+
 TEST_F(CliEndToEndTest, ACsvWrittenBySearchIsAPlanThatSendsNothing) {
   StartModsim({"--count", "3", "--module", "name=一号楼大厅"});
   const std::string site = PathOf("site.csv");
