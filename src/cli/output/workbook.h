@@ -19,14 +19,14 @@ enum class CellType { Text, Number };
 struct WorkbookColumn {
   std::string name;  // the header cell
   CellType type = CellType::Text;
-  std::string note;  // what the column means, on the notes sheet
+  std::string note{};  // what the column means, on the notes sheet
 };
 
 struct WorkbookContent {
   std::string sheet_name;        // the rows' sheet, the first
   std::string notes_sheet_name;  // the notes' sheet, after it
-  std::string notes_column_head;
-  std::string notes_meaning_head;
+  std::string notes_column_head{};
+  std::string notes_meaning_head{};
   std::vector<WorkbookColumn> columns{};
   std::vector<std::vector<std::string>> rows{};  // UTF-8; an empty cell stays blank
 };
