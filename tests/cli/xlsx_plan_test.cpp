@@ -137,6 +137,27 @@ TEST(XlsxPlanTest, CellsOfEveryKindAsSpreadsheetProgramsSaveThem) {
               HasSubstr("site.xlsx: '站点 A'!C5: ip '10.0.0.300': "));
 }
 
+TEST(XlsxPlanTest, AReportSavedAsAWorkbookRunsItsFailedLinesAgain) {
+  const std::string rows =
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>id</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>outcome</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>name_planned</t></is></c></row>"
+      "<row r=\"2\"><c t=\"inlineStr\"><is><t>02:4D:53:00:00:01</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>changed</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>a</t></is></c></row>"
+      "<row r=\"3\"><c t=\"inlineStr\"><is><t>02:4D:53:00:00:02</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>timeout</t></is></c><c><v>7</v></c></row>";
+  const Plan plan = ReadWorkbookReportAsPlan(
+      Workbook("report", rows), Language::English,
+      [](std::string_view outcome) { return std::optional<bool>(outcome != "changed"); });
+  EXPECT_THAT(Messages(plan, plan.rejections), IsEmpty());
+  EXPECT_EQ(plan.rows_done, 1);
+  ASSERT_EQ(plan.entries.size(), 1u);
+  EXPECT_EQ(plan.entries[0].line, 3);
+  EXPECT_EQ(plan.entries[0].name_cell, "7");
+  EXPECT_THAT(Messages(plan, plan.notes), ElementsAre(HasSubstr("report!C3: name_planned '7'")));
+}
+
 TEST(XlsxPlanTest, HostileOrForeignFilesAreRefusedAsAWhole) {
   const std::string header = "<row r=\"1\"><c t=\"inlineStr\"><is><t>id</t></is></c></row>";
   const struct {
