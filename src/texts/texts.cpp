@@ -603,6 +603,11 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::WorkbookBadXml, "工作簿的XML已损坏", "the workbook's XML is broken"},
     {Txt::NumberCellAsText, "数字单元格，按其显示的文本读取",
      "a number cell, read as the text it shows"},
+    {Txt::NoteSeverity, "refusal（计划不会执行）或warning（提醒）",
+     "refusal (the plan would not run) or warning"},
+    {Txt::NoteFinding, "问题的关键词", "the problem's keyword"},
+    {Txt::NoteLine, "计划中的行号；与计划无关时为空", "the plan's line; blank when no plan's"},
+    {Txt::NoteFindingText, "问题的说明", "what the problem is"},
     // How a detail line names a setting.
     {Txt::FieldWordName, "模块名", "name"},
     {Txt::FieldWordIp, "模块IP", "ip"},

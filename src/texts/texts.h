@@ -372,6 +372,10 @@ enum class Txt {
   WorkbookTooManyColumns,
   WorkbookBadXml,
   NumberCellAsText,
+  NoteSeverity,
+  NoteFinding,
+  NoteLine,
+  NoteFindingText,
   // How a detail line names a setting: the window's word for it in Chinese,
   // the plan file's column name in English.
   FieldWordName,

@@ -53,7 +53,7 @@ class Unzipped {
   unzFile zip_ = nullptr;
 };
 
-ListedModule ModuleNamed(std::string name, std::string id_end) {
+ListedModule ModuleNamed(std::string name, const std::string& id_end) {
   ListedModule module;
   module.values = {.id = "02:4D:53:00:00:" + id_end,
                    .mac = "06:4D:53:00:00:" + id_end,

@@ -67,6 +67,7 @@ std::string Workbook(const std::string& sheet_name, const std::string& sheet_dat
 
 std::vector<std::string> Messages(const Plan& plan, const std::vector<PlanMessage>& messages) {
   std::vector<std::string> texts;
+  texts.reserve(messages.size());
   for (const PlanMessage& message : messages) {
     texts.push_back(MessageText("site.xlsx", message, plan.sheet));
   }
@@ -189,7 +190,7 @@ TEST(XlsxPlanTest, HostileOrForeignFilesAreRefusedAsAWhole) {
       {"a cell far to the right",
        Workbook("Sheet1", header + "<row r=\"2\"><c r=\"XFD2\"><v>1</v></c></row>"),
        "a cell past column BL"},
-      {"a zip bomb", Zipped({{"xl/workbook.xml", std::string(8 * 1024 * 1024, ' ')}}),
+      {"a zip bomb", Zipped({{"xl/workbook.xml", std::string(std::size_t{8} * 1024 * 1024, ' ')}}),
        "more than 200 times its packed size"},
       {"broken XML", Workbook("Sheet1", "<row r=\"1\"><c>"), "the workbook's XML is broken"},
   };

@@ -2,7 +2,6 @@
 #include "cli/commands/command_support.h"
 #include "cli/output/listed_modules.h"
 #include "cli/output/output_file.h"
-#include "cli/output/workbook.h"
 #include "cli/plan/file_io.h"
 
 namespace vorlanth::cli {
@@ -13,11 +12,8 @@ int RunSearch(Console& console, const SearchOptions& options) {
   // "-o -" is standard output, as no -o is.
   const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
   // A file named .xlsx is a workbook unless --format asks for another.
-  const bool workbook = !options.format && NamesWorkbook(output_file);
-  if (workbook && !WorkbooksSupported()) {
-    SayError(console, Text(language, Txt::WorkbookUnsupported, output_file));
-    return kExitRejected;
-  }
+  const auto workbook = WritesWorkbook(console, output_file, options.format.has_value());
+  if (!workbook) return kExitRejected;
   if (!output_file.empty() && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   const bool to_file = file.IsOpen();
   const OutputFormat format = options.format.value_or(
@@ -40,13 +36,9 @@ int RunSearch(Console& console, const SearchOptions& options) {
   const std::size_t found = modules.size();
   const bool failed = found == 0 || found < expected;
   std::string text;
-  if (workbook) {
-    std::string error;
-    auto bytes = WorkbookBytes(ModulesWorkbook(modules, language), error);
-    if (!bytes) {
-      SayError(console, Text(language, Txt::CannotWrite, output_file, error));
-      return kExitSomeFailed;
-    }
+  if (*workbook) {
+    auto bytes = WorkbookFor(console, output_file, ModulesWorkbook(modules, language));
+    if (!bytes) return kExitSomeFailed;
     text = std::move(*bytes);
   } else {
     switch (format) {

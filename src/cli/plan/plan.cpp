@@ -173,7 +173,7 @@ class PlanReader {
         return Text(language_, Txt::WorkbookNoSheet);
       case WorkbookProblem::MemberTooLarge:
         return Text(language_, Txt::WorkbookMemberTooLarge,
-                    std::to_string(kMaxWorkbookMemberBytes / (1024 * 1024)));
+                    std::to_string(kMaxWorkbookMemberBytes / (std::size_t{1024} * 1024)));
       case WorkbookProblem::RatioTooHigh:
         return Text(language_, Txt::WorkbookRatioTooHigh, std::to_string(kMaxWorkbookRatio));
       case WorkbookProblem::Doctype:
