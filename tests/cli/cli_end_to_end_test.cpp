@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/output/workbook.h"
 #include "cli_run.h"
 #include "net/udp_server.h"
 #include "support/child_process.h"
@@ -109,6 +110,51 @@ TEST_F(CliEndToEndTest, SearchPrintsChineseNamesInEachFormat) {
   EXPECT_EQ(modules[1]["name"], "一号楼大厅主钟");
   EXPECT_EQ(modules[0]["name"], "Lab \"B2\"");
   EXPECT_EQ(modules[0]["interval"], 6000);
+}
+
+TEST_F(CliEndToEndTest, SearchWritesAWorkbookToAFileNamedXlsxUnlessAFormatIsGiven) {
+  StartModsim({"--module", "name=0101", "--module", "name==1+1"});
+  const std::string site = PathOf("site.xlsx");
+  std::ofstream(site) << "the old file";
+  const CliRun search = testing::Cli({"search", "--expect", "2", "-o", site});
+  EXPECT_EQ(search.status, kExitDone) << search.err;
+  EXPECT_THAT(search.out, IsEmpty());
+  const std::string workbook = Read(site);
+  EXPECT_TRUE(workbook.starts_with("PK\x03\x04")) << "a zip, as every workbook is";
+  EXPECT_THAT(workbook, HasSubstr("xl/sharedStrings.xml"));
+
+  ASSERT_EQ(testing::Cli({"search", "--expect", "2", "--format", "csv", "-o", site}).status,
+            kExitDone);
+  EXPECT_TRUE(Read(site).starts_with("\xEF\xBB\xBFid,mac,name,"));
+}
+
+TEST_F(CliEndToEndTest, AWorkbookWrittenBySearchAppliesUnchangedAndItsEditsApply) {
+  StartModsim({"--module", "name=0101", "--module", "name==1+1", "--module", "name=3/4", "--module",
+               "name=一号楼"});
+  const std::string site = PathOf("site.xlsx");
+  ASSERT_EQ(testing::Cli({"search", "--expect", "4", "-o", site}).status, kExitDone);
+  const CliRun unchanged = testing::Cli({"apply", site});
+  EXPECT_EQ(unchanged.status, kExitDone) << unchanged.err;
+  EXPECT_THAT(unchanged.err, HasSubstr("changed 0, unchanged 4, failed 0"));
+  EXPECT_EQ(RequestsOf(kConfigure, 0u), 0u);
+
+  // A sheet as a technician makes one: a module's name typed as the
+  // number 102.
+  const auto rows = SearchRows(testing::Cli({"search", "--expect", "4", "--format", "csv"}));
+  ASSERT_EQ(rows.size(), 4u);
+  const std::string plan = PathOf("edited.xlsx");
+  std::string error;
+  WorkbookContent content{.sheet_name = "Sheet1", .notes_sheet_name = "notes"};
+  for (const char* column : {"id", "name"}) content.columns.push_back({column, CellType::Number});
+  content.rows = {{rows[0][0], "102"}};
+  const auto bytes = WorkbookBytes(content, error);
+  ASSERT_TRUE(bytes) << error;
+  std::ofstream(plan, std::ios::binary) << *bytes;
+  const CliRun apply = testing::Cli({"apply", plan});
+  EXPECT_EQ(apply.status, kExitDone) << apply.err;
+  EXPECT_THAT(apply.err, HasSubstr("edited.xlsx: Sheet1!B2: name '102': a number cell, read as "
+                                   "the text it shows"));
+  EXPECT_THAT(apply.err, HasSubstr("changed 1, unchanged 0, failed 0"));
 }
 
 TEST_F(CliEndToEndTest, ACsvWrittenBySearchIsAPlanThatSendsNothing) {

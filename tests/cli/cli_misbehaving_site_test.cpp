@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/output/report.h"
+#include "cli/plan/xlsx_sheet.h"
 #include "cli_run.h"
 #include "net/udp_server.h"
 #include "support/child_process.h"
@@ -550,6 +551,21 @@ TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAFileAsSearchWritesItsList) 
                 IdOf(1) + ",\"the name of module " + IdOf(1) +
                 ", =SUM(A1), starts as a spreadsheet formula does\"\r\n")
       << "the text does not say the severity again";
+}
+
+TEST_F(MisbehavingSiteTest, CheckWritesItsFindingsToAWorkbookNamedXlsx) {
+  StartModsim({"--module", "name==SUM(A1)", "--module", "ntp=0.0.0.0"});
+  const std::string file = PathOf("findings.xlsx");
+  EXPECT_EQ(Cli({"check", "-o", file}).status, kExitSomeFailed);
+  const SheetRows sheet = ReadFirstSheet(Read(file));
+  ASSERT_EQ(sheet.problem, WorkbookProblem::None);
+  EXPECT_EQ(sheet.sheet_name, "findings");
+  ASSERT_EQ(sheet.records.size(), 3u);
+  EXPECT_THAT(sheet.records[0].fields, ElementsAre("severity", "problem", "line", "id", "text"));
+  EXPECT_THAT(sheet.records[2].fields,
+              ElementsAre("warning", "name like a formula", "", IdOf(1),
+                          "the name of module " + IdOf(1) +
+                              ", =SUM(A1), starts as a spreadsheet formula does"));
 }
 
 TEST_F(MisbehavingSiteTest, WhatCheckCallsUnusableOnAModuleApplyAndConfigureSayOfAPlan) {

@@ -184,6 +184,24 @@ std::string ProblemsCsv(const std::vector<Problem>& problems, Language language,
   return csv;
 }
 
+WorkbookContent ProblemsWorkbook(const std::vector<Problem>& problems, Language language) {
+  WorkbookContent workbook{.sheet_name = "findings",
+                           .notes_sheet_name = "notes",
+                           .notes_column_head = Text(language, Txt::NotesColumn),
+                           .notes_meaning_head = Text(language, Txt::NotesMeaning)};
+  workbook.columns = {{"severity", CellType::Text, Text(language, Txt::NoteSeverity)},
+                      {"problem", CellType::Text, Text(language, Txt::NoteFinding)},
+                      {"line", CellType::Number, Text(language, Txt::NoteLine)},
+                      {"id", CellType::Text, Text(language, Txt::NoteId)},
+                      {"text", CellType::Text, Text(language, Txt::NoteFindingText)}};
+  for (const Problem& problem : problems) {
+    workbook.rows.push_back({problem.refuses ? "refusal" : "warning", problem.keyword,
+                             LineText(problem.line), problem.id,
+                             WithoutWarningWord(problem.text, language)});
+  }
+  return workbook;
+}
+
 std::string ProblemsJson(const std::vector<Problem>& problems, Language language) {
   auto list = nlohmann::ordered_json::array();
   for (const Problem& problem : problems) {
@@ -210,6 +228,8 @@ int RunCheck(Console& console, const CheckOptions& options) {
   ReplacingFile file;
   const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
   const bool to_file = !output_file.empty();
+  const auto workbook = WritesWorkbook(console, output_file, options.format.has_value());
+  if (!workbook) return kExitRejected;
   if (to_file && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   auto session = OpenSession(console);
   const FoundSite site = SearchWithProgress(*session, console, nullptr);
@@ -229,16 +249,23 @@ int RunCheck(Console& console, const CheckOptions& options) {
   const OutputFormat format = options.format.value_or(
       to_file || !console.out_is_terminal ? OutputFormat::Csv : OutputFormat::Table);
   std::string text;
-  switch (format) {
-    case OutputFormat::Table:
-      if (!problems.empty()) text = ProblemsTable(problems, language);
-      break;
-    case OutputFormat::Csv:
-      text = ProblemsCsv(problems, language, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
-      break;
-    case OutputFormat::Json:
-      text = ProblemsJson(problems, language);
-      break;
+  if (*workbook) {
+    auto bytes = WorkbookFor(console, output_file, ProblemsWorkbook(problems, language));
+    if (!bytes) return kExitSomeFailed;
+    text = std::move(*bytes);
+  } else {
+    switch (format) {
+      case OutputFormat::Table:
+        if (!problems.empty()) text = ProblemsTable(problems, language);
+        break;
+      case OutputFormat::Csv:
+        text =
+            ProblemsCsv(problems, language, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
+        break;
+      case OutputFormat::Json:
+        text = ProblemsJson(problems, language);
+        break;
+    }
   }
   if (to_file && !site.Modules().empty()) {
     // As a search's list: written only when something answered.

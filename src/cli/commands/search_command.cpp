@@ -11,6 +11,9 @@ int RunSearch(Console& console, const SearchOptions& options) {
   ReplacingFile file;
   // "-o -" is standard output, as no -o is.
   const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
+  // A file named .xlsx is a workbook unless --format asks for another.
+  const auto workbook = WritesWorkbook(console, output_file, options.format.has_value());
+  if (!workbook) return kExitRejected;
   if (!output_file.empty() && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   const bool to_file = file.IsOpen();
   const OutputFormat format = options.format.value_or(
@@ -33,16 +36,22 @@ int RunSearch(Console& console, const SearchOptions& options) {
   const std::size_t found = modules.size();
   const bool failed = found == 0 || found < expected;
   std::string text;
-  switch (format) {
-    case OutputFormat::Table:
-      text = ModulesTable(modules, language);
-      break;
-    case OutputFormat::Csv:
-      text = ModulesCsv(modules, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
-      break;
-    case OutputFormat::Json:
-      text = ModulesJson(modules);
-      break;
+  if (*workbook) {
+    auto bytes = WorkbookFor(console, output_file, ModulesWorkbook(modules, language));
+    if (!bytes) return kExitSomeFailed;
+    text = std::move(*bytes);
+  } else {
+    switch (format) {
+      case OutputFormat::Table:
+        text = ModulesTable(modules, language);
+        break;
+      case OutputFormat::Csv:
+        text = ModulesCsv(modules, to_file ? CsvTarget::File : CsvTarget::StandardOutput);
+        break;
+      case OutputFormat::Json:
+        text = ModulesJson(modules);
+        break;
+    }
   }
   if (!to_file) {
     console.out << text << std::flush;

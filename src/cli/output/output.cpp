@@ -144,6 +144,30 @@ std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget targe
   return csv;
 }
 
+WorkbookContent ModulesWorkbook(const std::vector<ListedModule>& modules, Language language) {
+  static constexpr std::array<Txt, kPlanColumns.size() + 1> kNotes = {
+      Txt::NoteId,      Txt::NoteMac, Txt::NoteName,     Txt::NoteIp,     Txt::NoteMask,
+      Txt::NoteGateway, Txt::NoteNtp, Txt::NoteInterval, Txt::NoteProblem};
+  WorkbookContent workbook{.sheet_name = "modules",
+                           .notes_sheet_name = "notes",
+                           .notes_column_head = Text(language, Txt::NotesColumn),
+                           .notes_meaning_head = Text(language, Txt::NotesMeaning)};
+  std::vector<std::string> header(kPlanColumns.begin(), kPlanColumns.end());
+  header.emplace_back(kProblemColumn);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const bool interval =
+        i == kFirstSettingIndex + static_cast<std::size_t>(SettingField::Interval);
+    workbook.columns.push_back(
+        {header[i], interval ? CellType::Number : CellType::Text, Text(language, kNotes[i])});
+  }
+  for (const ListedModule& module : modules) {
+    auto fields = CsvFields(module.values);
+    fields.push_back(ProblemKeywords(module));
+    workbook.rows.push_back(std::move(fields));
+  }
+  return workbook;
+}
+
 std::string ModulesJson(const std::vector<ListedModule>& modules) {
   auto list = nlohmann::ordered_json::array();
   for (const ListedModule& listed : modules) {

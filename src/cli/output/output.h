@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/output/cli_texts.h"
+#include "cli/output/workbook.h"
 #include "cli/plan/csv.h"
 #include "engine/audit.h"
 #include "engine/settings.h"
@@ -44,6 +45,10 @@ std::string ModulesTable(const std::vector<ListedModule>& modules, Language lang
 // the formula guard (see WithFormulaGuard), which a plan's reading takes
 // off again.
 std::string ModulesCsv(const std::vector<ListedModule>& modules, CsvTarget target);
+// The same rows as a workbook's (ModulesCsv with a file as its target), the
+// name as it is, with no formula guard: every cell but the interval is text.
+// The notes sheet says what each column means, in `language`.
+WorkbookContent ModulesWorkbook(const std::vector<ListedModule>& modules, Language language);
 // An array of objects with the keys of the CSV header but problem; interval
 // a number (null when unknown), and "complete", "answer_length",
 // "shared_id" and "sender".

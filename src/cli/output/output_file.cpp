@@ -25,4 +25,19 @@ bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& 
   return false;
 }
 
+std::optional<bool> WritesWorkbook(Console& console, const std::string& path, bool format_given) {
+  if (format_given || !NamesWorkbook(path)) return false;
+  if (WorkbooksSupported()) return true;
+  SayError(console, Text(console.language, Txt::WorkbookUnsupported, path));
+  return std::nullopt;
+}
+
+std::optional<std::string> WorkbookFor(Console& console, const std::string& path,
+                                       const WorkbookContent& content) {
+  std::string error;
+  auto bytes = WorkbookBytes(content, error);
+  if (!bytes) SayError(console, Text(console.language, Txt::CannotWrite, path, error));
+  return bytes;
+}
+
 }  // namespace vorlanth::cli

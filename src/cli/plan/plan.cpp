@@ -5,6 +5,7 @@
 
 #include "cli/output/report.h"
 #include "cli/plan/csv.h"
+#include "cli/plan/xlsx_sheet.h"
 #include "engine/module_id.h"
 #include "protocol/gbk.h"
 #include "protocol/text_forms.h"
@@ -109,31 +110,98 @@ class PlanReader {
     // Row by row, so that a long plan is never held as cells all at once;
     // room for a line per row at most, so that its entries are never moved.
     plan_.entries.reserve(static_cast<std::size_t>(LineOf(*text, text->size())));
-    enum class Part { BeforeHeader, Rows, Unreadable } part = Part::BeforeHeader;
-    const auto error =
-        ReadCsvRecords(*text, CsvSeparatorOf(*text), [this, &part](const CsvRecord& record) {
-          switch (part) {
-            case Part::BeforeHeader:
-              // Rows of cleared cells above the header are no header.
-              if (std::all_of(record.fields.begin(), record.fields.end(), IsBlank)) return;
-              part = ReadHeader(record) ? Part::Rows : Part::Unreadable;
-              return;
-            case Part::Rows:
-              ReadRow(record);
-              return;
-            case Part::Unreadable:
-              return;
-          }
-        });
-    if (part == Part::BeforeHeader && !error) {
-      Reject(kHeaderLine, 0, Text(language_, Txt::BadHeader, ColumnList(",")));
-    }
+    const auto error = ReadCsvRecords(*text, CsvSeparatorOf(*text),
+                                      [this](const CsvRecord& record) { Take(record); });
     if (error) {
       const Txt message = error->problem == CsvError::Problem::UnclosedQuote ? Txt::UnclosedQuote
                                                                              : Txt::TextAfterQuote;
       Reject(error->line, 0, Text(language_, message));
+    } else {
+      RejectWithoutHeader();
     }
     return std::move(plan_);
+  }
+
+  // A sheet's rows as a file's records, its number cells in text columns
+  // noted.
+  Plan ReadSheet(const SheetRows& rows) {
+    plan_.sheet = rows.sheet_name;
+    if (rows.problem != WorkbookProblem::None) {
+      Reject(0, 0, WorkbookProblemText(rows.problem));
+      return std::move(plan_);
+    }
+    plan_.entries.reserve(rows.records.size());
+    for (const CsvRecord& record : rows.records) Take(record);
+    RejectWithoutHeader();
+    NoteNumbersInTextColumns(rows.numbers);
+    return std::move(plan_);
+  }
+
+ private:
+  void Take(const CsvRecord& record) {
+    switch (part_) {
+      case Part::BeforeHeader:
+        // Rows of cleared cells above the header are no header.
+        if (std::all_of(record.fields.begin(), record.fields.end(), IsBlank)) return;
+        header_line_ = record.line;
+        part_ = ReadHeader(record) ? Part::Rows : Part::Unreadable;
+        return;
+      case Part::Rows:
+        ReadRow(record);
+        return;
+      case Part::Unreadable:
+        return;
+    }
+  }
+
+  void RejectWithoutHeader() {
+    if (part_ == Part::BeforeHeader) {
+      Reject(kHeaderLine, 0, Text(language_, Txt::BadHeader, ColumnList(",")));
+    }
+  }
+
+  std::string WorkbookProblemText(WorkbookProblem problem) const {
+    switch (problem) {
+      case WorkbookProblem::None:
+      case WorkbookProblem::BadXml:
+        return Text(language_, Txt::WorkbookBadXml);
+      case WorkbookProblem::OleFile:
+        return Text(language_, Txt::WorkbookOleFile);
+      case WorkbookProblem::NotZip:
+        return Text(language_, Txt::WorkbookNotZip);
+      case WorkbookProblem::NoSheet:
+        return Text(language_, Txt::WorkbookNoSheet);
+      case WorkbookProblem::MemberTooLarge:
+        return Text(language_, Txt::WorkbookMemberTooLarge,
+                    std::to_string(kMaxWorkbookMemberBytes / (std::size_t{1024} * 1024)));
+      case WorkbookProblem::RatioTooHigh:
+        return Text(language_, Txt::WorkbookRatioTooHigh, std::to_string(kMaxWorkbookRatio));
+      case WorkbookProblem::Doctype:
+        return Text(language_, Txt::WorkbookDoctype);
+      case WorkbookProblem::TooManyRows:
+        return Text(language_, Txt::WorkbookTooManyRows, std::to_string(kMaxSheetRow));
+      case WorkbookProblem::TooManyColumns:
+        return Text(language_, Txt::WorkbookTooManyColumns, ColumnLetters(kMaxSheetColumn));
+      case WorkbookProblem::Unsupported:
+        return Text(language_, Txt::WorkbookUnsupported, ".xlsx");
+    }
+    return Text(language_, Txt::WorkbookBadXml);
+  }
+
+  // A number typed into a column of texts (an ID, an address, a name) is
+  // taken as the text the sheet shows for it, which the technician is told.
+  void NoteNumbersInTextColumns(const std::vector<NumberCell>& numbers) {
+    const auto is_text_column = [this](int column) {
+      if (column == header_.id_column || column == header_.mac_column) return true;
+      return std::any_of(kSettingFields.begin(), kSettingFields.end(), [&](SettingField field) {
+        return field != SettingField::Interval && header_.ColumnOf(field) == column;
+      });
+    };
+    for (const NumberCell& cell : numbers) {
+      if (cell.row <= header_line_ || !is_text_column(cell.column)) continue;
+      plan_.notes.push_back({cell.row, cell.column, header_.NameOf(cell.column),
+                             Text(language_, Txt::NumberCellAsText), cell.shown});
+    }
   }
 
  private:
@@ -380,6 +448,8 @@ class PlanReader {
     if (!check.rejection) entry.planned.name = check.planned.name;
   }
 
+  enum class Part { BeforeHeader, Rows, Unreadable } part_ = Part::BeforeHeader;
+  int header_line_ = 0;
   Language language_;
   const RunAgainTest* run_again_;  // null for a plan, set for a report
   std::string converted_;          // a file's text that was not UTF-8
@@ -421,6 +491,15 @@ Plan ReadPlan(std::string_view file_bytes, Language language) {
 Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
                       const RunAgainTest& run_again) {
   return PlanReader(language, &run_again).Read(file_bytes);
+}
+
+Plan ReadWorkbookPlan(std::string_view file_bytes, Language language) {
+  return PlanReader(language, nullptr).ReadSheet(ReadFirstSheet(file_bytes));
+}
+
+Plan ReadWorkbookReportAsPlan(std::string_view file_bytes, Language language,
+                              const RunAgainTest& run_again) {
+  return PlanReader(language, &run_again).ReadSheet(ReadFirstSheet(file_bytes));
 }
 
 std::vector<const PlanLine*> LinesOf(const Plan& plan) {
@@ -501,17 +580,43 @@ SettledNames SettleSharedIps(Plan& plan, const HoldsAlready& holds_already) {
   return settled;
 }
 
-std::string MessageText(std::string_view file, const PlanMessage& message) {
+namespace {
+
+// A sheet's name as a cell reference has it: in single quotes (one inside
+// doubled) unless it is letters, digits and underscores only.
+std::string SheetInReference(std::string_view sheet) {
+  const bool plain = std::all_of(sheet.begin(), sheet.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z');
+  });
+  if (plain && !sheet.empty()) return std::string(sheet);
+  std::string quoted = "'";
+  for (const char c : sheet) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string MessageText(std::string_view file, const PlanMessage& message, std::string_view sheet) {
   const bool at_line = message.line > 0;
   const bool at_column = at_line && message.column > 0;
-  const std::string line = at_line ? Concatenated({":", std::to_string(message.line)}) : "";
-  const std::string column = at_column ? Concatenated({":", std::to_string(message.column)}) : "";
+  std::string place;
+  if (sheet.empty() || !at_line) {
+    place = Concatenated({at_line ? ":" + std::to_string(message.line) : "",
+                          at_column ? ":" + std::to_string(message.column) : "", ":"});
+  } else {
+    // Sheet1!C2 for a cell, Sheet1!2:2 for a whole row.
+    const std::string row = std::to_string(message.line);
+    place = Concatenated({": ", SheetInReference(sheet), "!",
+                          at_column ? ColumnLetters(message.column) + row : row + ":" + row, ":"});
+  }
   std::string name = at_column ? message.column_name : "";
   if (at_column && !message.value.empty()) {
     name += Concatenated({name.empty() ? "" : " ", QuotedValue(message.value)});
   }
   if (!name.empty()) name = Concatenated({" ", name, ":"});
-  return Concatenated({file, line, column, ":", name, " ", message.text});
+  return Concatenated({file, place, name, " ", message.text});
 }
 
 std::string QuotedValue(std::string_view value) {

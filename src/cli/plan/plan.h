@@ -104,6 +104,7 @@ struct Plan {
   // What the name cells' messages are made with when they are settled.
   Language language = Language::English;
   std::string name_column_name;  // as the header names it
+  std::string sheet;             // the worksheet it was read from; empty for a CSV
 };
 
 // The plan's entries as the engine takes them, in plan order.
@@ -149,6 +150,15 @@ using RunAgainTest = std::function<std::optional<bool>(std::string_view outcome)
 Plan ReadReportAsPlan(std::string_view file_bytes, Language language,
                       const RunAgainTest& run_again);
 
+// The same for the first worksheet of a workbook (.xlsx): its rows read as
+// a CSV's records, each row's line its number in the sheet. A number cell
+// in a column of texts is read as the text the sheet shows, with a note. A
+// workbook that cannot be read within ReadFirstSheet's bounds is rejected
+// as a whole.
+Plan ReadWorkbookPlan(std::string_view file_bytes, Language language);
+Plan ReadWorkbookReportAsPlan(std::string_view file_bytes, Language language,
+                              const RunAgainTest& run_again);
+
 // The names a search shows for the module of a plan entry: one for a module
 // found, every one for an ID that several share, none for one not found.
 using ShownNames = std::function<std::vector<std::string>(const PlanEntry& entry)>;
@@ -185,7 +195,11 @@ SettledNames SettleSharedIps(Plan& plan, const HoldsAlready& holds_already);
 // column the header does not name, "FILE:LINE: TEXT" for a whole line, or
 // "FILE: TEXT" for the whole file; a message about a cell's value shows it
 // after the column's name, as QuotedValue has it.
-std::string MessageText(std::string_view file, const PlanMessage& message);
+// Read from a workbook's sheet (`sheet` not empty), a cell is named as
+// "FILE: Sheet1!C2: COLUMN-NAME: TEXT", a whole row as "FILE: Sheet1!2:2:
+// TEXT".
+std::string MessageText(std::string_view file, const PlanMessage& message,
+                        std::string_view sheet = {});
 
 // A value a message refuses or warns of, in single quotes, so that blanks
 // around it show: a control character as its escape (\t, \n, \r, \0 or
