@@ -266,6 +266,26 @@ constexpr auto kRows = std::to_array<TextRow>({
      "--move-despite-missing was given: addresses would be moved though module {1} may hold any "
      "address"},
     {Txt::SummaryLeftOut, "，{1}个不在--subnet/--name之内", ", left out by --subnet/--name {1}"},
+    {Txt::WatchEveryTooShort, "--every {1}太短：每次搜索要每个模块应答十二次，至少60秒",
+     "--every {1} is too short: every search costs each module twelve answers; at least 60 "
+     "seconds"},
+    {Txt::WatchNagiosNeedsOnce, "--format nagios只用于--once", "--format nagios goes with --once"},
+    {Txt::WatchRoundFailed, "本轮无法搜索（{1}），不能说明模块的情况",
+     "this round could not search ({1}); it tells nothing of the modules"},
+    {Txt::WatchAppeared, "模块{1}出现", "module {1} appeared"},
+    {Txt::WatchGone, "模块{1}已消失（连续{2}轮未应答）",
+     "module {1} is gone (no answer in {2} rounds)"},
+    {Txt::WatchBack, "模块{1}重新应答", "module {1} is back"},
+    {Txt::WatchChanged, "模块{1}的{2}已改变：{3}", "module {1} changed {2}: {3}"},
+    {Txt::WatchDiffersFromPlan, "模块{1}的{2}与计划不符：{3}",
+     "module {1} differs from the plan in {2}: {3}"},
+    {Txt::WatchUnplanned, "模块{1}不在计划中", "module {1} is not in the plan"},
+    {Txt::WatchPlannedMissing, "计划中的模块{1}未应答", "planned module {1} did not answer"},
+    {Txt::WatchShared, "模块{1}与{3}使用同一个{2}", "module {1} shares its {2} with {3}"},
+    {Txt::WatchIntervalUnder15s, "模块{1}的校时间隔{2}短于1500（15秒）",
+     "module {1} has a polling interval of {2}, under 1500 (15 s)"},
+    {Txt::BadRange, "{1}不是范围（例如10、10:、~:10、10:20、@10:20）",
+     "{1} is no range (such as 10, 10:, ~:10, 10:20, @10:20)"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -408,6 +428,8 @@ constexpr auto kRows = std::to_array<TextRow>({
      "警告：模块{1}的名称{2}会被电子表格当作日期、时间或数字读入，保存后即被改写",
      "warning: the name of module {1}, {2}, is read by a spreadsheet as a date, a time or a "
      "number, and saved back rewritten"},
+    {Txt::FindingIntervalUnder15s, "警告：模块{2}的校时间隔{1}短于1500（15秒）",
+     "warning: module {2} has a polling interval of {1}, under 1500 (15 s)"},
     {Txt::WarningWord, "警告：", "warning: "},
     // The help.
     {Txt::HelpCheckOutput, "将问题写入文件FILE（CSV，或--format json），而不是标准输出",
@@ -509,6 +531,22 @@ constexpr auto kRows = std::to_array<TextRow>({
      "即使计划中的某个模块未找到或其应答不含IP地址（它可能占用任何地址），仍修改模块的地址",
      "move addresses even while a planned module was not found or its answer stopped before its "
      "IP (it may hold any address)"},
+    {Txt::HelpWatch, "按轮搜索现场并报告变化", "search the site in rounds and tell what changed"},
+    {Txt::HelpWatchPlan, "作为期望状态和允许模块名单的计划或报告；没有时以第一轮为基准",
+     "a plan or report: the desired state and the modules allowed; without one, the first round "
+     "is the baseline"},
+    {Txt::HelpEvery, "两轮之间的秒数（默认300，至少60）",
+     "seconds between rounds (default 300, at least 60)"},
+    {Txt::HelpOnce, "只搜索一轮", "search one round only"},
+    {Txt::HelpMissingAfter, "连续K轮未应答的模块才算消失（默认2）",
+     "rounds in a row without an answer before a module is gone (default 2)"},
+    {Txt::HelpWatchFormat,
+     "事件的形式：lines（默认）、json（每行一个JSON），或与--once一起的nagios",
+     "how events are written: lines (default), json (JSON lines), or nagios with --once"},
+    {Txt::HelpWarningRange, "未应答的计划模块数超出此范围时为WARNING",
+     "WARNING when the count of missing planned modules is outside this range"},
+    {Txt::HelpCriticalRange, "未应答的计划模块数超出此范围时为CRITICAL",
+     "CRITICAL when the count of missing planned modules is outside this range"},
     // The window program's help and what it refuses on its command line.
     {Txt::WindowHelp,
      "用法：{1} [选项]\n"
