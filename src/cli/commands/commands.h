@@ -8,6 +8,7 @@
 #include "cli/output/cli_texts.h"
 #include "cli/output/console.h"
 #include "cli/output/exit_status.h"
+#include "cli/output/plugin_range.h"
 #include "cli/plan/plan.h"
 #include "engine/scope.h"
 #include "protocol/module_frame.h"
@@ -64,5 +65,27 @@ struct CheckOptions {
   ModuleScope scope;
 };
 int RunCheck(Console& console, const CheckOptions& options);
+
+// The fewest seconds between two watch rounds: a search costs every module
+// twelve answers.
+inline constexpr int kShortestWatchGap = 60;
+
+enum class WatchFormat { Lines, Json, Nagios };
+
+struct WatchOptions {
+  std::string plan_file;  // empty: the first round is the baseline
+  int every = 300;        // seconds between rounds
+  bool once = false;
+  int missing_after = 2;
+  WatchFormat format = WatchFormat::Lines;
+  // --format nagios: ranges on the count of planned modules missing, and
+  // their texts as given, for the performance data.
+  std::optional<PluginRange> warning;
+  std::optional<PluginRange> critical;
+  std::string warning_text;
+  std::string critical_text;
+  ModuleScope scope;
+};
+int RunWatch(Console& console, const WatchOptions& options);
 
 }  // namespace vorlanth::cli
