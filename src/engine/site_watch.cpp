@@ -110,9 +110,10 @@ void SiteWatch::AddPlanProblems(const FoundSite& site, std::vector<WatchEvent>& 
     if (resolution.module == nullptr) {
       if (resolution.state == Resolution::State::NotFound) {
         ++missing;
-        problems.push_back({WatchEventKind::PlannedMissing,
-                            line.entry->id ? ModuleIdText(*line.entry->id) : std::string(),
-                            line.entry->mac ? ModuleIdText(*line.entry->mac) : std::string()});
+        const std::string id = line.entry->id ? ModuleIdText(*line.entry->id) : std::string();
+        const std::string mac = line.entry->mac ? ModuleIdText(*line.entry->mac) : std::string();
+        // One an earlier round saw is gone by the rounds it misses, as any.
+        if (!WasSeen(id, mac)) problems.push_back({WatchEventKind::PlannedMissing, id, mac});
       }
       continue;
     }
@@ -130,6 +131,12 @@ void SiteWatch::AddPlanProblems(const FoundSite& site, std::vector<WatchEvent>& 
     const ModuleValueTexts values = ValuesOf(module.answer, module.length);
     problems.push_back({WatchEventKind::Unplanned, values.id, values.mac});
   }
+}
+
+bool SiteWatch::WasSeen(const std::string& id, const std::string& mac) const {
+  return std::any_of(known_.begin(), known_.end(), [&](const auto& known) {
+    return id.empty() ? known.first.second == mac : known.first.first == id;
+  });
 }
 
 void SiteWatch::AddSharedIdentities(const FoundSite& site,

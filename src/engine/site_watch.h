@@ -25,7 +25,7 @@ enum class WatchEventKind {
   Changed,          // a setting is not what the round before saw
   DiffersFromPlan,  // a setting is not what the plan holds
   Unplanned,        // a module the plan does not name
-  PlannedMissing,   // a module the plan names did not answer
+  PlannedMissing,   // a module the plan names has not answered any round
   Shared,           // another module answers with the same ID, IP, module MAC or name
 };
 
@@ -85,6 +85,9 @@ class SiteWatch {
   void TakeModule(const FoundModule& module, std::vector<WatchEvent>& events);
   void CountMissing(const std::set<Key>& seen, std::vector<WatchEvent>& events);
   void AddPlanProblems(const FoundSite& site, std::vector<WatchEvent>& problems);
+  // Whether a round found a module by this ID (or, without one, this
+  // module MAC).
+  bool WasSeen(const std::string& id, const std::string& mac) const;
   void AddSharedIdentities(const FoundSite& site, std::vector<WatchEvent>& problems) const;
 };
 

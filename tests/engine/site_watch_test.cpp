@@ -161,6 +161,10 @@ TEST(SiteWatchTest, APlanIsTheDesiredStateAndTheModulesAllowed) {
        {{WithNtp(1, {10, 0, 0, 7})}, {WithNtp(1, {10, 0, 0, 7}), two}},
        {{"missing " + Id(2)}, {}},
        0},
+      {"a planned module once seen is gone only after K rounds missing",
+       {{WithNtp(1, {10, 0, 0, 7}), two}, {WithNtp(1, {10, 0, 0, 7})}, {WithNtp(1, {10, 0, 0, 7})}},
+       {{}, {}, {"gone " + Id(2)}},
+       1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
