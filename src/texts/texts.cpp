@@ -266,9 +266,8 @@ constexpr auto kRows = std::to_array<TextRow>({
      "--move-despite-missing was given: addresses would be moved though module {1} may hold any "
      "address"},
     {Txt::SummaryLeftOut, "，{1}个不在--subnet/--name之内", ", left out by --subnet/--name {1}"},
-    {Txt::WatchEveryTooShort, "--every {1}太短：每次搜索要每个模块应答十二次，至少60秒",
-     "--every {1} is too short: every search costs each module twelve answers; at least 60 "
-     "seconds"},
+    {Txt::WatchEveryTooShort, "{1}秒太短：每次搜索要每个模块应答十二次，至少60秒",
+     "{1} seconds is too short: every search costs each module twelve answers; at least 60"},
     {Txt::WatchNagiosNeedsOnce, "--format nagios只用于--once", "--format nagios goes with --once"},
     {Txt::WatchRoundFailed, "本轮无法搜索（{1}），不能说明模块的情况",
      "this round could not search ({1}); it tells nothing of the modules"},

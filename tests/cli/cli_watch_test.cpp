@@ -141,7 +141,7 @@ TEST_F(CliEndToEndTest, AWatchPluginThatCannotJudgeIsUnknown) {
 TEST_F(CliEndToEndTest, AWatchIntervalUnderAMinuteIsRefusedByItsValue) {
   const testing::CliRun run = testing::Cli({"watch", "--every", "59"});
   EXPECT_EQ(run.status, kExitRejected);
-  EXPECT_THAT(run.err, HasSubstr("--every 59 is too short"));
+  EXPECT_THAT(run.err, HasSubstr("--every: 59 seconds is too short"));
 }
 
 }  // namespace
