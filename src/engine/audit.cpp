@@ -70,6 +70,14 @@ void AuditUsableValues(const Addresses& module, std::optional<std::int32_t> inte
     add(Finding::GatewayIsOwnAddress, module.gateway);
   }
   if (interval && *interval == 0) add(Finding::IntervalZero, 0);
+  // A time server may refuse, or stop answering, a client that asks it
+  // more often than every 15 s.
+  if (interval && *interval > 0 && *interval < kShortestPollInterval) {
+    AuditFinding finding = base;
+    finding.finding = Finding::IntervalUnder15s;
+    finding.address = std::to_string(*interval);
+    out.push_back(finding);
+  }
 }
 
 // The warnings about reaching the gateway and the time server, for a module

@@ -26,6 +26,10 @@ struct PlannedModule {
   bool mask_planned = false;
 };
 
+// The shortest polling interval (10 ms units) a module is let keep without
+// a warning: 15 s.
+inline constexpr std::int32_t kShortestPollInterval = 1500;
+
 // `address` is the address a finding is about (the IP, the mask, the
 // gateway or the NTP server).
 enum class Finding {
@@ -51,7 +55,8 @@ enum class Finding {
   SharedName,       // with `others`
   NameLikeFormula,  // starts with a character spreadsheets take for a formula
   MaskZero,
-  NameReadAsValue,  // a date, a time or a number to spreadsheets, saved back changed
+  NameReadAsValue,   // a date, a time or a number to spreadsheets, saved back changed
+  IntervalUnder15s,  // above 0, below 1500 (10 ms units): polls its server too often
 };
 
 // What each finding is, one row per Finding in its order: the word scripts
@@ -61,7 +66,7 @@ struct FindingTraits {
   const char* keyword;
   bool refuses;
 };
-inline constexpr std::array<FindingTraits, 20> kFindingTraits = {{
+inline constexpr std::array<FindingTraits, 21> kFindingTraits = {{
     {Finding::IpOfAnotherModule, "ip of another module", true},
     {Finding::IpOfThisPc, "ip of this pc", true},
     {Finding::IpNotForAModule, "ip not for a module", true},
@@ -82,6 +87,7 @@ inline constexpr std::array<FindingTraits, 20> kFindingTraits = {{
     {Finding::NameLikeFormula, "name like a formula", false},
     {Finding::MaskZero, "mask zero", false},
     {Finding::NameReadAsValue, "name read as a value", false},
+    {Finding::IntervalUnder15s, "interval under 15 s", false},
 }};
 static_assert(RowsInEnumOrder(kFindingTraits, &FindingTraits::finding),
               "kFindingTraits is indexed by Finding");

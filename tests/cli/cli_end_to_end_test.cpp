@@ -365,9 +365,12 @@ TEST_F(CliEndToEndTest, ApplyDryRunShowsTheChangesAndSendsOnlyTheSearch) {
   const CliRun run = testing::Cli({"apply", plan, "--dry-run"});
   EXPECT_EQ(run.status, kExitDone);
   EXPECT_EQ(run.err,
-            "02:4D:53:00:00:01: unchanged\n"
-            "02:4D:53:00:00:03: would change: interval 6000 -> 700\n"
-            "dry run, nothing sent but the search: would change 1, unchanged 1, failed 0\n");
+            plan +
+                ":3: warning: module 02:4D:53:00:00:03 has a polling interval of 700, under 1500 "
+                "(15 s)\n"
+                "02:4D:53:00:00:01: unchanged\n"
+                "02:4D:53:00:00:03: would change: interval 6000 -> 700\n"
+                "dry run, nothing sent but the search: would change 1, unchanged 1, failed 0\n");
   EXPECT_EQ(RequestsOf(kConfigure, 0u), 0u);
   // A module would change, so the search ran to its end for the checks.
   EXPECT_EQ(RequestsOf(kSearch, 12u), 12u);

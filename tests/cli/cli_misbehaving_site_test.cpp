@@ -805,7 +805,7 @@ TEST_F(MisbehavingSiteTest, TheUsersFilesAreReplacedOnlyByCompleteNewOnes) {
   // A report that stops taking rows stops the run before the first module
   // is sent to.
   std::string big_plan = "id,interval\n";
-  for (int n = 1; n <= 12; ++n) big_plan += IdOf(n) + (n == 12 ? ",700\n" : ",6000\n");
+  for (int n = 1; n <= 12; ++n) big_plan += IdOf(n) + (n == 12 ? ",7000\n" : ",6000\n");
   StartModsim({"--count", "12"});
   Write("plan.csv", big_plan);
   const pid_t limited = vorlanth::testing::Spawn(
@@ -1137,7 +1137,8 @@ TEST_F(MisbehavingSiteTest, ARetryRunsAgainOnlyTheLinesThatFailedWithWhatTheyPla
   const CliRun dry = Cli({"apply", "--retry", report, "--dry-run"});
   EXPECT_EQ(dry.status, kExitDone) << dry.err;
   EXPECT_EQ(dry.err, report + ": running 1 line(s) again, 2 line(s) changed or unchanged before\n" +
-                         IdOf(3) +
+                         report + ":4: warning: module " + IdOf(3) +
+                         " has a polling interval of 700, under 1500 (15 s)\n" + IdOf(3) +
                          ": would change: name 子钟3 -> 三号钟; ip 10.0.0.3 -> 10.0.1.3; "
                          "interval 6000 -> 700\n"
                          "dry run, nothing sent but the search: would change 1, unchanged 0, "

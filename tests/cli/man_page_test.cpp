@@ -139,7 +139,7 @@ TEST(ManPageTest, EachCommandsSynopsisNamesTheOptionsItsHelpLists) {
   Names global;
   for (const Names& option : HelpOptions(HelpOf({"--help"})))
     global.insert(option.begin(), option.end());
-  for (const char* command : {"search", "configure", "reset", "apply", "check"}) {
+  for (const char* command : {"search", "configure", "reset", "apply", "check", "watch"}) {
     SCOPED_TRACE(command);
     const Names in_synopsis = SynopsisOptions(man_page, command);
     Names known = global;
@@ -165,7 +165,7 @@ namespace {
 TEST(ManPageTest, HelpAndTheSynopsisNameEachValueAndArgumentAlike) {
   const std::string man_page = ManPage();
   ASSERT_FALSE(man_page.empty()) << VORLANTH_CLI_MAN_PAGE;
-  for (const char* command : {"search", "configure", "reset", "apply", "check"}) {
+  for (const char* command : {"search", "configure", "reset", "apply", "check", "watch"}) {
     SCOPED_TRACE(command);
     const std::string help = HelpOf({command, "--help"});
     const std::string synopsis = PlainSynopsis(man_page, command);

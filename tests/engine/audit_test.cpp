@@ -187,7 +187,7 @@ TEST(SiteAuditTest, APlanIsCheckedAgainstTheLiveSiteAndThePc) {
   const FoundSite site = ThreeModules();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ModuleSettings settings{{}, c.ip, c.mask, c.gateway, c.ntp, 600};
+    ModuleSettings settings{{}, c.ip, c.mask, c.gateway, c.ntp, 6000};
     const auto findings =
         AuditPlan({{7, &site.Modules()[0], settings, c.ip_planned, c.mask_planned}}, site, pc);
     EXPECT_EQ(Kinds(findings), c.expected);
@@ -246,6 +246,25 @@ TEST(SiteAuditTest, TheLiveSiteShowsSharedIdsAndAddressesShortAnswersAndThePcsAd
   EXPECT_EQ(findings[3].address, "10.0.0.1");
 }
 
+TEST(SiteAuditTest, APlannedIntervalUnder15sIsAWarning) {
+  const FoundSite site = ThreeModules();
+  const struct {
+    std::int32_t interval;
+    std::vector<Finding> expected;
+  } cases[] = {{0, {Finding::IntervalZero}},
+               {1, {Finding::IntervalUnder15s}},
+               {1499, {Finding::IntervalUnder15s}},
+               {1500, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    ModuleSettings settings{
+        {}, {10, 0, 0, 1}, {255, 255, 0, 0}, {10, 0, 0, 254}, {10, 0, 0, 69}, c.interval};
+    const auto findings = AuditPlannedValues({7, &site.Modules()[0], settings, false, false});
+    EXPECT_EQ(Kinds(findings), c.expected);
+    for (const auto& finding : findings) EXPECT_FALSE(Refuses(finding.finding));
+  }
+}
+
 TEST(SiteAuditTest, ALiveModuleHoldingWhatNoPlanCouldSetIsFound) {
   // Each row changes the second of two otherwise sound modules.
   struct Row {
@@ -279,6 +298,10 @@ TEST(SiteAuditTest, ALiveModuleHoldingWhatNoPlanCouldSetIsFound) {
        {Finding::GatewayIsOwnAddress}},
       {"a mask 0.0.0.0", [](ModuleReply& m) { m.mask = {}; }, {Finding::MaskZero}},
       {"an interval of 0", [](ModuleReply& m) { m.interval = 0; }, {Finding::IntervalZero}},
+      {"an interval of 1499",
+       [](ModuleReply& m) { m.interval = 1499; },
+       {Finding::IntervalUnder15s}},
+      {"an interval of 1500", [](ModuleReply& m) { m.interval = 1500; }, {}},
       {"the other module's module MAC",
        [](ModuleReply& m) { m.module_mac[5] = 0x01; },
        {Finding::SharedModuleMac}},

@@ -120,6 +120,20 @@ std::optional<std::string> CommandMissing(const CLI::App& app,
   return Text(language, Txt::UnknownCommand, *given, commands);
 }
 
+// A monitoring system reads 3 (UNKNOWN) as "the check could not run", and
+// 2 as CRITICAL: a watch asked for its status is refused with 3.
+constexpr int kPluginUsageError = 3;
+bool AsksForPluginStatus(const std::vector<std::string>& arguments) {
+  const bool watch = std::find(arguments.begin(), arguments.end(), "watch") != arguments.end();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--format=nagios") return watch;
+    if (arguments[i] == "--format" && i + 1 < arguments.size() && arguments[i + 1] == "nagios") {
+      return watch;
+    }
+  }
+  return false;
+}
+
 int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   const Language language = console.language;
   const auto help = [language](Txt message) { return Text(language, message); };
@@ -200,6 +214,48 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   CLI::App* verify_command =
       journal_command->add_subcommand("verify", help(Txt::HelpJournalVerify));
   verify_command->add_option("FILE", journal_file, help(Txt::HelpJournalFile))->type_name("");
+  WatchOptions watch;
+  std::string watch_format = "lines";
+  CLI::App* watch_command = app.add_subcommand("watch", help(Txt::HelpWatch));
+  watch_command->add_option("--plan", watch.plan_file, help(Txt::HelpWatchPlan))->type_name("PLAN");
+  watch_command->add_option("--every", watch.every, help(Txt::HelpEvery))
+      ->type_name("SECONDS")
+      ->check(
+          [language](const std::string& text) {
+            try {
+              if (std::stoi(text) >= kShortestWatchGap) return std::string();
+            } catch (const std::exception&) {
+            }
+            return Text(language, Txt::WatchEveryTooShort, text);
+          },
+          "");
+  watch_command->add_flag("--once", watch.once, help(Txt::HelpOnce));
+  watch_command->add_option("--missing-after", watch.missing_after, help(Txt::HelpMissingAfter))
+      ->type_name("K")
+      ->check(Unnamed(CLI::Range(1, 1000000)));
+  watch_command->add_option("--format", watch_format, help(Txt::HelpWatchFormat))
+      ->type_name("lines|json|nagios")
+      ->check(Unnamed(CLI::IsMember({"lines", "json", "nagios"})));
+  const auto add_range = [&](const std::string& name, std::optional<PluginRange>& range,
+                             std::string& text, Txt words) {
+    watch_command
+        ->add_option_function<std::string>(
+            name,
+            [&range, &text](const std::string& given) {
+              range = ReadPluginRange(given);
+              text = given;
+            },
+            help(words))
+        ->type_name("RANGE")
+        ->check(
+            [language](const std::string& given) {
+              return ReadPluginRange(given) ? std::string() : Text(language, Txt::BadRange, given);
+            },
+            "");
+  };
+  add_range("-w,--warning", watch.warning, watch.warning_text, Txt::HelpWarningRange);
+  add_range("-c,--critical", watch.critical, watch.critical_text, Txt::HelpCriticalRange);
+  AddScope(*watch_command, watch.scope, language);
 
   try {
     // CLI11 takes the arguments last first.
@@ -211,7 +267,8 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
       return kExitRejected;
     }
     const int status = app.exit(error, console.out, console.err);
-    return status == static_cast<int>(CLI::ExitCodes::Success) ? kExitDone : kExitRejected;
+    if (status == static_cast<int>(CLI::ExitCodes::Success)) return kExitDone;
+    return AsksForPluginStatus(arguments) ? kPluginUsageError : kExitRejected;
   }
 
   if (verbose) {
@@ -232,6 +289,16 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   if (check_command->parsed()) {
     check.format = FormatNamed(check_format);
     return RunCheck(console, check);
+  }
+  if (watch_command->parsed()) {
+    watch.format = watch_format == "json"     ? WatchFormat::Json
+                   : watch_format == "nagios" ? WatchFormat::Nagios
+                                              : WatchFormat::Lines;
+    if (watch.format == WatchFormat::Nagios && !watch.once) {
+      SayError(console, Text(language, Txt::WatchNagiosNeedsOnce));
+      return kPluginUsageError;
+    }
+    return RunWatch(console, watch);
   }
   apply.verify = !apply_unverified;
   if (apply.plan_file.empty() == retry_report.empty()) {

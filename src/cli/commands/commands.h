@@ -8,6 +8,7 @@
 #include "cli/output/cli_texts.h"
 #include "cli/output/console.h"
 #include "cli/output/exit_status.h"
+#include "cli/output/plugin_range.h"
 #include "cli/plan/plan.h"
 #include "engine/scope.h"
 #include "protocol/module_frame.h"
@@ -74,5 +75,26 @@ int RunCheck(Console& console, const CheckOptions& options);
 // journal verify: 0 when the journal (`file`, empty: the default one) is
 // whole, 1 naming its first line that is not as written.
 int RunJournalVerify(Console& console, const std::string& file);
+// The fewest seconds between two watch rounds: a search costs every module
+// twelve answers.
+inline constexpr int kShortestWatchGap = 60;
+
+enum class WatchFormat { Lines, Json, Nagios };
+
+struct WatchOptions {
+  std::string plan_file;  // empty: the first round is the baseline
+  int every = 300;        // seconds between rounds
+  bool once = false;
+  int missing_after = 2;
+  WatchFormat format = WatchFormat::Lines;
+  // --format nagios: ranges on the count of planned modules missing, and
+  // their texts as given, for the performance data.
+  std::optional<PluginRange> warning;
+  std::optional<PluginRange> critical;
+  std::string warning_text;
+  std::string critical_text;
+  ModuleScope scope;
+};
+int RunWatch(Console& console, const WatchOptions& options);
 
 }  // namespace vorlanth::cli

@@ -61,6 +61,8 @@ std::string FindingText(const AuditFinding& finding, Language language) {
       return Text(language, Txt::FindingGatewayIsOwnAddress, finding.address, module);
     case Finding::IntervalZero:
       return Text(language, Txt::FindingIntervalZero, finding.address, module);
+    case Finding::IntervalUnder15s:
+      return Text(language, Txt::FindingIntervalUnder15s, finding.address, module);
     case Finding::SharedModuleMac:
       return Text(language, Txt::FindingSharedModuleMac, ModuleList(finding),
                   ModuleMacText(finding.module->answer));

@@ -1,0 +1,307 @@
+// vorlanth-cli watch: the site searched in rounds, and what changed said as
+// lines, JSON lines, or once as a monitoring plugin's status.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "cli/commands/command_support.h"
+#include "cli/plan/checked_plan.h"
+#include "engine/audit.h"
+#include "engine/module_id.h"
+#include "engine/site_watch.h"
+
+namespace vorlanth::cli {
+namespace {
+
+// The monitoring plugins' exit statuses, which are theirs and not the
+// other commands'.
+enum PluginStatus { kPluginOk = 0, kPluginWarning = 1, kPluginCritical = 2, kPluginUnknown = 3 };
+
+constexpr const char* kPluginStatusWords[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
+
+// Words scripts read in the JSON lines, one per WatchEventKind in its order.
+constexpr const char* kEventKeywords[] = {
+    "appeared",        "gone",   "back", "changed", "differs from plan", "unplanned",
+    "planned missing", "shared",
+};
+
+// "2027-01-04T01:20:00Z".
+std::string UtcTime() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// The module as an event line names it: its ID, and its module MAC beside
+// it when the answer carried one.
+std::string ModuleNamed(const WatchEvent& event) {
+  if (event.mac.empty()) return event.id;
+  return event.id + " (" + event.mac + ")";
+}
+
+std::string EventText(const WatchEvent& event, int missing_after, Language language) {
+  const std::string module = ModuleNamed(event);
+  const std::string values = event.before + " -> " + event.after;
+  switch (event.kind) {
+    case WatchEventKind::Appeared:
+      return Text(language, Txt::WatchAppeared, module);
+    case WatchEventKind::Gone:
+      return Text(language, Txt::WatchGone, module, std::to_string(missing_after));
+    case WatchEventKind::Back:
+      return Text(language, Txt::WatchBack, module);
+    case WatchEventKind::Changed:
+      return Text(language, Txt::WatchChanged, module, event.field, values);
+    case WatchEventKind::DiffersFromPlan:
+      return Text(language, Txt::WatchDiffersFromPlan, module, event.field, values);
+    case WatchEventKind::Unplanned:
+      return Text(language, Txt::WatchUnplanned, module);
+    case WatchEventKind::PlannedMissing:
+      return Text(language, Txt::WatchPlannedMissing, module);
+    case WatchEventKind::Shared:
+      return Text(language, Txt::WatchShared, module, event.field, event.before);
+  }
+  return {};
+}
+
+std::string EventJson(const std::string& time, const WatchEvent& event) {
+  const nlohmann::ordered_json line = {
+      {"time", time},         {"event", kEventKeywords[static_cast<std::size_t>(event.kind)]},
+      {"id", event.id},       {"mac", event.mac},
+      {"field", event.field}, {"before", event.before},
+      {"after", event.after},
+  };
+  return line.dump();
+}
+
+// How bad an event is to a monitoring system.
+PluginStatus SeverityOf(const WatchEvent& event) {
+  switch (event.kind) {
+    case WatchEventKind::Gone:
+    case WatchEventKind::PlannedMissing:
+    case WatchEventKind::Changed:
+      return kPluginCritical;
+    case WatchEventKind::Shared:
+      return event.field == FieldName(SettingField::Ip) ? kPluginCritical : kPluginWarning;
+    case WatchEventKind::DiffersFromPlan:
+    case WatchEventKind::Unplanned:
+      return kPluginWarning;
+    case WatchEventKind::Appeared:
+    case WatchEventKind::Back:
+      return kPluginOk;
+  }
+  return kPluginOk;
+}
+
+// The modules the filters keep, as a site of their own.
+FoundSite InScope(const FoundSite& site, const ModuleScope& scope) {
+  if (scope.IsWhole()) return site;
+  FoundSite kept;
+  for (const FoundModule& module : site.Modules()) {
+    if (scope.Contains(module)) kept.Take(module.answer, module.length, module.origin);
+  }
+  return kept;
+}
+
+// The polling intervals a time server would not want, as problem lines.
+std::vector<std::string> ShortIntervals(const FoundSite& site, Language language) {
+  std::vector<std::string> lines;
+  for (const AuditFinding& finding : AuditSite(site, {})) {
+    if (finding.finding != Finding::IntervalUnder15s) continue;
+    lines.push_back(Text(language, Txt::WatchIntervalUnder15s,
+                         ModuleIdText(finding.module->ModuleId()), finding.address));
+  }
+  return lines;
+}
+
+// A test may shorten the wait between rounds and end after some rounds,
+// so that several rounds take a moment; neither is for users.
+struct TestPacing {
+  std::optional<std::chrono::milliseconds> gap;
+  std::optional<int> rounds;
+};
+TestPacing TestPacingFromEnvironment() {
+  TestPacing pacing;
+  if (const char* gap = std::getenv("VORLANTH_TEST_WATCH_GAP_MS")) {
+    pacing.gap = std::chrono::milliseconds(std::atoi(gap));
+  }
+  if (const char* rounds = std::getenv("VORLANTH_TEST_WATCH_ROUNDS")) {
+    pacing.rounds = std::atoi(rounds);
+  }
+  return pacing;
+}
+
+class WatchRun {
+ public:
+  WatchRun(Console& console, const WatchOptions& options)
+      : console_(console), options_(options), language_(console.language) {}
+
+  int Run();
+
+ private:
+  Console& console_;
+  const WatchOptions& options_;
+  Language language_;
+  std::optional<Plan> plan_;
+  std::optional<SiteWatch> watch_;
+
+  bool Nagios() const { return options_.format == WatchFormat::Nagios; }
+  // A round's search, or nothing when it could not search (said).
+  std::optional<FoundSite> Search(std::string& failure);
+  // Settles the plan against the first round; false when it refuses it.
+  bool StartWatching(const FoundSite& site);
+  void Tell(const std::vector<WatchEvent>& events);
+  void TellFailedRound(const std::string& failure);
+  int NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events);
+  int NagiosUnknown(const std::string& text);
+  bool WaitForNextRound(std::chrono::milliseconds gap);
+};
+
+std::optional<FoundSite> WatchRun::Search(std::string& failure) {
+  // The socket is held only while the round searches, so that the window,
+  // apply and other programs may use the port between rounds.
+  try {
+    auto session = OpenSession(console_);
+    return SearchWithProgress(*session, console_, nullptr);
+  } catch (const SocketError& error) {
+    console_.Status({});
+    failure = error.what();
+    return std::nullopt;
+  }
+}
+
+bool WatchRun::StartWatching(const FoundSite& site) {
+  std::vector<PlanLine> lines;
+  if (plan_) {
+    if (!SettleNamesOrRefuse(console_, options_.plan_file, *plan_, site)) return false;
+    for (const PlanLine* line : LinesOf(*plan_)) lines.push_back(*line);
+  }
+  watch_.emplace(options_.missing_after, std::move(lines));
+  return true;
+}
+
+void WatchRun::Tell(const std::vector<WatchEvent>& events) {
+  const std::string time = UtcTime();
+  for (const WatchEvent& event : events) {
+    if (options_.format == WatchFormat::Json) {
+      console_.out << EventJson(time, event) << '\n';
+    } else {
+      console_.out << time << ' ' << EventText(event, options_.missing_after, language_) << '\n';
+    }
+  }
+  console_.out << std::flush;
+}
+
+void WatchRun::TellFailedRound(const std::string& failure) {
+  const std::string time = UtcTime();
+  if (options_.format == WatchFormat::Json) {
+    const nlohmann::ordered_json line = {
+        {"time", time}, {"event", "search failed"}, {"id", ""}, {"mac", ""}, {"field", ""},
+        {"before", ""}, {"after", failure}};
+    console_.out << line.dump() << '\n';
+  } else {
+    console_.out << time << ' ' << Text(language_, Txt::WatchRoundFailed, failure) << '\n';
+  }
+  console_.out << std::flush;
+}
+
+int WatchRun::NagiosUnknown(const std::string& text) {
+  console_.out << "VORLANTH UNKNOWN - " << text << '\n' << std::flush;
+  return kPluginUnknown;
+}
+
+int WatchRun::NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events) {
+  PluginStatus status = kPluginOk;
+  const auto raise = [&status](PluginStatus to) { status = std::max(status, to); };
+  std::vector<std::string> problems;
+  const std::size_t missing = watch_->PlannedMissingCount();
+  for (const WatchEvent& event : events) {
+    PluginStatus severity = SeverityOf(event);
+    // Thresholds, when given, judge the missing modules instead.
+    if (event.kind == WatchEventKind::PlannedMissing && (options_.warning || options_.critical)) {
+      severity = kPluginOk;
+    }
+    if (severity == kPluginOk && event.kind != WatchEventKind::PlannedMissing) continue;
+    raise(severity);
+    problems.push_back(EventText(event, options_.missing_after, language_));
+  }
+  for (std::string& line : ShortIntervals(site, language_)) {
+    raise(kPluginWarning);
+    problems.push_back(std::move(line));
+  }
+  const double count = static_cast<double>(missing);
+  if (options_.warning && options_.warning->Alerts(count)) raise(kPluginWarning);
+  if (options_.critical && options_.critical->Alerts(count)) raise(kPluginCritical);
+
+  console_.out << "VORLANTH " << kPluginStatusWords[status] << " - " << site.Modules().size()
+               << " modules, " << missing << " planned missing | modules=" << site.Modules().size()
+               << ";;;0 missing=" << missing << ";" << options_.warning_text << ";"
+               << options_.critical_text << ";0\n";
+  for (const std::string& problem : problems) console_.out << problem << '\n';
+  console_.out << std::flush;
+  return status;
+}
+
+bool WatchRun::WaitForNextRound(std::chrono::milliseconds gap) {
+  // In slices, so that a signal ends the wait at once.
+  const auto until = std::chrono::steady_clock::now() + gap;
+  while (std::chrono::steady_clock::now() < until) {
+    if (StopSignal(console_) != 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(100)));
+  }
+  return StopSignal(console_) == 0;
+}
+
+int WatchRun::Run() {
+  if (!options_.plan_file.empty()) {
+    plan_ = ReadCheckedPlan(console_, options_.plan_file);
+    if (!plan_) return Nagios() ? NagiosUnknown(options_.plan_file) : kExitRejected;
+  }
+  const TestPacing pacing = TestPacingFromEnvironment();
+  const std::chrono::milliseconds gap = pacing.gap.value_or(std::chrono::seconds(options_.every));
+  for (int round = 1;; ++round) {
+    std::string failure;
+    const std::optional<FoundSite> found = Search(failure);
+    if (const int signal = StopSignal(console_); signal != 0) {
+      SayError(console_, Text(language_, Txt::SearchInterrupted));
+      return SignalStatus(signal);
+    }
+    if (!found) {
+      SayError(console_, Text(language_, Txt::WatchRoundFailed, failure));
+      if (Nagios()) return NagiosUnknown(Text(language_, Txt::WatchRoundFailed, failure));
+      TellFailedRound(failure);
+    } else {
+      const FoundSite site = InScope(*found, options_.scope);
+      if (!watch_ && !StartWatching(*found)) {
+        return Nagios() ? NagiosUnknown(options_.plan_file) : kExitRejected;
+      }
+      const std::vector<WatchEvent> events = watch_->TakeRound(site);
+      if (Nagios()) return NagiosStatus(site, events);
+      Tell(events);
+    }
+    if (options_.once) return found ? kExitDone : kExitSocketError;
+    if (pacing.rounds && round >= *pacing.rounds) return kExitDone;
+    if (!WaitForNextRound(gap)) {
+      return SignalStatus(StopSignal(console_));
+    }
+  }
+}
+
+}  // namespace
+
+int RunWatch(Console& console, const WatchOptions& options) {
+  return WatchRun(console, options).Run();
+}
+
+}  // namespace vorlanth::cli
