@@ -58,7 +58,10 @@ for name in "${names[@]}"; do
 done
 dpkg-deb -f "$(deb vorlanth)" Depends | grep -qF "vorlanth-cli (= $version)" ||
   failed "vorlanth does not depend on vorlanth-cli $version"
-if dpkg-deb -f "$(deb vorlanth-cli)" Depends | grep -E 'qt6|libx|libgl|fonts-'; then
+# X's libraries by their names (libx11-6, libxcb1, libxext6 ...), not every
+# library whose name starts with an x (libxlsxwriter4).
+if dpkg-deb -f "$(deb vorlanth-cli)" Depends | tr ',' '\n' |
+  grep -E '(^| )(libqt6|qt6|libx11|libxcb|libxext|libxrender|libxkb|libxi[0-9]|libgl|fonts-)'; then
   failed "vorlanth-cli depends on Qt, X or a font"
 fi
 
