@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/plan/file_io.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -26,20 +28,6 @@ namespace fs = std::filesystem;
 
 // The tail read for the last line: journal lines are far shorter.
 constexpr long long kTailBytes = 64LL * 1024;
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
-std::string SystemReason() {
-  const int error = errno;
-  return error != 0 ? std::strerror(error) : "unknown error";
-}
 
 #ifdef _WIN32
 // An environment variable as UTF-8; empty when unset.

@@ -30,20 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kWriteBuffer = std::size_t{64} * 1024;
 
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
-std::string SystemReason() {
-  const int error = errno;
-  return error != 0 ? std::strerror(error) : "unknown error";
-}
-
 // The file a path names, links followed; the path itself when it does not
 // exist yet.
 fs::path ResolvedTarget(const fs::path& path) {
@@ -231,6 +217,20 @@ fs::path KeptName(const fs::path& target) {
 }
 
 }  // namespace
+
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::string SystemReason() {
+  const int error = errno;
+  return error != 0 ? std::strerror(error) : "unknown error";
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
   if (path == "-") {

@@ -2,12 +2,20 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorlanth::cli {
+
+// A UTF-8 path as the file system takes it, and back.
+std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
+
+// The system's words for the last error (errno).
+std::string SystemReason();
 
 // The whole file's bytes, or nothing with the system's reason in `error`.
 // "-" is standard input.
