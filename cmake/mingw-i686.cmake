@@ -11,7 +11,21 @@ set(CMAKE_C_COMPILER ${VORLANTH_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VORLANTH_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${VORLANTH_MINGW_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${VORLANTH_MINGW_TRIPLET})
+# The libraries scripts/build-windows-libs.sh cross-builds from Debian's
+# sources (Debian ships no mingw-w64 build of them) are found beside
+# Debian's own, in the prefix that script prints with --prefix.
+if(NOT VORLANTH_MINGW_LIBS)
+  if(DEFINED ENV{VORLANTH_MINGW_LIBS})
+    set(VORLANTH_MINGW_LIBS "$ENV{VORLANTH_MINGW_LIBS}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(VORLANTH_MINGW_LIBS "$ENV{XDG_CACHE_HOME}/vorlanth/mingw-i686-libs")
+  else()
+    set(VORLANTH_MINGW_LIBS "$ENV{HOME}/.cache/vorlanth/mingw-i686-libs")
+  endif()
+endif()
+set(VORLANTH_MINGW_LIBS "${VORLANTH_MINGW_LIBS}" CACHE PATH
+    "The prefix of the libraries cross-built from Debian's sources")
+set(CMAKE_FIND_ROOT_PATH /usr/${VORLANTH_MINGW_TRIPLET} ${VORLANTH_MINGW_LIBS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
