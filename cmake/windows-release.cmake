@@ -69,7 +69,8 @@ string(CONFIGURE "${readme}" readme @ONLY)
 file(GENERATE OUTPUT "${release_dir}/README.txt" CONTENT "${readme}" NEWLINE_STYLE CRLF)
 # Everything compiled or linked into the programs, with its licence.
 vorlanth_third_party_notices("${release_dir}/notices.txt" TEXT
-                             CLI11 nlohmann-json mingw-w64-runtime winpthreads gcc-runtime)
+                             CLI11 nlohmann-json libxlsxwriter tmpfileplus md5 minizip zlib expat
+                             mingw-w64-runtime winpthreads gcc-runtime)
 file(READ "${release_dir}/notices.txt" notices)
 file(GENERATE OUTPUT "${release_dir}/THIRD-PARTY-NOTICES.txt" CONTENT "${notices}"
      NEWLINE_STYLE CRLF)

@@ -26,7 +26,7 @@ class Unzipped {
               ("workbook-test-" +
                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".xlsx")) {
     std::ofstream(path_, std::ios::binary) << bytes;
-    zip_ = unzOpen(path_.c_str());
+    zip_ = unzOpen(path_.string().c_str());
   }
   ~Unzipped() {
     if (zip_ != nullptr) unzClose(zip_);

@@ -27,7 +27,7 @@ struct Member {
 std::string Zipped(const std::vector<Member>& members) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("xlsx-plan-test-" + std::to_string(::getpid()) + ".zip");
-  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
   EXPECT_NE(zip, nullptr);
   for (const Member& member : members) {
     zipOpenNewFileInZip(zip, member.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,

@@ -12,8 +12,14 @@
 #include "cli/plan/file_io.h"
 
 #ifdef VORLANTH_HAVE_XLSX
-#include <unistd.h>
 #include <xlsxwriter.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 #endif
 
 namespace vorlanth::cli {
@@ -62,20 +68,37 @@ double WidthOf(const WorkbookContent& content, std::size_t column) {
   return std::min(static_cast<double>(widest) + 2, kMaxColumnWidth);
 }
 
-// The library writes to a named file only: a scratch file of its own,
-// removed again whatever happens.
+#ifdef _WIN32
+// mkstemp's work by UTF-16 path, so that a temporary folder under a user
+// name in Chinese serves; the UTF-8 path of the new file, or nothing.
+std::string MakeScratchFile(const std::filesystem::path& pattern) {
+  std::wstring name = pattern.wstring();
+  if (_wmktemp_s(name.data(), name.size() + 1) != 0) return {};
+  const int descriptor =
+      _wopen(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (descriptor < 0) return {};
+  _close(descriptor);
+  return Utf8Of(name);
+}
+#else
+std::string MakeScratchFile(const std::filesystem::path& pattern) {
+  std::string name = pattern.string();
+  const int descriptor = mkstemp(name.data());
+  if (descriptor < 0) return {};
+  close(descriptor);
+  return name;
+}
+#endif
+
+// The library writes to a named file only (a UTF-8 name, on Windows too):
+// a scratch file of its own, removed again whatever happens.
 class ScratchFile {
  public:
-  ScratchFile() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlanth-xlsx-XXXXXX").string();
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) return;
-    close(descriptor);
-    path_ = pattern;
-  }
+  ScratchFile()
+      : path_(MakeScratchFile(std::filesystem::temp_directory_path() / "vorlanth-xlsx-XXXXXX")) {}
   ~ScratchFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove(PathOf(path_), ignored);
   }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
