@@ -112,14 +112,14 @@ build_expat() {
 build_minizip() {
   local source=$1 file objects=()
   mkdir -p "$source/build-win32" "$prefix/include/minizip" "$prefix/lib"
-  for file in ioapi unzip zip iowin32; do
-    "$triplet-gcc-posix" -Os -fstack-protector-strong -D_LARGEFILE64_SOURCE=1 -DNOCRYPT=0 \
+  for file in ioapi mztools unzip zip iowin32; do
+    quietly "$triplet-gcc-posix" -Os -fstack-protector-strong "$CFLAGS" -D_LARGEFILE64_SOURCE=1 \
       -I"$source" -c "$source/$file.c" -o "$source/build-win32/$file.o"
     objects+=("$source/build-win32/$file.o")
   done
   rm -f "$prefix/lib/libminizip.a"
   "$triplet-ar" rcs "$prefix/lib/libminizip.a" "${objects[@]}"
-  cp "$source"/{ioapi,unzip,zip,iowin32}.h "$prefix/include/minizip/"
+  cp "$source"/{crypt,ioapi,mztools,unzip,zip,iowin32}.h "$prefix/include/minizip/"
 }
 
 # libxlsxwriter treats mingw-w64 as a POSIX system and opens its files by
@@ -151,6 +151,10 @@ trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"
 mkdir -p "$prefix"
 cd "$work"
+# The libraries hold their source files' names (in their error messages):
+# named from the source folder, so that the programs hold no path of this
+# machine's and two builds give the same bytes.
+export CFLAGS="-ffile-prefix-map=$work=."
 while read -r package version; do
   "build_$package" "$work/$(fetch "$package" "$version")"
 done <<<"$wanted"

@@ -153,7 +153,8 @@ for field in "Commit: $commit" "Uncommitted-Changes: no" " cmake version " " NSI
   " SHA256SUMS: unsigned" " cmake (= " " qt6-base-dev:amd64 (= " " libc6-dev:amd64 (= " \
   " libstdc++-12-dev:amd64 (= " " binutils (= " " binutils-mingw-w64-i686 (= " \
   " g++-mingw-w64-i686-posix (= " " mingw-w64-i686-dev (= " " nsis (= " " dpkg (= " \
-  " xz-utils (= " " gzip (= "; do
+  " xz-utils (= " " gzip (= " " libz-mingw-w64-dev (= " " libxlsxwriter (= " " minizip (= " \
+  " expat (= "; do
   grep -qF -- "$field" "$record" || failed "the build record has no \"$field\""
 done
 # Each compiler of the compile databases, with what it says it is and its

@@ -260,10 +260,24 @@ build_tools() {
   ! authenticode_given || echo "$(osslsigncode --version 2>&1 | head -n 2 | tr -s '\n\t' '  ')"
 }
 
+# cross_built_sources VERSION prints, one a line as "expat (= 2.5.0-1)",
+# the Debian source packages of the libraries that
+# scripts/build-windows-libs.sh cross-built for the builds of release
+# VERSION (their prefix, which no Debian package owns, records them).
+cross_built_sources() {
+  local build prefix
+  while read -r build; do
+    prefix=$(sed -n 's/^VORLANTH_MINGW_LIBS:PATH=//p' "$build/CMakeCache.txt")
+    [[ -n $prefix ]] || continue
+    sed 's/^\([^ ]*\) \(.*\)$/\1 (= \2)/' "$prefix/sources.txt"
+  done < <(release_builds "$1") | LC_ALL=C sort -u
+}
+
 # write_build_record DIR VERSION writes DIR/vorlanth_VERSION.buildinfo, the
 # release's build record, as Debian's .buildinfo keeps one: the commit,
 # the compilers and tools and their versions, the Debian packages of what
-# built the release, the signing keys. Both release scripts write the
+# built the release (and the source packages of what was cross-built from
+# them), the signing keys. Both release scripts write the
 # record of the whole release, each of the builds made so far.
 write_build_record() {
   local dir=$1 version=$2 changes=no used
@@ -283,6 +297,12 @@ write_build_record() {
     echo "Installed-Build-Depends:"
     mapfile -t used < <(build_packages "$version")
     package_versions "${used[@]}" | sed 's/^/ /; $!s/$/,/'
+    local sources
+    sources=$(cross_built_sources "$version")
+    if [[ -n $sources ]]; then
+      echo "Cross-Built-Sources:"
+      sed 's/^/ /; $!s/$/,/' <<<"$sources"
+    fi
   } >"$dir/vorlanth_$version.buildinfo"
   echo "built: $dir/vorlanth_$version.buildinfo"
 }

@@ -43,6 +43,21 @@ cli() {
     status=$?
 }
 
+# cli_in_chinese_temp NAME ARGUMENTS... runs the program as cli does, with
+# TMP and TEMP a folder named in Chinese, as under a Chinese user name
+# (Wine takes them from its registry, not from here: cmd sets them). It
+# must leave the folder empty.
+cli_in_chinese_temp() {
+  local name=$1 temp=临时目录-$$
+  shift
+  mkdir "$prefix/drive_c/$temp"
+  status=0
+  (cd "$folder" && "$wine_run" "$prefix" cmd /c \
+    "set TMP=C:\\$temp&& set TEMP=C:\\$temp&& $(winepath -w "$program") $*") \
+    >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  rmdir "$prefix/drive_c/$temp" || fail "the program left files in its temporary folder"
+}
+
 start_modsim() {
   "$modsim" "$@" --log "$work/modsim.log" --state "$work/modsim.state" &
   pids+=($!)
@@ -59,7 +74,7 @@ case $case in
 SearchWritesAWorkbookToAFileNamedXlsxUnlessAFormatIsGiven)
   start_modsim --module name=0101 --module 'name==1+1'
   echo "the old file" >"$folder/一号楼.xlsx"
-  cli search search --expect 2 -o 一号楼.xlsx
+  cli_in_chinese_temp search search --expect 2 -o 一号楼.xlsx
   ((status == 0)) || fail "search exited with $status"
   [[ ! -s $work/search.out ]] || fail "search wrote to standard output"
   head -c 4 "$folder/一号楼.xlsx" | cmp -s - <(printf 'PK\x03\x04') || fail "not a zip, as every workbook is"

@@ -127,7 +127,10 @@ check_zip() {
     fail "THIRD-PARTY-NOTICES.txt has lines without CR"
   local licence
   for licence in 'CLI11' 'Niels Lohmann' 'mingw-w64 project' 'Lockless Inc.' \
-    'GCC RUNTIME LIBRARY EXCEPTION' 'GNU GENERAL PUBLIC LICENSE'; do
+    'GCC RUNTIME LIBRARY EXCEPTION' 'GNU GENERAL PUBLIC LICENSE' \
+    'John McNamara' 'The Regents of the University of California' 'Niels Provos' \
+    'David Ireland' 'Mozilla Public License Version 2.0' 'Solar Designer' 'Gilles Vollant' \
+    'Jean-loup Gailly and Mark Adler' 'Expat maintainers'; do
     grep -qF "$licence" "$notices" || fail "THIRD-PARTY-NOTICES.txt does not name $licence"
   done
   echo "the zip holds the programs, README.txt and THIRD-PARTY-NOTICES.txt"
