@@ -135,6 +135,11 @@ build_libxlsxwriter() {
     -DUSE_STATIC_MSVC_RUNTIME=OFF -DCMAKE_PREFIX_PATH="$prefix"
 }
 
+# Builds of other checkouts share the prefix: one builds it at a time, and
+# the others find it built.
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
 add_source_entries
 wanted=$(wanted_sources)
 if grep -q ' $' <<<"$wanted"; then

@@ -6,7 +6,8 @@
 # on a token; SoftHSM and opensc's pkcs11-tool make one for its test),
 # Debian's zlib for mingw-w64 and, cross-built from Debian's sources, the
 # workbook libraries Debian has no mingw-w64 build of
-# (scripts/build-windows-libs.sh). Safe to run again: it only calls apt
+# (scripts/build-windows-libs.sh: apt-get source, then CMake and Ninja,
+# which this installs first). Safe to run again: it only calls apt
 # when something is missing, and builds only what is not built yet.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ packages=(
   wine wine32:i386
   nsis zip osslsigncode
   libengine-pkcs11-openssl softhsm2 opensc
-  dpkg-dev
+  dpkg-dev cmake ninja-build
 )
 
 # --list prints the packages, one a line, and installs nothing.
