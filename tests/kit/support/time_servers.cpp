@@ -24,12 +24,15 @@ TimeServers::TimeServers(const std::string& chrony_address, int stratum,
                          const std::vector<std::pair<std::string, std::string>>& fakes) {
   std::size_t expected = SocketsOnNtpPort();
   if (!chrony_address.empty()) {
+    if (chrony_address.rfind("127.", 0) != 0) {
+      RunCommand({"ip", "address", "replace", chrony_address + "/32", "dev", "lo"});
+    }
     // -x leaves the clock alone; -u root keeps it from dropping to a user
     // the namespace does not map; the command port stays closed.
     const std::string config =
         folder_.Write("chrony.conf", "local stratum " + std::to_string(stratum) +
                                          "\n"
-                                         "allow 127.0.0.0/8\n"
+                                         "allow all\n"
                                          "port 123\n"
                                          "bindaddress " +
                                          chrony_address +

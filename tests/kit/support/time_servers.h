@@ -16,8 +16,9 @@ namespace vorlanth::testing {
 class TimeServers {
  public:
   // Starts chronyd serving at `chrony_address` with `stratum` (none when
-  // empty) and the fake servers `fakes` (address, kind as the script takes
-  // it), and returns once every one has bound port 123. Throws
+  // empty; an address outside 127.0.0.0/8 is first given to the
+  // namespace's loopback, as the sites' servers modsim's modules name) and the fake servers `fakes`
+  // (address, kind as the script takes it), and returns once every one has bound port 123. Throws
   // std::runtime_error when they do not come up within a few seconds.
   TimeServers(const std::string& chrony_address, int stratum,
               const std::vector<std::pair<std::string, std::string>>& fakes = {});
