@@ -139,13 +139,13 @@ TEST_F(CliEndToEndTest, WatchTellsEachNtpServerOnceARoundAsThisPcSeesIt) {
   const struct {
     const char* server;
     const char* state;
-    int stratum;
+    nlohmann::json stratum;
     const char* code;
   } expected[] = {
       {"127.0.0.5", "answers", 3, ""},
       {"127.0.0.6", "kiss-o'-death", 0, "RATE"},
       {"127.0.0.7", "unsynchronised", 2, ""},
-      {"127.0.0.9", "no answer", 0, ""},
+      {"127.0.0.9", "no answer", nullptr, ""},
   };
   std::vector<nlohmann::json> ntp;
   for (const auto& line : JsonLines(json.out)) {
@@ -162,6 +162,7 @@ TEST_F(CliEndToEndTest, WatchTellsEachNtpServerOnceARoundAsThisPcSeesIt) {
     EXPECT_THAT((ntp[i]["time"].get<std::string>()), StartsWith("20"));
   }
   EXPECT_LT(std::abs(ntp[0]["offset"].get<double>()), 0.1);
+  EXPECT_TRUE(ntp[1]["offset"].is_null());
 
   const QuickRounds once(1);
   const testing::CliRun lines = testing::Cli({"watch"});

@@ -62,13 +62,17 @@ std::string NtpStateText(const NtpServerState& state, Language language) {
 }
 
 std::string NtpStateJson(const std::string& time, const NtpServerState& state) {
+  // A value the answer did not give is null, not a number that looks like one.
+  const bool answered = state.verdict == NtpServerVerdict::Answers;
+  const bool has_stratum = answered || state.verdict == NtpServerVerdict::KissOfDeath ||
+                           state.verdict == NtpServerVerdict::Unsynchronised;
   const nlohmann::ordered_json line = {
       {"time", time},
       {"event", "ntp"},
       {"server", AddressText(state.address)},
       {"state", kNtpStateKeywords[static_cast<std::size_t>(state.verdict)]},
-      {"stratum", state.stratum},
-      {"offset", state.offset_seconds},
+      {"stratum", has_stratum ? nlohmann::ordered_json(state.stratum) : nullptr},
+      {"offset", answered ? nlohmann::ordered_json(state.offset_seconds) : nullptr},
       {"code", state.kiss_code},
   };
   return line.dump();

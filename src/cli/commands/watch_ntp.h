@@ -35,8 +35,9 @@ bool NtpTrouble(const NtpServerState& state);
 std::string NtpStateText(const NtpServerState& state, Language language);
 
 // The state as one JSON line: time, "event": "ntp", server, state (a
-// keyword of kNtpStateKeywords), stratum, offset (seconds, server minus
-// this PC), code (a kiss-o'-death's).
+// keyword of kNtpStateKeywords), stratum (null when no answer gave one),
+// offset (seconds, server minus this PC; null unless it answers), code (a
+// kiss-o'-death's).
 std::string NtpStateJson(const std::string& time, const NtpServerState& state);
 
 // The round's lines of its servers, one per server, as `watch` writes
