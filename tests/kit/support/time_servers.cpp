@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "support/child_process.h"
 #include "support/udp_sockets.h"
@@ -49,7 +50,12 @@ TimeServers::TimeServers(const std::string& chrony_address, int stratum,
   }
   if (!fakes.empty()) {
     std::vector<std::string> command = {"python3", VORLANTH_FAKE_TIME_SERVER};
-    for (const auto& [address, kind] : fakes) command.push_back(address + "=" + kind);
+    for (const auto& [address, kind] : fakes) {
+      std::string server = address;
+      server += '=';
+      server += kind;
+      command.push_back(std::move(server));
+    }
     pids_.push_back(Spawn(command, folder_.PathOf("fake.log")));
     expected += fakes.size();
   }
