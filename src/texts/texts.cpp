@@ -294,6 +294,17 @@ constexpr auto kRows = std::to_array<TextRow>({
      "module {1} has a polling interval of {2}, under 1500 (15 s)"},
     {Txt::BadRange, "{1}不是范围（例如10、10:、~:10、10:20、@10:20）",
      "{1} is no range (such as 10, 10:, ~:10, 10:20, @10:20)"},
+    // What this PC learnt of a time server the modules are told to use: the
+    // modules' own subnet may see it otherwise.
+    {Txt::WatchNtpAnswers, "NTP服务器{1}应答本机（层级{2}）",
+     "NTP server {1} answers this PC (stratum {2})"},
+    {Txt::WatchNtpNoAnswer, "NTP服务器{1}未应答本机", "NTP server {1} does not answer this PC"},
+    {Txt::WatchNtpKissOfDeath, "NTP服务器{1}以拒绝码{2}回绝本机（kiss-o'-death）",
+     "NTP server {1} turns this PC away (kiss-o'-death {2})"},
+    {Txt::WatchNtpUnsynchronised, "NTP服务器{1}应答本机，但它自己未同步（层级{2}）",
+     "NTP server {1} answers this PC but is not synchronised itself (stratum {2})"},
+    {Txt::WatchNtpBadAnswer, "NTP服务器{1}给本机的应答无效",
+     "NTP server {1} gave this PC no valid answer"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -564,6 +575,9 @@ constexpr auto kRows = std::to_array<TextRow>({
      "WARNING when the count of missing planned modules is outside this range"},
     {Txt::HelpCriticalRange, "未应答的计划模块数超出此范围时为CRITICAL",
      "CRITICAL when the count of missing planned modules is outside this range"},
+    {Txt::HelpNtpCritical, "模块所用的NTP服务器未应答本机、回绝或未同步时为CRITICAL（默认WARNING）",
+     "CRITICAL, not WARNING, when an NTP server the modules use does not answer this PC, turns it "
+     "away or is not synchronised"},
     // The window program's help and what it refuses on its command line.
     {Txt::WindowHelp,
      "用法：{1} [选项]\n"

@@ -210,6 +210,11 @@ enum class Txt {
   WatchShared,
   WatchIntervalUnder15s,
   BadRange,
+  WatchNtpAnswers,
+  WatchNtpNoAnswer,
+  WatchNtpKissOfDeath,
+  WatchNtpUnsynchronised,
+  WatchNtpBadAnswer,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -348,6 +353,7 @@ enum class Txt {
   HelpWatchFormat,
   HelpWarningRange,
   HelpCriticalRange,
+  HelpNtpCritical,
   // The window program's help and what it refuses on its command line.
   WindowHelp,
   WindowBadLanguage,

@@ -255,6 +255,7 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   };
   add_range("-w,--warning", watch.warning, watch.warning_text, Txt::HelpWarningRange);
   add_range("-c,--critical", watch.critical, watch.critical_text, Txt::HelpCriticalRange);
+  watch_command->add_flag("--ntp-critical", watch.ntp_critical, help(Txt::HelpNtpCritical));
   AddScope(*watch_command, watch.scope, language);
 
   try {

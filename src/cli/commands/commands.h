@@ -93,6 +93,8 @@ struct WatchOptions {
   std::optional<PluginRange> critical;
   std::string warning_text;
   std::string critical_text;
+  // A time server in trouble is CRITICAL rather than WARNING.
+  bool ntp_critical = false;
   ModuleScope scope;
 };
 int RunWatch(Console& console, const WatchOptions& options);

@@ -8,9 +8,8 @@
 #include <thread>
 
 #include "cli/commands/command_support.h"
+#include "cli/commands/watch_ntp.h"
 #include "cli/plan/checked_plan.h"
-#include "engine/audit.h"
-#include "engine/module_id.h"
 #include "engine/site_watch.h"
 
 namespace vorlanth::cli {
@@ -112,17 +111,6 @@ FoundSite InScope(const FoundSite& site, const ModuleScope& scope) {
   return kept;
 }
 
-// The polling intervals a time server would not want, as problem lines.
-std::vector<std::string> ShortIntervals(const FoundSite& site, Language language) {
-  std::vector<std::string> lines;
-  for (const AuditFinding& finding : AuditSite(site, {})) {
-    if (finding.finding != Finding::IntervalUnder15s) continue;
-    lines.push_back(Text(language, Txt::WatchIntervalUnder15s,
-                         ModuleIdText(finding.module->ModuleId()), finding.address));
-  }
-  return lines;
-}
-
 // A test may shorten the wait between rounds and end after some rounds,
 // so that several rounds take a moment; neither is for users.
 struct TestPacing {
@@ -153,15 +141,17 @@ class WatchRun {
   Language language_;
   std::optional<Plan> plan_;
   std::optional<SiteWatch> watch_;
+  ShortIntervalNotes short_intervals_;
 
   bool Nagios() const { return options_.format == WatchFormat::Nagios; }
   // A round's search, or nothing when it could not search (said).
   std::optional<FoundSite> Search(std::string& failure);
   // Settles the plan against the first round; false when it refuses it.
   bool StartWatching(const FoundSite& site);
-  void Tell(const std::vector<WatchEvent>& events);
+  void Tell(const FoundSite& site, const std::vector<WatchEvent>& events, const NtpRound& ntp);
   void TellFailedRound(const std::string& failure);
-  int NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events);
+  int NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events,
+                   const NtpRound& ntp);
   int NagiosUnknown(const std::string& text);
   bool WaitForNextRound(std::chrono::milliseconds gap);
 };
@@ -189,14 +179,22 @@ bool WatchRun::StartWatching(const FoundSite& site) {
   return true;
 }
 
-void WatchRun::Tell(const std::vector<WatchEvent>& events) {
+void WatchRun::Tell(const FoundSite& site, const std::vector<WatchEvent>& events,
+                    const NtpRound& ntp) {
   const std::string time = UtcTime();
+  const bool json = options_.format == WatchFormat::Json;
   for (const WatchEvent& event : events) {
-    if (options_.format == WatchFormat::Json) {
+    if (json) {
       console_.out << EventJson(time, event) << '\n';
     } else {
       console_.out << time << ' ' << EventText(event, options_.missing_after, language_) << '\n';
     }
+  }
+  for (const std::string& line : short_intervals_.Take(site, time, json, language_)) {
+    console_.out << line << '\n';
+  }
+  for (const std::string& line : NtpRoundLines(time, ntp, json, language_)) {
+    console_.out << line << '\n';
   }
   console_.out << std::flush;
 }
@@ -219,7 +217,8 @@ int WatchRun::NagiosUnknown(const std::string& text) {
   return kPluginUnknown;
 }
 
-int WatchRun::NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events) {
+int WatchRun::NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events,
+                           const NtpRound& ntp) {
   PluginStatus status = kPluginOk;
   const auto raise = [&status](PluginStatus to) { status = std::max(status, to); };
   std::vector<std::string> problems;
@@ -234,18 +233,21 @@ int WatchRun::NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>&
     raise(severity);
     problems.push_back(EventText(event, options_.missing_after, language_));
   }
-  for (std::string& line : ShortIntervals(site, language_)) {
+  for (const ShortInterval& module : ShortIntervalsOf(site)) {
     raise(kPluginWarning);
-    problems.push_back(std::move(line));
+    problems.push_back(ShortIntervalText(module, language_));
   }
+  const std::vector<std::string> ntp_troubles = NtpTroubleTexts(ntp, language_);
+  if (!ntp_troubles.empty()) raise(options_.ntp_critical ? kPluginCritical : kPluginWarning);
+  problems.insert(problems.end(), ntp_troubles.begin(), ntp_troubles.end());
   const double count = static_cast<double>(missing);
   if (options_.warning && options_.warning->Alerts(count)) raise(kPluginWarning);
   if (options_.critical && options_.critical->Alerts(count)) raise(kPluginCritical);
 
   console_.out << "VORLANTH " << kPluginStatusWords[status] << " - " << site.Modules().size()
-               << " modules, " << missing << " planned missing | modules=" << site.Modules().size()
-               << ";;;0 missing=" << missing << ";" << options_.warning_text << ";"
-               << options_.critical_text << ";0\n";
+               << " modules, " << missing << " planned missing" << NtpStatusPart(ntp_troubles)
+               << " | modules=" << site.Modules().size() << ";;;0 missing=" << missing << ";"
+               << options_.warning_text << ";" << options_.critical_text << ";0\n";
   for (const std::string& problem : problems) console_.out << problem << '\n';
   console_.out << std::flush;
   return status;
@@ -287,8 +289,9 @@ int WatchRun::Run() {
         return Nagios() ? NagiosUnknown(options_.plan_file) : kExitRejected;
       }
       const std::vector<WatchEvent> events = watch_->TakeRound(site);
-      if (Nagios()) return NagiosStatus(site, events);
-      Tell(events);
+      const NtpRound ntp = ProbeNtpServersOf(site);
+      if (Nagios()) return NagiosStatus(site, events, ntp);
+      Tell(site, events, ntp);
     }
     if (options_.once) return found ? kExitDone : kExitSocketError;
     if (pacing.rounds && round >= *pacing.rounds) return kExitDone;
