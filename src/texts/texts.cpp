@@ -294,6 +294,11 @@ constexpr auto kRows = std::to_array<TextRow>({
      "module {1} has a polling interval of {2}, under 1500 (15 s)"},
     {Txt::BadRange, "{1}不是范围（例如10、10:、~:10、10:20、@10:20）",
      "{1} is no range (such as 10, 10:, ~:10, 10:20, @10:20)"},
+    {Txt::WatchByVorlanth, "由vorlanth更改（运行{1}，用户{2}）",
+     "changed by vorlanth (run {1}, user {2})"},
+    {Txt::WatchBySomeoneElse, "由他人更改", "changed by someone else"},
+    {Txt::WatchJournalUntrusted, "{1}：不信任此变更日志，每个改变都算作他人所为",
+     "{1}: the journal is not trusted, every change counts as someone else's"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -564,6 +569,15 @@ constexpr auto kRows = std::to_array<TextRow>({
      "WARNING when the count of missing planned modules is outside this range"},
     {Txt::HelpCriticalRange, "未应答的计划模块数超出此范围时为CRITICAL",
      "CRITICAL when the count of missing planned modules is outside this range"},
+    {Txt::HelpWatchJournal, "从变更日志FILE而不是默认位置读出哪些改变是本工具所做",
+     "read which changes this tool made from the change journal FILE instead of the default "
+     "one"},
+    {Txt::HelpTextfile,
+     "每轮之后将现场以Prometheus文本格式写入FILE，供node_exporter或windows_exporter的textfile"
+     "收集器读取（先写在旁边，再改名替换）",
+     "after every round, write the site to FILE in the Prometheus text format, for "
+     "node_exporter's or windows_exporter's textfile collector (written beside it, then "
+     "renamed into place)"},
     // The window program's help and what it refuses on its command line.
     {Txt::WindowHelp,
      "用法：{1} [选项]\n"

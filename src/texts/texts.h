@@ -210,6 +210,9 @@ enum class Txt {
   WatchShared,
   WatchIntervalUnder15s,
   BadRange,
+  WatchByVorlanth,
+  WatchBySomeoneElse,
+  WatchJournalUntrusted,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -348,6 +351,8 @@ enum class Txt {
   HelpWatchFormat,
   HelpWarningRange,
   HelpCriticalRange,
+  HelpWatchJournal,
+  HelpTextfile,
   // The window program's help and what it refuses on its command line.
   WindowHelp,
   WindowBadLanguage,

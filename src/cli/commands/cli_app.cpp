@@ -256,6 +256,10 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   add_range("-w,--warning", watch.warning, watch.warning_text, Txt::HelpWarningRange);
   add_range("-c,--critical", watch.critical, watch.critical_text, Txt::HelpCriticalRange);
   AddScope(*watch_command, watch.scope, language);
+  watch_command->add_option("--journal", watch.journal_file, help(Txt::HelpWatchJournal))
+      ->type_name("FILE");
+  watch_command->add_option("--textfile", watch.textfile, help(Txt::HelpTextfile))
+      ->type_name("FILE");
 
   try {
     // CLI11 takes the arguments last first.

@@ -94,6 +94,8 @@ struct WatchOptions {
   std::string warning_text;
   std::string critical_text;
   ModuleScope scope;
+  std::string journal_file;  // empty: the default journal
+  std::string textfile;      // empty: none; else rewritten after every round
 };
 int RunWatch(Console& console, const WatchOptions& options);
 
