@@ -18,6 +18,7 @@ packages=(
   file dpkg-dev lintian desktop-file-utils appstream debootstrap
   gnupg openssl
   ansible-core
+  prometheus-node-exporter
   linux-perf
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )

@@ -66,8 +66,12 @@ std::string EscapedHelp(std::string_view help) {
 std::string MetricValueText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
+  // Times and durations in plain digits; only the far ends in exponents.
+  const double size = std::fabs(value);
+  const bool plain = size == 0 || (size >= 1e-6 && size < 1e21);
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value,
+                                     plain ? std::chars_format::fixed : std::chars_format::general);
   return std::string(text, written.ptr);
 }
 
