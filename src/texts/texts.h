@@ -353,6 +353,7 @@ enum class Txt {
   HelpCriticalRange,
   HelpWatchJournal,
   HelpTextfile,
+  HelpTextfileSeries,
   // The window program's help and what it refuses on its command line.
   WindowHelp,
   WindowBadLanguage,
