@@ -193,6 +193,9 @@ class WatchRun {
   bool StartWatching(const FoundSite& site);
   void Tell(const std::vector<WatchEvent>& events);
   void TellFailedRound(const std::string& failure);
+  // A line about the watch rather than a module: `event` and `json_text`
+  // in the JSON lines, `line_text` in the others.
+  void TellNotice(const char* event, const std::string& json_text, const std::string& line_text);
   int NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events);
   int NagiosUnknown(const std::string& text);
   bool WaitForNextRound(std::chrono::milliseconds gap);
@@ -229,18 +232,7 @@ ChangeAuthor WatchRun::AuthorOf(const WatchEvent& change) const {
 void WatchRun::ReadJournal() {
   if (!journal_.Reload(console_) || Nagios()) return;
   const std::string said = Text(language_, Txt::WatchJournalUntrusted, journal_.Distrust());
-  const std::string time = UtcTime();
-  if (options_.format == WatchFormat::Json) {
-    const nlohmann::ordered_json line = {{"time", time},  {"event", "journal not trusted"},
-                                         {"id", ""},      {"mac", ""},
-                                         {"field", ""},   {"before", ""},
-                                         {"after", said}, {"by", ""},
-                                         {"run", ""},     {"user", ""}};
-    console_.out << line.dump() << '\n';
-  } else {
-    console_.out << time << ' ' << said << '\n';
-  }
-  console_.out << std::flush;
+  TellNotice("journal not trusted", said, said);
 }
 
 void WatchRun::WriteTextfile() {
@@ -268,14 +260,19 @@ void WatchRun::Tell(const std::vector<WatchEvent>& events) {
 }
 
 void WatchRun::TellFailedRound(const std::string& failure) {
+  TellNotice("search failed", failure, Text(language_, Txt::WatchRoundFailed, failure));
+}
+
+void WatchRun::TellNotice(const char* event, const std::string& json_text,
+                          const std::string& line_text) {
   const std::string time = UtcTime();
   if (options_.format == WatchFormat::Json) {
     const nlohmann::ordered_json line = {
-        {"time", time}, {"event", "search failed"}, {"id", ""}, {"mac", ""}, {"field", ""},
-        {"before", ""}, {"after", failure},         {"by", ""}, {"run", ""}, {"user", ""}};
+        {"time", time}, {"event", event},     {"id", ""}, {"mac", ""}, {"field", ""},
+        {"before", ""}, {"after", json_text}, {"by", ""}, {"run", ""}, {"user", ""}};
     console_.out << line.dump() << '\n';
   } else {
-    console_.out << time << ' ' << Text(language_, Txt::WatchRoundFailed, failure) << '\n';
+    console_.out << time << ' ' << line_text << '\n';
   }
   console_.out << std::flush;
 }
