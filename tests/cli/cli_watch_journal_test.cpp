@@ -27,7 +27,9 @@ constexpr const char* kModule = "02:4D:53:00:00:01";
 class BackgroundWatch {
  public:
   BackgroundWatch(const std::string& out, const std::vector<std::string>& arguments) : out_(out) {
-    ::setenv("VORLANTH_TEST_WATCH_GAP_MS", "300", 1);
+    // Long enough that what the test runs between two rounds has taken the
+    // port before the next round wants it.
+    ::setenv("VORLANTH_TEST_WATCH_GAP_MS", "1500", 1);
     std::vector<std::string> command = {
         "sh", "-c", "exec \"$@\" > \"$0\"", out, VORLANTH_CLI_PATH, "watch", "--format", "json"};
     command.insert(command.end(), arguments.begin(), arguments.end());

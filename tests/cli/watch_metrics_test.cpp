@@ -32,7 +32,10 @@ std::vector<std::string> Samples(const WatchMetrics& metrics, const std::string&
       std::string text;
       for (const auto& [label, value] : sample.labels) {
         if (label == "id" || label == "by" || label == "field") {
-          text += (text.empty() ? "" : ",") + label + "=" + value;
+          if (!text.empty()) text += ',';
+          text += label;
+          text += '=';
+          text += value;
         }
       }
       samples.push_back(text + " " + MetricValueText(sample.value));

@@ -118,7 +118,7 @@ TEST(SiteWatchTest, EveryChangeIsToldAsTheCauseSaysIt) {
   const ChangeAuthor ours{.run = "run-1", .user = "tech"};
   SiteWatch watch(2, {}, [&](const WatchEvent& change) {
     asked.push_back(change);
-    return ours;
+    return ChangeAuthor(ours);
   });
   watch.TakeRound(SiteOf({NumberedModule(1)}));
   const std::vector<WatchEvent> events = watch.TakeRound(SiteOf({WithNtp(1, {10, 0, 0, 7})}));
