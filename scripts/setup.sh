@@ -19,6 +19,7 @@ packages=(
   gnupg openssl
   ansible-core
   chrony
+  prometheus-node-exporter
   linux-perf
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )

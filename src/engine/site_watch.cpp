@@ -8,7 +8,7 @@
 namespace vorlanth {
 namespace {
 
-WatchEventKind EveryChangeIsChanged(const WatchEvent&) { return WatchEventKind::Changed; }
+ChangeAuthor SomeoneElse(const WatchEvent&) { return {}; }
 
 // The field a shared-identity finding is about, and the value shared.
 std::optional<std::pair<std::string, std::string>> SharedField(const AuditFinding& finding) {
@@ -32,7 +32,7 @@ std::optional<std::pair<std::string, std::string>> SharedField(const AuditFindin
 SiteWatch::SiteWatch(int missing_after, std::vector<PlanLine> plan, ChangeCause cause)
     : missing_after_(std::max(1, missing_after)),
       plan_(std::move(plan)),
-      cause_(cause ? std::move(cause) : ChangeCause(EveryChangeIsChanged)) {}
+      cause_(cause ? std::move(cause) : ChangeCause(SomeoneElse)) {}
 
 std::vector<WatchEvent> SiteWatch::TakeRound(const FoundSite& site) {
   std::vector<WatchEvent> events;
@@ -48,6 +48,7 @@ std::vector<WatchEvent> SiteWatch::TakeRound(const FoundSite& site) {
   std::vector<WatchEvent> problems;
   AddPlanProblems(site, problems);
   AddSharedIdentities(site, problems);
+  standing_problems_ = problems;
   decltype(standing_) standing;
   for (WatchEvent& problem : problems) {
     const auto key = std::make_tuple(static_cast<int>(problem.kind), problem.id, problem.mac,
@@ -58,6 +59,14 @@ std::vector<WatchEvent> SiteWatch::TakeRound(const FoundSite& site) {
   standing_ = std::move(standing);
   baseline_taken_ = true;
   return events;
+}
+
+std::vector<SiteWatch::Watched> SiteWatch::KnownModules() const {
+  std::vector<Watched> modules;
+  modules.reserve(known_.size());
+  for (const auto& [key, known] : known_)
+    modules.push_back({known.values, known.missed, known.gone});
+  return modules;
 }
 
 void SiteWatch::TakeModule(const FoundModule& module, std::vector<WatchEvent>& events) {
@@ -81,7 +90,7 @@ void SiteWatch::TakeModule(const FoundModule& module, std::vector<WatchEvent>& e
     if (before == after) continue;
     WatchEvent change{WatchEventKind::Changed, values.id, values.mac,
                       FieldName(field),        before,    after};
-    change.kind = cause_(change);
+    change.by = cause_(change);
     events.push_back(std::move(change));
   }
   was = Known{values};

@@ -29,9 +29,19 @@ enum class WatchEventKind {
   Shared,           // another module answers with the same ID, IP, module MAC or name
 };
 
+// Who made a change: one run of this tool, by its user, or (no run)
+// someone else.
+struct ChangeAuthor {
+  std::string run{};
+  std::string user{};
+  bool Ours() const { return !run.empty(); }
+  friend bool operator==(const ChangeAuthor&, const ChangeAuthor&) = default;
+};
+
 // One event. `field` is a setting's column name (or "id", "mac" for a
 // shared identity); `before` and `after` its two values, as the files show
-// them. A module's ID and module MAC are texts, empty when not known.
+// them. A module's ID and module MAC are texts, empty when not known. `by`
+// is who made a `Changed` one.
 struct WatchEvent {
   WatchEventKind kind;
   std::string id;
@@ -39,14 +49,14 @@ struct WatchEvent {
   std::string field{};
   std::string before{};
   std::string after{};
+  ChangeAuthor by{};
   friend bool operator==(const WatchEvent&, const WatchEvent&) = default;
 };
 
-// The one place that tells what a change between two rounds is. `field`
-// went from `before` to `after` on module `id`/`mac`: it returns the kind
-// to tell it as. Until something that knows which changes were made on
-// purpose answers, every one is `Changed`.
-using ChangeCause = std::function<WatchEventKind(const WatchEvent& change)>;
+// The one place that tells who made a change between two rounds: `field`
+// went from `before` to `after` on module `id`/`mac`. Without one, or when
+// it knows of no run of this tool that made it, someone else did.
+using ChangeCause = std::function<ChangeAuthor(const WatchEvent& change)>;
 
 class SiteWatch {
  public:
@@ -62,6 +72,20 @@ class SiteWatch {
   // The planned modules the last round did not find.
   std::size_t PlannedMissingCount() const { return planned_missing_; }
   bool HasPlan() const { return !plan_.empty(); }
+
+  // A module some round found: what it answered last, the rounds in a
+  // row since that it has been missing (0: the last round found it), and
+  // whether that makes it gone.
+  struct Watched {
+    ModuleValueTexts values;
+    int missed = 0;
+    bool gone = false;
+  };
+  std::vector<Watched> KnownModules() const;
+  // The lasting problems of the last round (differing from the plan, not
+  // planned, planned and never found, shared identities), whether or not
+  // they were told then.
+  const std::vector<WatchEvent>& StandingProblems() const { return standing_problems_; }
 
  private:
   struct Known {
@@ -81,6 +105,7 @@ class SiteWatch {
   std::size_t planned_missing_ = 0;
   // The lasting problems the last round had, told once when they start.
   std::set<std::tuple<int, std::string, std::string, std::string, std::string>> standing_;
+  std::vector<WatchEvent> standing_problems_;
 
   void TakeModule(const FoundModule& module, std::vector<WatchEvent>& events);
   void CountMissing(const std::set<Key>& seen, std::vector<WatchEvent>& events);

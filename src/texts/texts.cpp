@@ -305,6 +305,11 @@ constexpr auto kRows = std::to_array<TextRow>({
      "NTP server {1} answers this PC but is not synchronised itself (stratum {2})"},
     {Txt::WatchNtpBadAnswer, "NTP服务器{1}给本机的应答无效",
      "NTP server {1} gave this PC no valid answer"},
+    {Txt::WatchByVorlanth, "由vorlanth更改（运行{1}，用户{2}）",
+     "changed by vorlanth (run {1}, user {2})"},
+    {Txt::WatchBySomeoneElse, "由他人更改", "changed by someone else"},
+    {Txt::WatchJournalUntrusted, "{1}：不信任此变更日志，每个改变都算作他人所为",
+     "{1}: the journal is not trusted, every change counts as someone else's"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -578,6 +583,31 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpNtpCritical, "模块所用的NTP服务器未应答本机、回绝或未同步时为CRITICAL（默认WARNING）",
      "CRITICAL, not WARNING, when an NTP server the modules use does not answer this PC, turns it "
      "away or is not synchronised"},
+    {Txt::HelpWatchJournal, "从变更日志FILE而不是默认位置读出哪些改变是本工具所做",
+     "read which changes this tool made from the change journal FILE instead of the default "
+     "one"},
+    {Txt::HelpTextfile,
+     "每轮之后将现场以Prometheus文本格式写入FILE，供node_exporter或windows_exporter的textfile"
+     "收集器读取（先写在旁边，再改名替换）",
+     "after every round, write the site to FILE in the Prometheus text format, for "
+     "node_exporter's or windows_exporter's textfile collector (written beside it, then "
+     "renamed into place)"},
+    {Txt::HelpTextfileSeries,
+     "--textfile的序列：vorlanth_search_success、vorlanth_search_duration_seconds、"
+     "vorlanth_search_last_success_timestamp_seconds、vorlanth_modules、"
+     "vorlanth_module_info{id,mac,name,ip,mask,gateway,ntp,interval}（恒为1）、"
+     "vorlanth_module_up{id,mac}（离开或从未找到的计划模块为0）、"
+     "vorlanth_module_last_seen_timestamp_seconds{id,mac}、"
+     "vorlanth_module_differs_from_plan{id,mac,field}、vorlanth_changes_total{by}"
+     "（by为vorlanth或other）。无法搜索的一轮写search_success 0，模块的序列保持上一次搜索的结果。",
+     "--textfile series: vorlanth_search_success, vorlanth_search_duration_seconds, "
+     "vorlanth_search_last_success_timestamp_seconds, vorlanth_modules, "
+     "vorlanth_module_info{id,mac,name,ip,mask,gateway,ntp,interval} (always 1), "
+     "vorlanth_module_up{id,mac} (0 for one gone and a planned one never found), "
+     "vorlanth_module_last_seen_timestamp_seconds{id,mac}, "
+     "vorlanth_module_differs_from_plan{id,mac,field}, vorlanth_changes_total{by} (by vorlanth "
+     "or other). A round that cannot search writes search_success 0 and leaves the modules' "
+     "series as the last round that searched."},
     // The window program's help and what it refuses on its command line.
     {Txt::WindowHelp,
      "用法：{1} [选项]\n"

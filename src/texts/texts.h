@@ -215,6 +215,9 @@ enum class Txt {
   WatchNtpKissOfDeath,
   WatchNtpUnsynchronised,
   WatchNtpBadAnswer,
+  WatchByVorlanth,
+  WatchBySomeoneElse,
+  WatchJournalUntrusted,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -354,6 +357,9 @@ enum class Txt {
   HelpWarningRange,
   HelpCriticalRange,
   HelpNtpCritical,
+  HelpWatchJournal,
+  HelpTextfile,
+  HelpTextfileSeries,
   // The window program's help and what it refuses on its command line.
   WindowHelp,
   WindowBadLanguage,

@@ -115,15 +115,27 @@ TEST(SiteWatchTest, RoundsWithoutAPlanAreHeldAgainstTheFirst) {
 
 TEST(SiteWatchTest, EveryChangeIsToldAsTheCauseSaysIt) {
   std::vector<WatchEvent> asked;
-  SiteWatch watch(2, {}, [&asked](const WatchEvent& change) {
+  const ChangeAuthor ours{.run = "run-1", .user = "tech"};
+  SiteWatch watch(2, {}, [&](const WatchEvent& change) {
     asked.push_back(change);
-    return WatchEventKind::Changed;
+    return ChangeAuthor(ours);
   });
   watch.TakeRound(SiteOf({NumberedModule(1)}));
-  watch.TakeRound(SiteOf({WithNtp(1, {10, 0, 0, 7})}));
+  const std::vector<WatchEvent> events = watch.TakeRound(SiteOf({WithNtp(1, {10, 0, 0, 7})}));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].field, "ntp");
   EXPECT_EQ(asked[0].after, "10.0.0.7");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, WatchEventKind::Changed);
+  EXPECT_EQ(events[0].by, ours);
+}
+
+TEST(SiteWatchTest, WithoutACauseEveryChangeIsSomeoneElses) {
+  SiteWatch watch(2, {});
+  watch.TakeRound(SiteOf({NumberedModule(1)}));
+  const std::vector<WatchEvent> events = watch.TakeRound(SiteOf({WithNtp(1, {10, 0, 0, 7})}));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_FALSE(events[0].by.Ours());
 }
 
 PlanLine LineFor(int line, int module, const PlannedSettings& planned = {}) {

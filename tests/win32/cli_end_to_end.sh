@@ -3,7 +3,8 @@
 # simulator, all inside a private loopback-only network namespace made here:
 # search to a CSV file, edit it, apply it with a report, apply it again, run
 # the report's failed line again, and hold moves while a planned module is
-# missing; the change journal they write, and journal verify on it.
+# missing; the change journal they write, and journal verify on it; one
+# watch round into a textfile.
 #
 #   cli_end_to_end.sh PREFIX VORLANTH_CLI_EXE MODSIM
 set -euo pipefail
@@ -132,6 +133,22 @@ head -1 "$work/dash.out" | grep -q $'^id,outcome,.*,ip_temporary,reason\r$' ||
   fail "the report on standard output is not CSV with CR LF"
 grep -q '^02:4D:53:00:00:05,would change,' "$work/dash.out" || fail "module 5 not in the dry run"
 
+# One watch round into a textfile for windows_exporter: the Prometheus text
+# format with LF line ends, no byte-order mark, written beside and renamed
+# into place; module 5 kept its address against the plan.
+cli watch watch --once --plan plan.csv --journal journal.jsonl --textfile vorlanth.prom
+((status == 0)) || fail "watch --once --textfile exited with $status"
+grep -q '^vorlanth_search_success 1$' "$work/vorlanth.prom" || fail "the textfile has no search"
+grep -q '^vorlanth_modules 5$' "$work/vorlanth.prom" || fail "the textfile does not count five modules"
+grep -q '^vorlanth_module_info{id="02:4D:53:00:00:02",.*name="二号, 钟",ip="10.0.2.2",' \
+  "$work/vorlanth.prom" || fail "module 2 is not in the textfile as it answers"
+grep -q '^vorlanth_module_differs_from_plan{id="02:4D:53:00:00:05",.*field="ip"} 1$' \
+  "$work/vorlanth.prom" || fail "module 5's address is not told as differing from the plan"
+grep -q '^# TYPE vorlanth_changes_total counter$' "$work/vorlanth.prom" || fail "no TYPE lines"
+grep -q $'\r' "$work/vorlanth.prom" && fail "the textfile has CR LF line ends"
+head -c 3 "$work/vorlanth.prom" | cmp -s - <(printf '\xEF\xBB\xBF') && fail "the textfile has a BOM"
+compgen -G "$work/vorlanth.prom.partial-*" >/dev/null && fail "a partial textfile was left behind"
+
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
-echo "vorlanth-cli.exe: search, apply, report, a second apply, the journal, a retry and held moves as expected"
+echo "vorlanth-cli.exe: search, apply, report, a second apply, the journal, a retry, held moves and a watch's textfile as expected"

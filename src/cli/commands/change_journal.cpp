@@ -32,6 +32,22 @@ ModuleValueTexts SettingsAlone(ModuleValueTexts values) {
 
 }  // namespace
 
+std::string JournalCheckText(Language language, const std::string& path,
+                             const JournalCheck& check) {
+  const std::string line = std::to_string(check.line);
+  switch (check.state) {
+    case JournalCheck::State::Whole:
+      break;
+    case JournalCheck::State::Changed:
+      return Text(language, Txt::JournalLineChanged, path, line);
+    case JournalCheck::State::Removed:
+      return Text(language, Txt::JournalLinesRemoved, path, line);
+    case JournalCheck::State::Inserted:
+      return Text(language, Txt::JournalLineInserted, path, line);
+  }
+  return Text(language, Txt::JournalWhole, path, std::to_string(check.lines));
+}
+
 ChangeJournal::ChangeJournal(std::string path, std::string command)
     : path_(std::move(path)),
       command_(std::move(command)),

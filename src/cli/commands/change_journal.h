@@ -13,6 +13,10 @@
 
 namespace vorlanth::cli {
 
+// What a check of the journal at `path` found, in the words journal verify
+// says it with.
+std::string JournalCheckText(Language language, const std::string& path, const JournalCheck& check);
+
 class ChangeJournal {
  public:
   // `path` empty: the default journal. `command` names the command in its

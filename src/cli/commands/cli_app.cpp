@@ -257,6 +257,13 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
   add_range("-c,--critical", watch.critical, watch.critical_text, Txt::HelpCriticalRange);
   watch_command->add_flag("--ntp-critical", watch.ntp_critical, help(Txt::HelpNtpCritical));
   AddScope(*watch_command, watch.scope, language);
+  watch_command->add_option("--journal", watch.journal_file, help(Txt::HelpWatchJournal))
+      ->type_name("FILE");
+  watch_command->add_option("--textfile", watch.textfile, help(Txt::HelpTextfile))
+      ->type_name("FILE");
+  // The program's footer stays below the series.
+  watch_command->footer(help(Txt::HelpTextfileSeries) + "\n\n" + HelpExitSection(language) + "\n" +
+                        HelpOutcomesSection(language));
 
   try {
     // CLI11 takes the arguments last first.

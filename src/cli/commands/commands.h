@@ -96,6 +96,8 @@ struct WatchOptions {
   // A time server in trouble is CRITICAL rather than WARNING.
   bool ntp_critical = false;
   ModuleScope scope;
+  std::string journal_file;  // empty: the default journal
+  std::string textfile;      // empty: none; else rewritten after every round
 };
 int RunWatch(Console& console, const WatchOptions& options);
 

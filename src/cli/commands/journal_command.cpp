@@ -1,4 +1,5 @@
 // vorlanth-cli journal verify: whether the change journal is as written.
+#include "cli/commands/change_journal.h"
 #include "cli/commands/commands.h"
 #include "cli/journal/journal.h"
 #include "cli/journal/journal_file.h"
@@ -20,21 +21,11 @@ int RunJournalVerify(Console& console, const std::string& file) {
     return kExitRejected;
   }
   const JournalCheck check = CheckJournal(*text);
-  const std::string line = std::to_string(check.line);
-  switch (check.state) {
-    case JournalCheck::State::Whole:
-      console.Say(Text(language, Txt::JournalWhole, path, std::to_string(check.lines)));
-      return kExitDone;
-    case JournalCheck::State::Changed:
-      SayError(console, Text(language, Txt::JournalLineChanged, path, line));
-      break;
-    case JournalCheck::State::Removed:
-      SayError(console, Text(language, Txt::JournalLinesRemoved, path, line));
-      break;
-    case JournalCheck::State::Inserted:
-      SayError(console, Text(language, Txt::JournalLineInserted, path, line));
-      break;
+  if (check.state == JournalCheck::State::Whole) {
+    console.Say(JournalCheckText(language, path, check));
+    return kExitDone;
   }
+  SayError(console, JournalCheckText(language, path, check));
   return kExitSomeFailed;
 }
 

@@ -9,6 +9,10 @@
 
 #include "cli/commands/command_support.h"
 #include "cli/commands/watch_ntp.h"
+#include "cli/commands/watch_journal.h"
+#include "cli/commands/watch_metrics.h"
+#include "cli/journal/journal.h"
+#include "cli/output/output_file.h"
 #include "cli/plan/checked_plan.h"
 #include "engine/site_watch.h"
 
@@ -48,6 +52,18 @@ std::string ModuleNamed(const WatchEvent& event) {
   return event.id + " (" + event.mac + ")";
 }
 
+// Who made a change, as its line ends.
+std::string AuthorText(const ChangeAuthor& by, Language language) {
+  if (by.Ours()) return Text(language, Txt::WatchByVorlanth, by.run, by.user);
+  return Text(language, Txt::WatchBySomeoneElse);
+}
+
+// Who made a change, as the JSON lines name it; empty for other events.
+const char* AuthorKeyword(const WatchEvent& event) {
+  if (event.kind != WatchEventKind::Changed) return "";
+  return event.by.Ours() ? "vorlanth" : "other";
+}
+
 std::string EventText(const WatchEvent& event, int missing_after, Language language) {
   const std::string module = ModuleNamed(event);
   const std::string values = event.before + " -> " + event.after;
@@ -59,7 +75,8 @@ std::string EventText(const WatchEvent& event, int missing_after, Language langu
     case WatchEventKind::Back:
       return Text(language, Txt::WatchBack, module);
     case WatchEventKind::Changed:
-      return Text(language, Txt::WatchChanged, module, event.field, values);
+      return Text(language, Txt::WatchChanged, module, event.field, values) + "; " +
+             AuthorText(event.by, language);
     case WatchEventKind::DiffersFromPlan:
       return Text(language, Txt::WatchDiffersFromPlan, module, event.field, values);
     case WatchEventKind::Unplanned:
@@ -77,7 +94,8 @@ std::string EventJson(const std::string& time, const WatchEvent& event) {
       {"time", time},         {"event", kEventKeywords[static_cast<std::size_t>(event.kind)]},
       {"id", event.id},       {"mac", event.mac},
       {"field", event.field}, {"before", event.before},
-      {"after", event.after},
+      {"after", event.after}, {"by", AuthorKeyword(event)},
+      {"run", event.by.run},  {"user", event.by.user},
   };
   return line.dump();
 }
@@ -87,8 +105,10 @@ PluginStatus SeverityOf(const WatchEvent& event) {
   switch (event.kind) {
     case WatchEventKind::Gone:
     case WatchEventKind::PlannedMissing:
-    case WatchEventKind::Changed:
       return kPluginCritical;
+    case WatchEventKind::Changed:
+      // A change the journal explains was made on purpose.
+      return event.by.Ours() ? kPluginOk : kPluginCritical;
     case WatchEventKind::Shared:
       return event.field == FieldName(SettingField::Ip) ? kPluginCritical : kPluginWarning;
     case WatchEventKind::DiffersFromPlan:
@@ -142,14 +162,29 @@ class WatchRun {
   std::optional<Plan> plan_;
   std::optional<SiteWatch> watch_;
   ShortIntervalNotes short_intervals_;
+  WatchJournal journal_{options_.journal_file};
+  WatchMetrics metrics_;
+  // When the last round that searched started, and when this one ended:
+  // the times a journal line explaining a change between them falls in.
+  std::string last_search_start_;
+  std::string round_end_;
 
   bool Nagios() const { return options_.format == WatchFormat::Nagios; }
   // A round's search, or nothing when it could not search (said).
   std::optional<FoundSite> Search(std::string& failure);
+  // Who made a change the round saw.
+  ChangeAuthor AuthorOf(const WatchEvent& change) const;
+  // The journal read again before a round's changes are judged.
+  void ReadJournal();
+  // The round as a textfile collector reads it, when one was asked for.
+  void WriteTextfile();
   // Settles the plan against the first round; false when it refuses it.
   bool StartWatching(const FoundSite& site);
   void Tell(const FoundSite& site, const std::vector<WatchEvent>& events, const NtpRound& ntp);
   void TellFailedRound(const std::string& failure);
+  // A line about the watch rather than a module: `event` and `json_text`
+  // in the JSON lines, `line_text` in the others.
+  void TellNotice(const char* event, const std::string& json_text, const std::string& line_text);
   int NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>& events,
                    const NtpRound& ntp);
   int NagiosUnknown(const std::string& text);
@@ -175,8 +210,31 @@ bool WatchRun::StartWatching(const FoundSite& site) {
     if (!SettleNamesOrRefuse(console_, options_.plan_file, *plan_, site)) return false;
     for (const PlanLine* line : LinesOf(*plan_)) lines.push_back(*line);
   }
-  watch_.emplace(options_.missing_after, std::move(lines));
+  watch_.emplace(options_.missing_after, std::move(lines),
+                 [this](const WatchEvent& change) { return AuthorOf(change); });
   return true;
+}
+
+ChangeAuthor WatchRun::AuthorOf(const WatchEvent& change) const {
+  return journal_.AuthorOf(change, last_search_start_, round_end_);
+}
+
+void WatchRun::ReadJournal() {
+  if (!journal_.Reload(console_) || Nagios()) return;
+  const std::string said = Text(language_, Txt::WatchJournalUntrusted, journal_.Distrust());
+  TellNotice("journal not trusted", said, said);
+}
+
+void WatchRun::WriteTextfile() {
+  if (options_.textfile.empty()) return;
+  ReplacingFile file;
+  std::string error;
+  if (!OpenOutputFile(console_, file, options_.textfile)) return;
+  if (!file.Write(ExpositionText(metrics_.Families()), error)) {
+    SayError(console_, Text(language_, Txt::CannotWrite, options_.textfile, error));
+    return;
+  }
+  CommitOutputFile(console_, file, options_.textfile);
 }
 
 void WatchRun::Tell(const FoundSite& site, const std::vector<WatchEvent>& events,
@@ -200,14 +258,19 @@ void WatchRun::Tell(const FoundSite& site, const std::vector<WatchEvent>& events
 }
 
 void WatchRun::TellFailedRound(const std::string& failure) {
+  TellNotice("search failed", failure, Text(language_, Txt::WatchRoundFailed, failure));
+}
+
+void WatchRun::TellNotice(const char* event, const std::string& json_text,
+                          const std::string& line_text) {
   const std::string time = UtcTime();
   if (options_.format == WatchFormat::Json) {
     const nlohmann::ordered_json line = {
-        {"time", time}, {"event", "search failed"}, {"id", ""}, {"mac", ""}, {"field", ""},
-        {"before", ""}, {"after", failure}};
+        {"time", time}, {"event", event},     {"id", ""}, {"mac", ""}, {"field", ""},
+        {"before", ""}, {"after", json_text}, {"by", ""}, {"run", ""}, {"user", ""}};
     console_.out << line.dump() << '\n';
   } else {
-    console_.out << time << ' ' << Text(language_, Txt::WatchRoundFailed, failure) << '\n';
+    console_.out << time << ' ' << line_text << '\n';
   }
   console_.out << std::flush;
 }
@@ -229,9 +292,16 @@ int WatchRun::NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>&
     if (event.kind == WatchEventKind::PlannedMissing && (options_.warning || options_.critical)) {
       severity = kPluginOk;
     }
-    if (severity == kPluginOk && event.kind != WatchEventKind::PlannedMissing) continue;
+    // A change made on purpose is no problem, but said.
+    const bool said =
+        event.kind == WatchEventKind::PlannedMissing || event.kind == WatchEventKind::Changed;
+    if (severity == kPluginOk && !said) continue;
     raise(severity);
     problems.push_back(EventText(event, options_.missing_after, language_));
+  }
+  if (!journal_.Distrust().empty()) {
+    raise(kPluginWarning);
+    problems.push_back(Text(language_, Txt::WatchJournalUntrusted, journal_.Distrust()));
   }
   for (const ShortInterval& module : ShortIntervalsOf(site)) {
     raise(kPluginWarning);
@@ -274,13 +344,18 @@ int WatchRun::Run() {
   const std::chrono::milliseconds gap = pacing.gap.value_or(std::chrono::seconds(options_.every));
   for (int round = 1;; ++round) {
     std::string failure;
+    const std::string search_start = JournalTime(std::chrono::system_clock::now());
+    const auto started = std::chrono::steady_clock::now();
     const std::optional<FoundSite> found = Search(failure);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     if (const int signal = StopSignal(console_); signal != 0) {
       SayError(console_, Text(language_, Txt::SearchInterrupted));
       return SignalStatus(signal);
     }
     if (!found) {
       SayError(console_, Text(language_, Txt::WatchRoundFailed, failure));
+      metrics_.TakeFailedRound(took);
+      WriteTextfile();
       if (Nagios()) return NagiosUnknown(Text(language_, Txt::WatchRoundFailed, failure));
       TellFailedRound(failure);
     } else {
@@ -288,7 +363,13 @@ int WatchRun::Run() {
       if (!watch_ && !StartWatching(*found)) {
         return Nagios() ? NagiosUnknown(options_.plan_file) : kExitRejected;
       }
+      ReadJournal();
+      round_end_ = JournalTime(std::chrono::system_clock::now());
       const std::vector<WatchEvent> events = watch_->TakeRound(site);
+      last_search_start_ = search_start;
+      metrics_.TakeRound(*watch_, site.Modules().size(), events, std::chrono::system_clock::now(),
+                         took);
+      WriteTextfile();
       const NtpRound ntp = ProbeNtpServersOf(site);
       if (Nagios()) return NagiosStatus(site, events, ntp);
       Tell(site, events, ntp);

@@ -1,0 +1,43 @@
+// What a watch writes for a textfile collector after every round: the
+// search, and each module as the rounds left it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/output/prometheus_textfile.h"
+#include "engine/site_watch.h"
+
+namespace vorlanth::cli {
+
+class WatchMetrics {
+ public:
+  // A round that searched: the watch after it took the round, the modules
+  // the round found, its events, when it searched and for how long.
+  void TakeRound(const SiteWatch& watch, std::size_t found, const std::vector<WatchEvent>& events,
+                 std::chrono::system_clock::time_point at, std::chrono::duration<double> took);
+  // A round that could not search: the modules keep what the last round
+  // that searched said of them.
+  void TakeFailedRound(std::chrono::duration<double> took);
+
+  std::vector<MetricFamily> Families() const;
+
+ private:
+  bool success_ = false;
+  double duration_ = 0;
+  std::size_t found_ = 0;
+  std::optional<double> last_success_;
+  std::vector<SiteWatch::Watched> known_;
+  std::vector<WatchEvent> standing_;
+  // By ID and module MAC, the time each module last answered.
+  std::map<std::pair<std::string, std::string>, double> last_seen_;
+  std::uint64_t changes_ours_ = 0;
+  std::uint64_t changes_other_ = 0;
+};
+
+}  // namespace vorlanth::cli
