@@ -18,6 +18,7 @@ packages=(
   file dpkg-dev lintian desktop-file-utils appstream debootstrap
   gnupg openssl
   ansible-core
+  systemd icinga2-bin
   linux-perf
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
