@@ -3,10 +3,14 @@
 # their own, beside the program they run: systemd-analyze verify finds
 # nothing wrong with them there (and refuses a service whose program is
 # not where it says, so that it is seen to look), their sandbox's exposure
-# stays at the level they were written to, and nothing enables them.
+# stays at the level they were written to, and nothing enables them; the
+# example plan beside them is one the installed program takes. It runs in
+# a private loopback-only network namespace, where that program searches.
 #
 #   watch_units_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/private-network.sh"
+enter_private_network "$@"
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,5 +61,16 @@ links=$(find "$root" -type l)
 [[ -z $links ]] || failed "the install enables something: $links"
 grep -q '^WantedBy=timers.target$' "$units/vorlanth-watch.timer" ||
   failed "the timer cannot be enabled"
+
+# The example plan as the technician copies it to /etc/vorlanth/site.csv:
+# taken, its two modules missing on a LAN without any (CRITICAL), where a
+# plan the program refused would be UNKNOWN.
+example=$root/etc/vorlanth/site.csv.example
+[[ -f $example ]] || failed "no example plan in etc/vorlanth"
+plugin_status=0
+out=$("$root/usr/bin/vorlanth-cli" watch --once --format nagios --plan "$example" 2>&1) ||
+  plugin_status=$?
+[[ $plugin_status == 2 && $out == *"2 planned missing"* ]] ||
+  failed "the example plan as the watch takes it: status $plugin_status, $out"
 
 exit "$status"
