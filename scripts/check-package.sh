@@ -7,7 +7,9 @@
 # needs neither Qt nor X, vorlanth depends on it and none recommends what
 # it depends on; the programs are stripped as Debian's tools strip them,
 # and each debug package holds the compressed debug information of each of
-# its programs where gdb looks for it; all are packed with xz.
+# its programs where gdb looks for it; all are packed with xz; the watch
+# service and timer are in vorlanth-cli and nothing enables them, and its
+# example plan in /etc/vorlanth/ is a conffile.
 #
 #   scripts/check-package.sh [dist/vorlanth_<version>_amd64.deb]
 #       (the other packages are the ones of its version beside it)
@@ -64,6 +66,23 @@ if dpkg-deb -f "$(deb vorlanth-cli)" Depends | tr ',' '\n' |
   grep -E '(^| )(libqt6|qt6|libx11|libxcb|libxext|libxrender|libxkb|libxi[0-9]|libgl|fonts-)'; then
   failed "vorlanth-cli depends on Qt, X or a font"
 fi
+
+echo "== the watch service: shipped, not enabled"
+# The technician enables the timer once the site's plan is in place: no
+# maintainer script may enable or start it, and no enablement link ships.
+rm -rf "$work/root" "$work/control"
+dpkg-deb -x "$(deb vorlanth-cli)" "$work/root"
+dpkg-deb -e "$(deb vorlanth-cli)" "$work/control"
+for unit in vorlanth-watch.service vorlanth-watch.timer; do
+  [[ -f $work/root/usr/lib/systemd/system/$unit ]] || failed "vorlanth-cli holds no $unit"
+done
+links=$(find "$work/root" -type l -path '*systemd*')
+[[ -z $links ]] || failed "vorlanth-cli ships enablement links: $links"
+for script in preinst postinst prerm postrm; do
+  [[ -e $work/control/$script ]] && failed "vorlanth-cli has a $script script"
+done
+grep -qx /etc/vorlanth/site.csv.example "$work/control/conffiles" 2>/dev/null ||
+  failed "/etc/vorlanth/site.csv.example is not a conffile of vorlanth-cli"
 
 echo "== the programs and their debug information"
 for name in "${names[@]}"; do

@@ -20,6 +20,7 @@ packages=(
   ansible-core
   chrony
   prometheus-node-exporter
+  systemd icinga2-bin
   linux-perf
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
 )
