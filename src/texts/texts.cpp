@@ -599,14 +599,18 @@ constexpr auto kRows = std::to_array<TextRow>({
      "vorlanth_module_up{id,mac}（离开或从未找到的计划模块为0）、"
      "vorlanth_module_last_seen_timestamp_seconds{id,mac}、"
      "vorlanth_module_differs_from_plan{id,mac,field}、vorlanth_changes_total{by}"
-     "（by为vorlanth或other）。无法搜索的一轮写search_success 0，模块的序列保持上一次搜索的结果。",
+     "（by为vorlanth或other）、vorlanth_ntp_server_answers{server,state}、"
+     "vorlanth_ntp_server_stratum{server}、vorlanth_ntp_server_offset_seconds{server}"
+     "（本机所见）。无法搜索的一轮写search_success 0，模块的序列保持上一次搜索的结果。",
      "--textfile series: vorlanth_search_success, vorlanth_search_duration_seconds, "
      "vorlanth_search_last_success_timestamp_seconds, vorlanth_modules, "
      "vorlanth_module_info{id,mac,name,ip,mask,gateway,ntp,interval} (always 1), "
      "vorlanth_module_up{id,mac} (0 for one gone and a planned one never found), "
      "vorlanth_module_last_seen_timestamp_seconds{id,mac}, "
      "vorlanth_module_differs_from_plan{id,mac,field}, vorlanth_changes_total{by} (by vorlanth "
-     "or other). A round that cannot search writes search_success 0 and leaves the modules' "
+     "or other), vorlanth_ntp_server_answers{server,state}, vorlanth_ntp_server_stratum{server}, "
+     "vorlanth_ntp_server_offset_seconds{server} (as this PC sees the servers). A round that "
+     "cannot search writes search_success 0 and leaves the modules' "
      "series as the last round that searched."},
     // The window program's help and what it refuses on its command line.
     {Txt::WindowHelp,

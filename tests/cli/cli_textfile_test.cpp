@@ -91,7 +91,8 @@ TEST_F(CliEndToEndTest, NodeExportersTextfileCollectorServesEveryVorlanthSeries)
   for (const char* name :
        {"vorlanth_search_success", "vorlanth_search_duration_seconds", "vorlanth_modules",
         "vorlanth_module_info", "vorlanth_module_up", "vorlanth_module_last_seen_timestamp_seconds",
-        "vorlanth_module_differs_from_plan", "vorlanth_changes_total"}) {
+        "vorlanth_module_differs_from_plan", "vorlanth_changes_total",
+        "vorlanth_ntp_server_answers"}) {
     EXPECT_TRUE(families.contains(name)) << name << '\n' << file;
   }
 
@@ -120,6 +121,8 @@ TEST_F(CliEndToEndTest, NodeExportersTextfileCollectorServesEveryVorlanthSeries)
            R"(name="a\"b\\c")",
            R"(vorlanth_changes_total{by="other"} 0)",
            R"(vorlanth_changes_total{by="vorlanth"} 0)",
+           // Nothing serves time in the namespace.
+           R"(vorlanth_ntp_server_answers{server="10.0.0.69",state="no answer"} 0)",
        }) {
     EXPECT_THAT(served, HasSubstr(sample)) << served;
   }

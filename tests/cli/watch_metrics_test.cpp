@@ -31,7 +31,8 @@ std::vector<std::string> Samples(const WatchMetrics& metrics, const std::string&
     for (const MetricSample& sample : family.samples) {
       std::string text;
       for (const auto& [label, value] : sample.labels) {
-        if (label == "id" || label == "by" || label == "field") {
+        if (label == "id" || label == "by" || label == "field" || label == "server" ||
+            label == "state") {
           if (!text.empty()) text += ',';
           text += label;
           text += '=';
@@ -104,6 +105,36 @@ TEST(WatchMetricsTest, APlannedModuleNeverFoundIsDownAndADifferenceIsOne) {
               ::testing::ElementsAre("id=" + Id(1) + " 1", "id=" + Id(5) + " 0"));
   EXPECT_THAT(Samples(metrics, "vorlanth_module_differs_from_plan"),
               ::testing::ElementsAre("id=" + Id(1) + ",field=ntp 1"));
+}
+
+TEST(WatchMetricsTest, EachTimeServerIsOneSeriesWithItsStateAndWhatItsAnswerGave) {
+  WatchMetrics metrics;
+  NtpRound round;
+  const auto server = [](std::uint32_t address, NtpServerVerdict verdict, int stratum = 0,
+                         double offset = 0) {
+    NtpServerState state;
+    state.address = address;
+    state.verdict = verdict;
+    state.stratum = stratum;
+    state.offset_seconds = offset;
+    return state;
+  };
+  round.servers = {
+      server(0x0A000045, NtpServerVerdict::Answers, 2, -0.25),
+      server(0x0A000046, NtpServerVerdict::NoAnswer),
+      server(0x0A000047, NtpServerVerdict::Unsynchronised, 16),
+      server(0x0A000048, NtpServerVerdict::KissOfDeath),
+  };
+  metrics.TakeNtpRound(round);
+  EXPECT_THAT(Samples(metrics, "vorlanth_ntp_server_answers"),
+              ::testing::ElementsAre("server=10.0.0.69,state=answers 1",
+                                     "server=10.0.0.70,state=no answer 0",
+                                     "server=10.0.0.71,state=unsynchronised 0",
+                                     "server=10.0.0.72,state=kiss-o'-death 0"));
+  EXPECT_THAT(Samples(metrics, "vorlanth_ntp_server_stratum"),
+              ::testing::ElementsAre("server=10.0.0.69 2", "server=10.0.0.71 16"));
+  EXPECT_THAT(Samples(metrics, "vorlanth_ntp_server_offset_seconds"),
+              ::testing::ElementsAre("server=10.0.0.69 -0.25"));
 }
 
 }  // namespace

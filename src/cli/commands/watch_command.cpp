@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "cli/commands/command_support.h"
-#include "cli/commands/watch_ntp.h"
 #include "cli/commands/watch_journal.h"
 #include "cli/commands/watch_metrics.h"
+#include "cli/commands/watch_ntp.h"
 #include "cli/journal/journal.h"
 #include "cli/output/output_file.h"
 #include "cli/plan/checked_plan.h"
@@ -367,10 +367,11 @@ int WatchRun::Run() {
       round_end_ = JournalTime(std::chrono::system_clock::now());
       const std::vector<WatchEvent> events = watch_->TakeRound(site);
       last_search_start_ = search_start;
+      const NtpRound ntp = ProbeNtpServersOf(site);
       metrics_.TakeRound(*watch_, site.Modules().size(), events, std::chrono::system_clock::now(),
                          took);
+      metrics_.TakeNtpRound(ntp);
       WriteTextfile();
-      const NtpRound ntp = ProbeNtpServersOf(site);
       if (Nagios()) return NagiosStatus(site, events, ntp);
       Tell(site, events, ntp);
     }

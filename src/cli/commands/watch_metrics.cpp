@@ -99,7 +99,27 @@ std::vector<MetricFamily> WatchMetrics::Families() const {
                        MetricType::Counter};
   changes.samples.push_back({{{"by", "vorlanth"}}, static_cast<double>(changes_ours_)});
   changes.samples.push_back({{{"by", "other"}}, static_cast<double>(changes_other_)});
-  return {success, duration, last_success, modules, info, up, last_seen, differs, changes};
+  MetricFamily ntp_answers{"vorlanth_ntp_server_answers",
+                           "1 when an NTP server the modules are set to gave this PC a "
+                           "synchronised answer in the last round that searched, else 0, "
+                           "with the watch's word for its state; what this PC sees, the "
+                           "modules' own subnet may see it otherwise"};
+  MetricFamily ntp_stratum{"vorlanth_ntp_server_stratum",
+                           "The stratum an NTP server the modules are set to answered with"};
+  MetricFamily ntp_offset{"vorlanth_ntp_server_offset_seconds",
+                          "An NTP server's clock minus this PC's, from its last answer"};
+  for (const NtpServerState& server : ntp_.servers) {
+    const std::string address = NtpServerText(server);
+    const bool answers = server.verdict == NtpServerVerdict::Answers;
+    ntp_answers.samples.push_back(
+        {{{"server", address}, {"state", NtpStateKeyword(server)}}, answers ? 1.0 : 0.0});
+    if (answers || server.verdict == NtpServerVerdict::Unsynchronised) {
+      ntp_stratum.samples.push_back({{{"server", address}}, static_cast<double>(server.stratum)});
+    }
+    if (answers) ntp_offset.samples.push_back({{{"server", address}}, server.offset_seconds});
+  }
+  return {success,   duration, last_success, modules,     info,        up,
+          last_seen, differs,  changes,      ntp_answers, ntp_stratum, ntp_offset};
 }
 
 }  // namespace vorlanth::cli

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/commands/watch_ntp.h"
 #include "cli/output/prometheus_textfile.h"
 #include "engine/site_watch.h"
 
@@ -24,6 +25,8 @@ class WatchMetrics {
   // A round that could not search: the modules keep what the last round
   // that searched said of them.
   void TakeFailedRound(std::chrono::duration<double> took);
+  // The time servers as the last round that searched asked them.
+  void TakeNtpRound(const NtpRound& round) { ntp_ = round; }
 
   std::vector<MetricFamily> Families() const;
 
@@ -38,6 +41,7 @@ class WatchMetrics {
   std::map<std::pair<std::string, std::string>, double> last_seen_;
   std::uint64_t changes_ours_ = 0;
   std::uint64_t changes_other_ = 0;
+  NtpRound ntp_;
 };
 
 }  // namespace vorlanth::cli

@@ -26,6 +26,12 @@ std::string AddressText(std::uint32_t address) {
 
 }  // namespace
 
+std::string NtpServerText(const NtpServerState& state) { return AddressText(state.address); }
+
+std::string NtpStateKeyword(const NtpServerState& state) {
+  return kNtpStateKeywords[static_cast<std::size_t>(state.verdict)];
+}
+
 std::vector<std::uint32_t> NtpServersOf(const FoundSite& site) {
   std::vector<std::uint32_t> servers;
   for (const FoundModule& module : site.Modules()) {
@@ -70,7 +76,7 @@ std::string NtpStateJson(const std::string& time, const NtpServerState& state) {
       {"time", time},
       {"event", "ntp"},
       {"server", AddressText(state.address)},
-      {"state", kNtpStateKeywords[static_cast<std::size_t>(state.verdict)]},
+      {"state", NtpStateKeyword(state)},
       {"stratum", has_stratum ? nlohmann::ordered_json(state.stratum) : nullptr},
       {"offset", answered ? nlohmann::ordered_json(state.offset_seconds) : nullptr},
       {"code", state.kiss_code},

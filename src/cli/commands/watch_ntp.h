@@ -27,6 +27,11 @@ std::vector<std::uint32_t> NtpServersOf(const FoundSite& site);
 // Asks each of the site's servers once (ProbeNtpServers).
 NtpRound ProbeNtpServersOf(const FoundSite& site);
 
+// The server's dotted address, and the keyword of its state as the JSON
+// lines and the metrics file name it.
+std::string NtpServerText(const NtpServerState& state);
+std::string NtpStateKeyword(const NtpServerState& state);
+
 // Whether a server's state is a problem for a monitoring system: anything
 // but a synchronised answer.
 bool NtpTrouble(const NtpServerState& state);
