@@ -21,6 +21,12 @@ namespace {
 // change.
 constexpr int kMostRequestsTogether = 64;
 
+// When, after the request, module `index` of `count` answers under --spread.
+Time SpreadOffset(std::chrono::milliseconds spread, std::size_t index, std::size_t count) {
+  return std::chrono::duration_cast<Time>(spread) * static_cast<long>(index) /
+         static_cast<long>(count);
+}
+
 }  // namespace
 
 [[noreturn]] void Serve(int fd, const std::vector<Sender>& senders, Options& options, EventLog& log,
@@ -66,11 +72,12 @@ constexpr int kMostRequestsTogether = 64;
              std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) + " hex=" + HexText(shown));
 
     // Every module answers before any answer leaves, so a search's replies
-    // arrive as one burst.
+    // arrive as one burst, unless --spread paces them.
     for (const std::size_t i : addressees.Of(datagram)) {
       SimulatedModule& module = options.modules[i];
       const ModuleState before = module.State();
-      const auto delay = module.DelayOf(datagram);
+      const Time delay =
+          module.DelayOf(datagram) + SpreadOffset(options.spread, i, options.modules.size());
       for (auto& bytes : module.Receive(datagram)) {
         due_answers.Add(arrived + delay, {i, sender, std::move(bytes)});
       }
