@@ -200,19 +200,24 @@ TEST(ModsimSocketTest, ModulesWithASourceAnswerFromASocketOfTheirOwnAddress) {
   }
 }
 
-TEST(ModsimSocketTest, SpreadModulesAnswerEachRequestInTheirOrderOverTheSpread) {
+TEST(ModsimSocketTest, SpreadModulesAnswerEachSearchInTheirOrderOverTheSpread) {
   const ModsimProcess modsim(
       kModsimPath, {"--spread", "300", "--count", "2", "--module", "delay=100", "--count", "1"});
   const Requester tool;
   tool.Send(Search());
+  tool.Send(ConfigureGenerated(4));
   // Of four modules over 300 ms, the k-th (from 0) leaves 75 k ms after the
-  // request, and a module's own delay comes on top: the third after the
-  // fourth.
-  ASSERT_THAT(Modules(tool.Receive(4)), ElementsAre(1, 2, 4, 3));
-  const auto requests = modsim.WaitForRequests(1);
-  const auto replies = Replies(modsim, 4);
-  ASSERT_EQ(requests.size(), 1u);
-  ASSERT_EQ(replies.size(), 4u);
+  // search, and a module's own delay comes on top: the third after the
+  // fourth. A configure, for one module, is answered at once.
+  const auto arrivals = tool.Receive(5);
+  ASSERT_THAT(Modules(arrivals), ElementsAre(1, 4, 2, 4, 3));
+  EXPECT_EQ(arrivals[1].code, REPLY_CONFIGURE);
+
+  const auto requests = modsim.WaitForRequests(2);
+  auto replies = Replies(modsim, 5);
+  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_EQ(replies.size(), 5u);
+  replies.erase(replies.begin() + 1);                          // the configure's
   constexpr double kRounding = 1e-6;                           // the log gives microseconds
   const double earliest[] = {0, 0.075, 0.225, 0.150 + 0.100};  // in the order they left
   for (std::size_t k = 0; k < replies.size(); ++k) {

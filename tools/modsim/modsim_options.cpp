@@ -78,11 +78,12 @@ Modules:
                      (1..65535; by default each takes the number after the one
                      before it), e.g. to play one site as several modsims that
                      --share-port, each its own share of the numbers
-  --spread MS        spread the modules' answers to each request over MS
+  --spread MS        spread the modules' answers to each search over MS
                      milliseconds (0..60000; default 0: all at once): of N
                      modules, the k-th (from 0) answers k*MS/N later, beside
                      its own delay=, as the modules of a LAN answer each in
-                     its own time
+                     its own time (a configure or factory reset, for one
+                     module, is answered at once)
   Modules are numbered in the order the options give them.
 
 Network:

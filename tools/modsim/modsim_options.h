@@ -14,7 +14,7 @@ namespace vorlanth::modsim {
 
 struct Options {
   std::vector<SimulatedModule> modules;
-  // Over how long the modules' answers to one request leave, in the
+  // Over how long the modules' answers to one search leave, in the
   // modules' order; 0: all at once.
   std::chrono::milliseconds spread{0};
   std::uint16_t port = kModulePort;
