@@ -34,7 +34,8 @@
 // from wait4) grows with the site: at each size modsim plays that many
 // modules and the program runs `apply --dry-run`, `check PLAN` (--runs
 // times each) and `apply` (--apply-runs times, default 1) of a plan that
-// changes every one, each run on a fresh site. The site is one whose every
+// changes every one, each run on a fresh site, round by round over the
+// sizes. The site is one whose every
 // answer reaches the program, as on a LAN: its modules are played by four
 // modsims sharing the port (modsim --share-port), as modules answer from
 // hosts of their own, since one modsim cannot send twelve searches'
@@ -560,22 +561,30 @@ struct Scaling {
   std::vector<bool> all_reached;
   std::vector<std::vector<double>> answers;
 
-  // One run against a fresh site of `modules` modules.
-  void Run(const std::string& cli, const std::vector<std::string>& args, int modules,
-           const std::string& error_path, int& status) {
+  // The lists of `sizes` sizes, empty.
+  void Size(std::size_t sizes) {
+    cpu_ms.assign(sizes, {});
+    all_reached.assign(sizes, true);
+    answers.assign(sizes, {});
+  }
+
+  // One run at size `size` (its index), against a fresh site of `modules`
+  // modules.
+  void Run(const std::string& cli, const std::vector<std::string>& args, std::size_t size,
+           int modules, const std::string& error_path, int& status) {
     const ScalingSite site(modules);
     const long drops_before = ReceiveBufferErrors();
-    cpu_ms.back().push_back(CpuOfRun(cli, args, error_path, status));
+    cpu_ms[size].push_back(CpuOfRun(cli, args, error_path, status));
     // The answers to the last request may leave up to the spread after the
     // program's end, and modsim logs each a moment after it left.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long dropped = ReceiveBufferErrors() - drops_before;
     const std::size_t sent = site.Answers();
-    answers.back().push_back(static_cast<double>(sent));
+    answers[size].push_back(static_cast<double>(sent));
     const bool as_asked =
         answers_per_module == 0 ||
         sent == static_cast<std::size_t>(answers_per_module) * static_cast<std::size_t>(modules);
-    all_reached.back() = all_reached.back() && dropped == 0 && as_asked;
+    all_reached[size] = all_reached[size] && dropped == 0 && as_asked;
     if (dropped != 0 || !as_asked) {
       std::printf("  %s, %d modules: %ld answers dropped, %zu sent\n", command, modules, dropped,
                   sent);
@@ -609,38 +618,40 @@ bool Scales(const Options& options) {
       (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
           .string();
   std::filesystem::create_directories(directory);
-  const std::string plan_file = directory + "/plan.csv";
   const std::string errors = directory + "/cli.err";
+  const std::vector<int>& sizes = options.scaling;
+  std::vector<std::string> plan_files;
+  for (const int size : sizes) {
+    std::string plan = kPlanHeader;
+    for (int n = 1; n <= size; ++n) plan += PlanLine(n);
+    plan_files.push_back(directory + "/plan" + std::to_string(size) + ".csv");
+    std::ofstream(plan_files.back(), std::ios::binary) << plan;
+  }
   // The search's twelve requests, each answered once by every module.
   Scaling dry_run{"apply --dry-run", 12, {}, {}, {}};
   Scaling check{"check PLAN", 12, {}, {}, {}};
   Scaling apply{"apply", 0, {}, {}, {}};
+  for (Scaling* scaling : {&dry_run, &check, &apply}) scaling->Size(sizes.size());
   bool as_planned = true;
-  for (const int size : options.scaling) {
-    std::string plan = kPlanHeader;
-    for (int n = 1; n <= size; ++n) plan += PlanLine(n);
-    std::ofstream(plan_file, std::ios::binary) << plan;
-    for (Scaling* scaling : {&dry_run, &check, &apply}) {
-      scaling->cpu_ms.emplace_back();
-      scaling->all_reached.push_back(true);
-      scaling->answers.emplace_back();
-    }
-    for (int run = 1; run <= options.runs; ++run) {
+  // Round by round over every size, so that a load on the machine that
+  // changes meanwhile moves every size alike.
+  for (int round = 1; round <= std::max(options.runs, options.apply_runs); ++round) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const std::string& plan_file = plan_files[i];
       int status = 0;
-      dry_run.Run(options.cli, {"apply", "--dry-run", plan_file}, size, errors, status);
-      as_planned = as_planned && status == 0;
-      check.Run(options.cli, {"check", plan_file}, size, errors, status);
-      // Every line warns of a gateway outside the planned subnet.
-      as_planned = as_planned && status == 1;
+      if (round <= options.runs) {
+        dry_run.Run(options.cli, {"apply", "--dry-run", plan_file}, i, sizes[i], errors, status);
+        as_planned = as_planned && status == 0;
+        check.Run(options.cli, {"check", plan_file}, i, sizes[i], errors, status);
+        // Every line warns of a gateway outside the planned subnet.
+        as_planned = as_planned && status == 1;
+      }
+      if (round <= options.apply_runs) {
+        apply.Run(options.cli, {"apply", plan_file}, i, sizes[i], errors, status);
+        as_planned = as_planned && status == 0;
+      }
     }
-    for (int run = 1; run <= options.apply_runs; ++run) {
-      int status = 0;
-      apply.Run(options.cli, {"apply", plan_file}, size, errors, status);
-      as_planned = as_planned && status == 0;
-    }
-    std::printf("%d modules: dry run %.1f ms, check %.1f ms, apply %.1f ms (medians)%s\n", size,
-                Median(dry_run.cpu_ms.back()), Median(check.cpu_ms.back()),
-                Median(apply.cpu_ms.back()), as_planned ? "" : " NOT AS PLANNED");
+    std::printf("round %d of every size done%s\n", round, as_planned ? "" : ", NOT AS PLANNED");
     std::fflush(stdout);
   }
   for (const Scaling* scaling : {&dry_run, &check, &apply}) PrintScaling(*scaling, options.scaling);
