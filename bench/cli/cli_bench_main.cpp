@@ -34,13 +34,21 @@
 // from wait4) grows with the site: at each size modsim plays that many
 // modules and the program runs `apply --dry-run`, `check PLAN` (--runs
 // times each) and `apply` (--apply-runs times, default 1) of a plan that
-// changes every one, each run on a fresh modsim. Per command it prints each
-// size's min / median / max, the least-squares straight line through the
-// medians and each size's deviation from it in per cent; then, since modsim
-// cannot answer every broadcast of a large site and the kernel drops what
-// the socket has no room for, the least-squares plane in the modules and
-// the answers the program handled (those modsim sent, less RcvbufErrors),
-// with each size's deviation from it.
+// changes every one, each run on a fresh site, round by round over the
+// sizes. The site is one whose every
+// answer reaches the program, as on a LAN: its modules are played by four
+// modsims sharing the port (modsim --share-port), as modules answer from
+// hosts of their own, since one modsim cannot send twelve searches'
+// answers of 40,000 modules within the search's 2.2 s; and they answer
+// each request spread in time (modsim --spread) at one rate at every size,
+// 40,000 within 180 ms, rather than in one burst, which would overflow any
+// receive buffer the kernel grants. Each run counts the answers the kernel
+// dropped for want of receive buffer (RcvbufErrors) and those the modules
+// sent; for the dry run and the check, every module
+// answers each of the search's twelve requests once. Per command it prints
+// each size's min / median / max, whether every answer reached the program
+// in every run, the least-squares straight line through the medians and
+// each size's deviation from it in per cent.
 //
 // --plan-memory measures what a plan of ROWS lines (the first N of them,
 // default 1,000, modules modsim plays, the rest IDs no module has) costs the
@@ -66,6 +74,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -498,78 +507,88 @@ StraightLine FitStraightLine(const std::vector<double>& x, const std::vector<dou
   return line;
 }
 
-// The least-squares plane y = offset + per_module * modules + per_answer *
-// answers through the points, and each point's deviation from it in per
-// cent: the program's CPU is its search's, which grows with the answers it
-// handled, and its plan's, which grows with the modules.
-struct Plane {
-  double offset = 0;
-  double per_module = 0;
-  double per_answer = 0;
-  std::vector<double> deviation_percent;
-};
-Plane FitPlane(const std::vector<double>& modules, const std::vector<double>& answers,
-               const std::vector<double>& y) {
-  // The normal equations, solved by Cramer's rule.
-  double m[3][3] = {};
-  double v[3] = {};
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    const double row[3] = {1, modules[i], answers[i]};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) m[r][c] += row[r] * row[c];
-      v[r] += row[r] * y[i];
-    }
-  }
-  const auto determinant = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  const double whole = determinant(m);
-  double solved[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    double replaced[3][3];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) replaced[r][c] = c == k ? v[r] : m[r][c];
-    }
-    solved[k] = whole == 0 ? 0 : determinant(replaced) / whole;
-  }
-  Plane plane{solved[0], solved[1], solved[2], {}};
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    const double fitted =
-        plane.offset + plane.per_module * modules[i] + plane.per_answer * answers[i];
-    plane.deviation_percent.push_back(fitted == 0 ? 0 : (y[i] - fitted) / fitted * 100);
-  }
-  return plane;
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A --scaling site is played by this many modsims sharing the port, each
+// its share of the modules: one modsim alone cannot send the twelve
+// searches' answers of 40,000 modules within a search's 2.2 s.
+constexpr int kModsims = 4;
+// The site's modules answer each request at this rate, in answers a
+// millisecond, at every size: 40,000 modules within 180 ms, before the
+// next request. At one rate the program wakes about as often per answer at
+// every size, so the straight line in the modules is a fair figure.
+constexpr int kAnswersPerMs = 40000 / 180;
+
+// A --scaling site of `modules` modules: kModsims modsims, numbered on
+// from each other, on one port, their answers spread at kAnswersPerMs.
+class ScalingSite {
+ public:
+  explicit ScalingSite(int modules) {
+    const std::string spread_ms = std::to_string(std::max(1, modules / kAnswersPerMs));
+    for (int k = 0, first = 1; k < kModsims; ++k) {
+      const int count = modules / kModsims + (k < modules % kModsims ? 1 : 0);
+      if (count == 0) continue;
+      modsims_.push_back(std::make_unique<testing::ModsimProcess>(
+          VORLANTH_MODSIM_PATH,
+          std::vector<std::string>{"--share-port", "--spread", spread_ms, "--first-number",
+                                   std::to_string(first), "--count", std::to_string(count)}));
+      first += count;
+    }
+  }
+  // The answers the modules have sent.
+  std::size_t Answers() const {
+    std::size_t answers = 0;
+    for (const auto& modsim : modsims_) answers += modsim->Replies().size();
+    return answers;
+  }
+
+ private:
+  std::vector<std::unique_ptr<testing::ModsimProcess>> modsims_;
+};
+
 // One command's CPU times at each size.
 struct Scaling {
   const char* command;
+  // Answers each run's modules send at each size, per module; 0: not known
+  // beforehand (apply's configure replies and its search after them).
+  int answers_per_module = 0;
   std::vector<std::vector<double>> cpu_ms;  // per size, one per run
-  // Per size, one per run: answers the kernel dropped for want of receive
-  // buffer (RcvbufErrors), which the program then never handled, and the
-  // answers it handled: those a fresh modsim sent, less the dropped.
-  std::vector<std::vector<double>> dropped;
-  std::vector<std::vector<double>> handled;
+  // Per size: whether every run's every answer reached the program (none
+  // dropped, as many sent as asked for), and the answers of the runs.
+  std::vector<bool> all_reached;
+  std::vector<std::vector<double>> answers;
 
-  // One run against a modsim of `modsim_args` started for it.
-  void Run(const std::string& cli, const std::vector<std::string>& args,
-           const std::vector<std::string>& modsim_args, const std::string& error_path,
-           int& status) {
-    const testing::ModsimProcess modsim(VORLANTH_MODSIM_PATH, modsim_args);
+  // The lists of `sizes` sizes, empty.
+  void Size(std::size_t sizes) {
+    cpu_ms.assign(sizes, {});
+    all_reached.assign(sizes, true);
+    answers.assign(sizes, {});
+  }
+
+  // One run at size `size` (its index), against a fresh site of `modules`
+  // modules.
+  void Run(const std::string& cli, const std::vector<std::string>& args, std::size_t size,
+           int modules, const std::string& error_path, int& status) {
+    const ScalingSite site(modules);
     const long drops_before = ReceiveBufferErrors();
-    cpu_ms.back().push_back(CpuOfRun(cli, args, error_path, status));
-    const auto drops = static_cast<double>(ReceiveBufferErrors() - drops_before);
-    // modsim logs each answer a moment after it left.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    dropped.back().push_back(drops);
-    handled.back().push_back(static_cast<double>(modsim.Replies().size()) - drops);
+    cpu_ms[size].push_back(CpuOfRun(cli, args, error_path, status));
+    // The answers to the last request may leave up to the spread after the
+    // program's end, and modsim logs each a moment after it left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long dropped = ReceiveBufferErrors() - drops_before;
+    const std::size_t sent = site.Answers();
+    answers[size].push_back(static_cast<double>(sent));
+    const bool as_asked =
+        answers_per_module == 0 ||
+        sent == static_cast<std::size_t>(answers_per_module) * static_cast<std::size_t>(modules);
+    all_reached[size] = all_reached[size] && dropped == 0 && as_asked;
+    if (dropped != 0 || !as_asked) {
+      std::printf("  %s, %d modules: %ld answers dropped, %zu sent\n", command, modules, dropped,
+                  sent);
+    }
   }
 };
 
@@ -581,25 +600,16 @@ void PrintScaling(const Scaling& scaling, const std::vector<int>& sizes) {
     medians.push_back(Median(scaling.cpu_ms[i]));
   }
   const StraightLine line = FitStraightLine(x, medians);
-  std::vector<double> answers;
-  for (std::size_t i = 0; i < sizes.size(); ++i) answers.push_back(Median(scaling.handled[i]));
-  const Plane plane = FitPlane(x, answers, medians);
   std::printf("%s: CPU ms = %.1f + %.4f per module\n", scaling.command, line.offset, line.slope);
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     const auto& runs = scaling.cpu_ms[i];
     std::printf(
         "  %6d modules: min %8.1f  median %8.1f  max %8.1f ms (%zu runs)  line %8.1f  %+6.1f %%"
-        "  (answers dropped: median %.0f)\n",
+        "  (answers: median %.0f, %s)\n",
         sizes[i], *std::min_element(runs.begin(), runs.end()), medians[i],
         *std::max_element(runs.begin(), runs.end()), runs.size(), line.offset + line.slope * x[i],
-        line.deviation_percent[i], Median(scaling.dropped[i]));
-  }
-  std::printf("%s: CPU ms = %.1f + %.4f per module + %.5f per answer handled\n", scaling.command,
-              plane.offset, plane.per_module, plane.per_answer);
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    std::printf("  %6d modules, %8.0f answers handled: fit %8.1f  %+6.1f %%\n", sizes[i],
-                answers[i], medians[i] / (1 + plane.deviation_percent[i] / 100),
-                plane.deviation_percent[i]);
+        line.deviation_percent[i], Median(scaling.answers[i]),
+        scaling.all_reached[i] ? "every one reached the program" : "NOT ALL REACHED THE PROGRAM");
   }
 }
 
@@ -608,38 +618,40 @@ bool Scales(const Options& options) {
       (std::filesystem::temp_directory_path() / ("vorlanth-cli-bench-" + std::to_string(getpid())))
           .string();
   std::filesystem::create_directories(directory);
-  const std::string plan_file = directory + "/plan.csv";
   const std::string errors = directory + "/cli.err";
-  Scaling dry_run{"apply --dry-run", {}, {}, {}};
-  Scaling check{"check PLAN", {}, {}, {}};
-  Scaling apply{"apply", {}, {}, {}};
-  bool as_planned = true;
-  for (const int size : options.scaling) {
+  const std::vector<int>& sizes = options.scaling;
+  std::vector<std::string> plan_files;
+  for (const int size : sizes) {
     std::string plan = kPlanHeader;
     for (int n = 1; n <= size; ++n) plan += PlanLine(n);
-    std::ofstream(plan_file, std::ios::binary) << plan;
-    const std::vector<std::string> modsim_args = {"--count", std::to_string(size)};
-    for (Scaling* scaling : {&dry_run, &check, &apply}) {
-      scaling->cpu_ms.emplace_back();
-      scaling->dropped.emplace_back();
-      scaling->handled.emplace_back();
-    }
-    for (int run = 1; run <= options.runs; ++run) {
+    plan_files.push_back(directory + "/plan" + std::to_string(size) + ".csv");
+    std::ofstream(plan_files.back(), std::ios::binary) << plan;
+  }
+  // The search's twelve requests, each answered once by every module.
+  Scaling dry_run{"apply --dry-run", 12, {}, {}, {}};
+  Scaling check{"check PLAN", 12, {}, {}, {}};
+  Scaling apply{"apply", 0, {}, {}, {}};
+  for (Scaling* scaling : {&dry_run, &check, &apply}) scaling->Size(sizes.size());
+  bool as_planned = true;
+  // Round by round over every size, so that a load on the machine that
+  // changes meanwhile moves every size alike.
+  for (int round = 1; round <= std::max(options.runs, options.apply_runs); ++round) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const std::string& plan_file = plan_files[i];
       int status = 0;
-      dry_run.Run(options.cli, {"apply", "--dry-run", plan_file}, modsim_args, errors, status);
-      as_planned = as_planned && status == 0;
-      check.Run(options.cli, {"check", plan_file}, modsim_args, errors, status);
-      // Every line warns of a gateway outside the planned subnet.
-      as_planned = as_planned && status == 1;
+      if (round <= options.runs) {
+        dry_run.Run(options.cli, {"apply", "--dry-run", plan_file}, i, sizes[i], errors, status);
+        as_planned = as_planned && status == 0;
+        check.Run(options.cli, {"check", plan_file}, i, sizes[i], errors, status);
+        // Every line warns of a gateway outside the planned subnet.
+        as_planned = as_planned && status == 1;
+      }
+      if (round <= options.apply_runs) {
+        apply.Run(options.cli, {"apply", plan_file}, i, sizes[i], errors, status);
+        as_planned = as_planned && status == 0;
+      }
     }
-    for (int run = 1; run <= options.apply_runs; ++run) {
-      int status = 0;
-      apply.Run(options.cli, {"apply", plan_file}, modsim_args, errors, status);
-      as_planned = as_planned && status == 0;
-    }
-    std::printf("%d modules: dry run %.1f ms, check %.1f ms, apply %.1f ms (medians)%s\n", size,
-                Median(dry_run.cpu_ms.back()), Median(check.cpu_ms.back()),
-                Median(apply.cpu_ms.back()), as_planned ? "" : " NOT AS PLANNED");
+    std::printf("round %d of every size done%s\n", round, as_planned ? "" : ", NOT AS PLANNED");
     std::fflush(stdout);
   }
   for (const Scaling* scaling : {&dry_run, &check, &apply}) PrintScaling(*scaling, options.scaling);

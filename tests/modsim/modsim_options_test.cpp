@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ TEST(ModsimOptionsTest, NoOptionsPlayNoModuleOnTheModulePortOfEveryAddress) {
   EXPECT_TRUE(options.modules.empty());
   EXPECT_EQ(options.port, kModulePort);
   EXPECT_EQ(options.bind_address, "0.0.0.0");
+  EXPECT_FALSE(options.share_port);
+  EXPECT_EQ(options.spread, std::chrono::milliseconds(0));
   EXPECT_TRUE(options.allowed_interfaces.empty());
   EXPECT_EQ(options.log_path, "");
   EXPECT_EQ(options.state_path, "");
@@ -53,11 +56,23 @@ TEST(ModsimOptionsTest, ModulesAreNumberedInTheOrderTheOptionsGiveThem) {
   EXPECT_TRUE(Parse({"--count", "0"}).modules.empty());
 }
 
+TEST(ModsimOptionsTest, ModulesAfterAFirstNumberAreNumberedOnFromIt) {
+  const Options options = Parse({"--count", "1", "--first-number", "40001", "--count", "2",
+                                 "--module", "silent", "--first-number", "7", "--count", "1"});
+  EXPECT_THAT(IdsOf(options), ElementsAre(GeneratedModule(1).id, GeneratedModule(40001).id,
+                                          GeneratedModule(40002).id, GeneratedModule(40003).id,
+                                          GeneratedModule(7).id));
+  EXPECT_EQ(options.modules[3].State().ip, GeneratedModule(40003).ip);
+  EXPECT_TRUE(options.modules[3].Quirks().silent);
+}
+
 TEST(ModsimOptionsTest, NetworkAndOutputOptionsAreTakenAsGiven) {
-  const Options options =
-      Parse({"--port", "65535", "--bind", "127.0.0.2", "--allow-interface", "veth1",
-             "--allow-interface", "eth9", "--log", "events.log", "--state", "state.txt"});
+  const Options options = Parse({"--port", "65535", "--bind", "127.0.0.2", "--allow-interface",
+                                 "veth1", "--allow-interface", "eth9", "--log", "events.log",
+                                 "--state", "state.txt", "--share-port", "--spread", "180"});
   EXPECT_EQ(options.port, 65535);
+  EXPECT_TRUE(options.share_port);
+  EXPECT_EQ(options.spread, std::chrono::milliseconds(180));
   EXPECT_EQ(options.bind_address, "127.0.0.2");
   EXPECT_THAT(options.allowed_interfaces, ElementsAre("eth9", "veth1"));
   EXPECT_EQ(options.log_path, "events.log");
@@ -78,6 +93,15 @@ TEST(ModsimOptionsTest, ACommandLineItCannotTakeIsSaidAndExitsWithStatusTwo) {
       {"count with a tail", {"--count", "3x"}, "modsim: bad number \"3x\""},
       {"empty count", {"--count", ""}, "modsim: bad number \"\""},
       {"port too large", {"--port", "65536"}, "modsim: bad number \"65536\""},
+      {"first number zero", {"--first-number", "0"}, "modsim: bad number \"0\""},
+      {"first number too large", {"--first-number", "65536"}, "modsim: bad number \"65536\""},
+      {"numbers past the highest",
+       {"--first-number", "65535", "--count", "1", "--count", "1"},
+       "modsim: --count 1: module numbers go past 65535"},
+      {"a described module past the highest",
+       {"--first-number", "65535", "--count", "1", "--module", "silent"},
+       "modsim: --module silent: module numbers go past 65535"},
+      {"spread too long", {"--spread", "60001"}, "modsim: bad number \"60001\""},
       {"bad description",
        {"--module", "interval=70000"},
        "modsim: --module interval=70000: bad value for interval: \"70000\""},

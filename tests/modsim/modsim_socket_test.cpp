@@ -1,5 +1,6 @@
 // modsim on real sockets, inside the test's private loopback-only namespace:
-// what only its serve loop does (late answers, answers from another address).
+// what only its serve loop does (late answers, answers from another address,
+// answers spread over time, several modsims on one port).
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -69,12 +71,15 @@ class Requester {
   Requester(const Requester&) = delete;
   Requester& operator=(const Requester&) = delete;
 
-  // Sends `request` to modsim's port and returns when it left.
-  Clock::time_point Send(const Bytes& request) const {
+  // Sends `request` to modsim's port, on loopback or to every modsim that
+  // shares it (the limited broadcast address), and returns when it left.
+  Clock::time_point Send(const Bytes& request, in_addr_t to = INADDR_LOOPBACK) const {
+    const int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     sockaddr_in modsim{};
     modsim.sin_family = AF_INET;
     modsim.sin_port = htons(kModulePort);
-    modsim.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    modsim.sin_addr.s_addr = htonl(to);
     const auto sent = Clock::now();
     sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&modsim),
            sizeof modsim);
@@ -193,6 +198,51 @@ TEST(ModsimSocketTest, ModulesWithASourceAnswerFromASocketOfTheirOwnAddress) {
     SCOPED_TRACE(replies[i]);
     EXPECT_EQ(Field(replies[i], "from"), expected_from[i]);
   }
+}
+
+TEST(ModsimSocketTest, SpreadModulesAnswerEachSearchInTheirOrderOverTheSpread) {
+  const ModsimProcess modsim(
+      kModsimPath, {"--spread", "300", "--count", "2", "--module", "delay=100", "--count", "1"});
+  const Requester tool;
+  tool.Send(Search());
+  tool.Send(ConfigureGenerated(4));
+  // Of four modules over 300 ms, the k-th (from 0) leaves 75 k ms after the
+  // search, and a module's own delay comes on top: the third after the
+  // fourth. A configure, for one module, is answered at once.
+  const auto arrivals = tool.Receive(5);
+  ASSERT_THAT(Modules(arrivals), ElementsAre(1, 4, 2, 4, 3));
+  EXPECT_EQ(arrivals[1].code, REPLY_CONFIGURE);
+
+  const auto requests = modsim.WaitForRequests(2);
+  auto replies = Replies(modsim, 5);
+  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_EQ(replies.size(), 5u);
+  replies.erase(replies.begin() + 1);                          // the configure's
+  constexpr double kRounding = 1e-6;                           // the log gives microseconds
+  const double earliest[] = {0, 0.075, 0.225, 0.150 + 0.100};  // in the order they left
+  for (std::size_t k = 0; k < replies.size(); ++k) {
+    SCOPED_TRACE(replies[k]);
+    EXPECT_GE(std::stod(Field(replies[k], "t")) - requests[0].time, earliest[k] - kRounding);
+  }
+}
+
+TEST(ModsimSocketTest, ModsimsSharingThePortEachAnswerForTheirOwnModules) {
+  const ModsimProcess first(kModsimPath, {"--share-port", "--count", "2"});
+  const ModsimProcess second(kModsimPath, {"--share-port", "--first-number", "3", "--count", "1"});
+  const Requester tool;
+  tool.Send(Search(), INADDR_BROADCAST);
+  auto searched = Modules(tool.Receive(3));
+  std::sort(searched.begin(), searched.end());
+  EXPECT_THAT(searched, ElementsAre(1, 2, 3));
+
+  // A configure reaches both; only the module it is for answers.
+  tool.Send(ConfigureGenerated(3), INADDR_BROADCAST);
+  const auto configured = tool.Receive(1);
+  ASSERT_THAT(Modules(configured), ElementsAre(3));
+  EXPECT_EQ(configured[0].code, REPLY_CONFIGURE);
+  EXPECT_EQ(first.WaitForRequests(2).size(), 2u);
+  EXPECT_EQ(Replies(second, 2).size(), 2u);
+  EXPECT_EQ(first.Replies().size(), 2u);
 }
 
 TEST(ModsimSocketTest, RefusesASourceAddressTheNamespaceDoesNotHave) {

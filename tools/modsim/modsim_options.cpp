@@ -74,11 +74,25 @@ Modules:
                                   listening one; ADDR must be local (all of
                                   127.0.0.0/8 is, on lo), e.g. source=127.0.0.7
                      e.g. --module 'name=一号钟,ip=192.168.1.20,from=5'
+  --first-number N   number the modules of the options after it from N on
+                     (1..65535; by default each takes the number after the one
+                     before it), e.g. to play one site as several modsims that
+                     --share-port, each its own share of the numbers
+  --spread MS        spread the modules' answers to each search over MS
+                     milliseconds (0..60000; default 0: all at once): of N
+                     modules, the k-th (from 0) answers k*MS/N later, beside
+                     its own delay=, as the modules of a LAN answer each in
+                     its own time (a configure or factory reset, for one
+                     module, is answered at once)
   Modules are numbered in the order the options give them.
 
 Network:
   --port P           UDP port to listen on (default 50000)
   --bind ADDR        local address to listen on (default 0.0.0.0)
+  --share-port       let other modsims with --share-port listen on the same
+                     port too (SO_REUSEADDR): each gets every broadcast, and
+                     its modules answer from its own socket, as modules on
+                     different hosts do
   --allow-interface IF   start although interface IF exists (repeatable)
 
 Output:
@@ -125,10 +139,18 @@ int ParseCount(const std::string& text, int high) {
   return static_cast<int>(value);
 }
 
+// A generated module's number fills two bytes of its id, MAC and IP address.
+constexpr int kHighestNumber = 65535;
+
+std::string PastTheHighestNumber(const std::string& option, const std::string& value) {
+  return option + " " + value + ": module numbers go past " + std::to_string(kHighestNumber);
+}
+
 }  // namespace
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
+  int next_number = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help") {
@@ -139,20 +161,29 @@ Options ParseOptions(int argc, char** argv) {
       std::cout << program_name << ' ' << VORLANTH_VERSION << '\n';
       std::exit(0);
     }
+    if (option == "--share-port") {
+      options.share_port = true;
+      continue;
+    }
     if (i + 1 >= argc) Fail("unknown option or missing value: " + option + " (see --help)");
     const std::string value = argv[++i];
     if (option == "--count") {
       const int count = ParseCount(value, 65535);
-      for (int n = 0; n < count; ++n) {
-        options.modules.emplace_back(GeneratedModule(static_cast<int>(options.modules.size()) + 1));
-      }
+      if (next_number + count - 1 > kHighestNumber) Fail(PastTheHighestNumber(option, value));
+      for (int n = 0; n < count; ++n) options.modules.emplace_back(GeneratedModule(next_number++));
     } else if (option == "--module") {
-      ModuleState state = GeneratedModule(static_cast<int>(options.modules.size()) + 1);
+      if (next_number > kHighestNumber) Fail(PastTheHighestNumber(option, value));
+      ModuleState state = GeneratedModule(next_number++);
       Behaviour behaviour;
       if (auto error = ParseModuleDescription(value, state, behaviour)) {
         Fail("--module " + value + ": " + *error);
       }
       options.modules.emplace_back(state, behaviour);
+    } else if (option == "--first-number") {
+      next_number = ParseCount(value, kHighestNumber);
+      if (next_number == 0) Fail("bad number \"" + value + "\"");
+    } else if (option == "--spread") {
+      options.spread = std::chrono::milliseconds(ParseCount(value, 60000));
     } else if (option == "--port") {
       options.port = static_cast<std::uint16_t>(ParseCount(value, 65535));
     } else if (option == "--bind") {

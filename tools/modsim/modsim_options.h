@@ -2,6 +2,7 @@
 // writes, with the help text that describes each option.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -13,8 +14,12 @@ namespace vorlanth::modsim {
 
 struct Options {
   std::vector<SimulatedModule> modules;
+  // Over how long the modules' answers to one search leave, in the
+  // modules' order; 0: all at once.
+  std::chrono::milliseconds spread{0};
   std::uint16_t port = kModulePort;
   std::string bind_address = "0.0.0.0";
+  bool share_port = false;  // SO_REUSEADDR, for several modsims on one port
   std::set<std::string> allowed_interfaces;
   std::string log_path;
   std::string state_path;

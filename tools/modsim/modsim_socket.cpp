@@ -18,10 +18,15 @@
 namespace vorlanth::modsim {
 namespace {
 
-// A UDP socket bound to `local`, or -1 with errno telling why bind failed.
-int BoundSocket(const sockaddr_in& local) {
+// A UDP socket bound to `local`, or -1 with errno telling why bind failed;
+// `shared`: others that ask the same may bind the same address and port.
+int BoundSocket(const sockaddr_in& local, bool shared = false) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) Fail(std::string("socket: ") + std::strerror(errno), 1);
+  const int on = 1;
+  if (shared && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+    Fail(std::string("SO_REUSEADDR: ") + std::strerror(errno), 1);
+  }
   if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
     const int error = errno;
     close(fd);
@@ -40,7 +45,7 @@ int OpenSocket(const Options& options) {
   if (inet_pton(AF_INET, options.bind_address.c_str(), &local.sin_addr) != 1) {
     Fail("bad --bind address " + options.bind_address);
   }
-  const int fd = BoundSocket(local);
+  const int fd = BoundSocket(local, options.share_port);
   if (fd < 0) Fail("cannot bind " + Endpoint(local) + ": " + std::strerror(errno), 1);
   const int on = 1;
   if (setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {

@@ -21,6 +21,12 @@ namespace {
 // change.
 constexpr int kMostRequestsTogether = 64;
 
+// When, after the request, module `index` of `count` answers under --spread.
+Time SpreadOffset(std::chrono::milliseconds spread, std::size_t index, std::size_t count) {
+  return std::chrono::duration_cast<Time>(spread) * static_cast<long>(index) /
+         static_cast<long>(count);
+}
+
 }  // namespace
 
 [[noreturn]] void Serve(int fd, const std::vector<Sender>& senders, Options& options, EventLog& log,
@@ -60,17 +66,19 @@ constexpr int kMostRequestsTogether = 64;
     const auto datagram = std::span<const std::uint8_t>(buffer).first(
         std::min(static_cast<std::size_t>(received), buffer.size()));
     const auto shown = datagram.first(std::min(datagram.size(), kFrameLength));
+    const std::uint8_t command = ReplyCode(ModuleFrame::FromDatagram(shown));
     log.Line("request t=" + SecondsText(arrived) + " queued=" + SecondsText(datagram_read.queued) +
-             " from=" + Endpoint(sender) +
-             " cmd=" + ByteText(ReplyCode(ModuleFrame::FromDatagram(shown))) + " len=" +
+             " from=" + Endpoint(sender) + " cmd=" + ByteText(command) + " len=" +
              std::to_string(received) + " fnv1a=" + Fnv1aText(datagram) + " hex=" + HexText(shown));
 
     // Every module answers before any answer leaves, so a search's replies
-    // arrive as one burst.
+    // arrive as one burst, unless --spread paces them; a configure or reset
+    // is for one module, which answers it at once.
+    const auto spread = command == CMD_SEARCH ? options.spread : std::chrono::milliseconds(0);
     for (const std::size_t i : addressees.Of(datagram)) {
       SimulatedModule& module = options.modules[i];
       const ModuleState before = module.State();
-      const auto delay = module.DelayOf(datagram);
+      const Time delay = module.DelayOf(datagram) + SpreadOffset(spread, i, options.modules.size());
       for (auto& bytes : module.Receive(datagram)) {
         due_answers.Add(arrived + delay, {i, sender, std::move(bytes)});
       }
