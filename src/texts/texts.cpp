@@ -663,6 +663,17 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::NoteFinding, "问题的关键词", "the problem's keyword"},
     {Txt::NoteLine, "计划中的行号；与计划无关时为空", "the plan's line; blank when no plan's"},
     {Txt::NoteFindingText, "问题的说明", "what the problem is"},
+    {Txt::NoteOutcome,
+     "结果：changed、unchanged、timeout等；apply --retry重新执行除changed和unchanged以外的行",
+     "the outcome: changed, unchanged, timeout and the like; apply --retry runs again every line "
+     "but changed and unchanged"},
+    {Txt::NotePlanned, "计划值（空白：保留模块原值）",
+     "what the plan asked for (blank: kept as it was)"},
+    {Txt::NoteBefore, "修改前搜索所见", "what the search found before"},
+    {Txt::NoteAfter, "模块最后报告的值", "what the module last reported"},
+    {Txt::NoteTemporaryIp, "交换地址时模块途经的临时地址（模块可能停留在此）",
+     "the free address a swap sent the module to on its way (where it may be left)"},
+    {Txt::NoteReason, "结果的原因，与终端所示相同", "why it came out so, as the terminal said"},
     // How a detail line names a setting.
     {Txt::FieldWordName, "模块名", "name"},
     {Txt::FieldWordIp, "模块IP", "ip"},
