@@ -11,6 +11,8 @@
 #ifdef VORLANTH_HAVE_XLSX
 #include <expat.h>
 #include <unzip.h>
+
+#include "cli/plan/zip_bytes.h"
 #endif
 
 namespace vorlanth::cli {
@@ -49,42 +51,10 @@ SheetRows ReadFirstSheet(std::string_view bytes) {
 
 namespace {
 
-// The zip library reads the bytes already in memory through these.
-struct MemoryStream {
-  std::string_view bytes;
-  std::size_t position = 0;
-};
-
-voidpf ZCALLBACK OpenMemory(voidpf opaque, const char*, int) { return opaque; }
-uLong ZCALLBACK ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  const std::size_t left = memory->bytes.size() - memory->position;
-  const std::size_t count = std::min<std::size_t>(size, left);
-  std::memcpy(buffer, memory->bytes.data() + memory->position, count);
-  memory->position += count;
-  return static_cast<uLong>(count);
-}
-uLong ZCALLBACK WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
-long ZCALLBACK TellMemory(voidpf, voidpf stream) {
-  return static_cast<long>(static_cast<MemoryStream*>(stream)->position);
-}
-long ZCALLBACK SeekMemory(voidpf, voidpf stream, uLong offset, int origin) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  std::size_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = memory->position;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) base = memory->bytes.size();
-  if (offset > memory->bytes.size() - std::min(base, memory->bytes.size())) return -1;
-  memory->position = base + offset;
-  return 0;
-}
-int ZCALLBACK CloseMemory(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
-
 class Zip {
  public:
-  explicit Zip(std::string_view bytes) : stream_{bytes} {
-    zlib_filefunc_def functions{OpenMemory, ReadMemory,  WriteMemory, TellMemory,
-                                SeekMemory, CloseMemory, MemoryError, &stream_};
+  explicit Zip(std::string_view bytes) : stream_{std::string(bytes)} {
+    zlib_filefunc_def functions = ZipBytesFunctions(stream_);
     zip_ = unzOpen2("workbook", &functions);
   }
   ~Zip() {
@@ -133,7 +103,7 @@ class Zip {
   }
 
  private:
-  MemoryStream stream_;
+  ZipBytes stream_;
   unzFile zip_ = nullptr;
 };
 
