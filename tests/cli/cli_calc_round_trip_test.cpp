@@ -102,7 +102,7 @@ TEST_F(CalcRoundTripTest, WorkbooksCalcSavedApplyAsTheyShow) {
   if (!CalcInstalled()) GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed";
   std::vector<std::string> modules;
   for (const std::string& name : kTrickyNames) {
-    modules.push_back("--module");
+    modules.emplace_back("--module");
     modules.push_back("name=" + name);
   }
   StartModsim(modules);
