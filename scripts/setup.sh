@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev libssl-dev
   libxlsxwriter-dev libminizip-dev libexpat1-dev zlib1g-dev
+  libreoffice-calc-nogui
   iproute2 util-linux strace
   xvfb xdotool x11-apps x11-utils imagemagick openbox
   dbus at-spi2-core python3-pyatspi orca speech-dispatcher

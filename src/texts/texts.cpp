@@ -456,8 +456,10 @@ constexpr auto kRows = std::to_array<TextRow>({
      "warning: module {2} has a polling interval of {1}, under 1500 (15 s)"},
     {Txt::WarningWord, "警告：", "warning: "},
     // The help.
-    {Txt::HelpCheckOutput, "将问题写入文件FILE（CSV，或--format json），而不是标准输出",
-     "write the problems to FILE (CSV, or --format json) instead of standard output"},
+    {Txt::HelpCheckOutput,
+     "将问题写入文件FILE（FILE以.xlsx结尾时为工作簿，否则为CSV，或--format json），而不是标准输出",
+     "write the problems to FILE (a workbook for a FILE named .xlsx, else CSV, or --format json) "
+     "instead of standard output"},
     {Txt::HelpSubnet, "只处理IP地址在此子网内的模块，例如10.1.0.0/16",
      "only the modules whose IP address lies in this subnet, such as 10.1.0.0/16"},
     {Txt::HelpNamePattern, "只处理名称与PATTERN相符的模块（*任意文字，?一个字符）",
@@ -527,7 +529,11 @@ constexpr auto kRows = std::to_array<TextRow>({
      "end the search as soon as N distinct modules have answered"},
     {Txt::HelpFormat, "table（终端上的默认值）、csv 或 json",
      "table (default on a terminal), csv or json"},
-    {Txt::HelpOutput, "写入FILE而不是标准输出", "write to FILE instead of standard output"},
+    {Txt::HelpOutput,
+     "写入FILE而不是标准输出：FILE以.xlsx结尾时写为工作簿"
+     "（Excel、WPS、LibreOffice保存后单元格不变），否则按--format",
+     "write to FILE instead of standard output: a workbook for a FILE named .xlsx (its cells stay "
+     "as they are when Excel, WPS or LibreOffice saves it), else as --format says"},
     {Txt::HelpConfigure, "修改一个模块的指定参数，并显示修改前后的参数",
      "change the given settings of one module; prints its settings before and after"},
     {Txt::HelpId, "模块ID（如 02:4D:53:00:00:01），或模块MAC地址（窗口中显示的MAC）",
@@ -542,20 +548,23 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::HelpReset, "将一个模块恢复出厂设置，并显示其反馈的参数",
      "restore one module's factory settings; prints what it reports afterwards"},
     {Txt::HelpApply,
-     "按计划配置其中的每个模块（CSV文件，含id或mac列，以及name、ip、mask、gateway、ntp、interval中"
-     "的任意列；空白单元格保留模块原值）：检查、搜索、审核、配置，再以搜索确认",
-     "set up every module of a plan (a CSV with an id or mac column and any of name, ip, mask, "
-     "gateway, ntp, interval; a blank cell keeps the module's value): checked, searched, audited, "
-     "configured, then confirmed by a search"},
-    {Txt::HelpPlan, "计划文件（CSV）", "the plan, a CSV file"},
+     "按计划配置其中的每个模块（.xlsx工作簿或CSV文件，含id或mac列，"
+     "以及name、ip、mask、gateway、ntp、interval中的任意列；空白单元格保留模块原值）："
+     "检查、搜索、审核、配置，再以搜索确认",
+     "set up every module of a plan (a workbook .xlsx or a CSV, with an id or mac column and any "
+     "of name, ip, mask, gateway, ntp, interval; a blank cell keeps the module's value): checked, "
+     "searched, audited, configured, then confirmed by a search"},
+    {Txt::HelpPlan, "计划文件（.xlsx工作簿或CSV）", "the plan, a workbook (.xlsx) or a CSV file"},
     {Txt::HelpDryRun, "检查计划并搜索，显示将修改的内容，不发送配置请求",
      "check the plan and search, show what would change, send no configure request"},
     {Txt::HelpReport,
      "为每个计划中的模块写一行：ID、结果、计划值、修改前后的参数、交换地址时的临时地址、原因；"
-     "发送前先记入磁盘，写完后才替换原文件",
+     "发送前先记入磁盘，写完后才替换原文件；FILE以.xlsx结尾时为工作簿，结束时整体写入，"
+     "在此之前记录为旁边的CSV文件FILE.csv.partial-…，--retry同样接受",
      "write one row per planned module: id, outcome, settings planned, before and after, a "
      "swap's temporary address, reason; on disk before it is sent anything, put in place only "
-     "once complete"},
+     "once complete; a FILE named .xlsx is a workbook, written whole at the end, its record till "
+     "then the CSV FILE.csv.partial-... beside it, which --retry takes too"},
     {Txt::HelpRetry,
      "代替计划：重新执行报告（--report）中结果既非已修改也非无需修改的行，使用其计划值",
      "instead of a plan, run again the lines of a report (--report) whose outcome was neither "
@@ -711,6 +720,17 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::NoteFinding, "问题的关键词", "the problem's keyword"},
     {Txt::NoteLine, "计划中的行号；与计划无关时为空", "the plan's line; blank when no plan's"},
     {Txt::NoteFindingText, "问题的说明", "what the problem is"},
+    {Txt::NoteOutcome,
+     "结果：changed、unchanged、timeout等；apply --retry重新执行除changed和unchanged以外的行",
+     "the outcome: changed, unchanged, timeout and the like; apply --retry runs again every line "
+     "but changed and unchanged"},
+    {Txt::NotePlanned, "计划值（空白：保留模块原值）",
+     "what the plan asked for (blank: kept as it was)"},
+    {Txt::NoteBefore, "修改前搜索所见", "what the search found before"},
+    {Txt::NoteAfter, "模块最后报告的值", "what the module last reported"},
+    {Txt::NoteTemporaryIp, "交换地址时模块途经的临时地址（模块可能停留在此）",
+     "the free address a swap sent the module to on its way (where it may be left)"},
+    {Txt::NoteReason, "结果的原因，与终端所示相同", "why it came out so, as the terminal said"},
     // How a detail line names a setting.
     {Txt::FieldWordName, "模块名", "name"},
     {Txt::FieldWordIp, "模块IP", "ip"},

@@ -420,6 +420,12 @@ enum class Txt {
   NoteFinding,
   NoteLine,
   NoteFindingText,
+  NoteOutcome,
+  NotePlanned,
+  NoteBefore,
+  NoteAfter,
+  NoteTemporaryIp,
+  NoteReason,
   // How a detail line names a setting: the window's word for it in Chinese,
   // the plan file's column name in English.
   FieldWordName,

@@ -980,6 +980,68 @@ TEST_F(MisbehavingSiteTest, WhatARunKilledOutrightSettledIsOnDiskAndTheNextRunNa
       << "the earlier run's file stays, the run's own is gone";
 }
 
+TEST_F(MisbehavingSiteTest, AReportNamedXlsxIsAWorkbookOnceCompleteAndACsvRecordTillThen) {
+  StartModsim({"--count", "1", "--module", "searchonly"});
+  const std::string plan =
+      Write("plan.csv", "id,name,interval\n" + IdOf(1) + ",,6000\n" + IdOf(2) + ",3/4,700\n");
+  const std::string report = PathOf("report.xlsx");
+  const pid_t program = StartProgramUntilConfigure({"apply", plan, "--report", report});
+  ASSERT_EQ(kill(program, SIGKILL), 0);
+  vorlanth::testing::WaitForExit(program);
+  std::vector<std::string> files = FolderFiles();
+  ASSERT_THAT(files, ElementsAre("plan.csv", "program.err", ::testing::_));
+  const std::string record = files[2];
+  EXPECT_THAT(record, ::testing::StartsWith("report.xlsx.csv.partial-"))
+      << "a workbook cannot be added to: the record is a CSV, and named so";
+  EXPECT_THAT(Read(PathOf(record)), HasSubstr(IdOf(1) + ",unchanged,"));
+  EXPECT_THAT(Read(PathOf(record)), HasSubstr(IdOf(2) + ",interrupted,3/4,,,,,700,"));
+
+  const CliRun run = Cli({"apply", plan, "--report", report});
+  EXPECT_EQ(run.status, kExitSomeFailed) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(PathOf(record) + ": what an earlier run wrote before it was "
+                                                  "stopped (left as it is)"));
+  EXPECT_THAT(FolderFiles(), ElementsAre("plan.csv", "program.err", "report.xlsx", record))
+      << "the run's own record goes once the workbook is in place";
+  const SheetRows sheet = ReadFirstSheet(Read(report));
+  ASSERT_EQ(sheet.problem, WorkbookProblem::None);
+  EXPECT_EQ(sheet.sheet_name, "report");
+  ASSERT_THAT(sheet.records, SizeIs(3));
+  EXPECT_EQ(sheet.records[0].fields, ReadCsv(ReportCsvHeader()).records.at(0).fields)
+      << "the CSV report's columns";
+  const ModuleValueTexts first{.id = IdOf(1),
+                               .mac = {},
+                               .name = "子钟1",
+                               .ip = "10.0.0.1",
+                               .mask = "255.255.0.0",
+                               .gateway = "10.0.0.254",
+                               .ntp = "10.0.0.69",
+                               .interval = "6000"};
+  ModuleValueTexts planned;
+  planned.interval = "6000";
+  const ReportRow unchanged{IdOf(1), Outcome::Unchanged, planned, first, first};
+  // Blank cells at a row's end are no cells in a sheet.
+  std::vector<std::string> unchanged_cells = sheet.records[1].fields;
+  unchanged_cells.resize(sheet.records[0].fields.size());
+  EXPECT_EQ(unchanged_cells, ReadCsv(ReportCsvLine(unchanged)).records.at(0).fields);
+  const std::vector<std::string>& timed_out = sheet.records[2].fields;
+  ASSERT_THAT(timed_out, SizeIs(::testing::Ge(3u)));
+  EXPECT_EQ(timed_out[0], IdOf(2));
+  EXPECT_EQ(timed_out[1], "timeout");
+  EXPECT_EQ(timed_out[2], "3/4") << "a name kept as text";
+  for (const NumberCell& number : sheet.numbers) {
+    EXPECT_THAT(sheet.records[0].fields.at(number.column - 1), HasSubstr("interval"))
+        << "a number only where the export has one";
+  }
+
+  // A report like the CSV, as the record of the run killed is one.
+  StartModsim({"--count", "2"});
+  const CliRun retry = Cli({"apply", "--retry", report});
+  EXPECT_EQ(retry.status, kExitDone) << retry.err;
+  EXPECT_THAT(retry.err, HasSubstr("running 1 line(s) again, 1 line(s) changed or unchanged"));
+  EXPECT_THAT(retry.err,
+              HasSubstr(IdOf(2) + ": changed: name 子钟2 -> 3/4; interval 6000 -> 700\n"));
+}
+
 TEST_F(MisbehavingSiteTest, ASwapNamesTheFreeAddressItsModuleGoesByAndMayBeLeftOn) {
   const std::string common = "255.255.0.0,10.0.0.254,10.0.0.69,6000";
   const std::string plan =

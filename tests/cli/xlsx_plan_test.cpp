@@ -45,24 +45,28 @@ std::string Zipped(const std::vector<Member>& members) {
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 // A workbook whose first sheet is named `sheet_name` and holds `sheet_data`
-// (the rows' XML), with `strings` as its shared strings' XML items.
+// (the rows' XML), with `strings` as its shared strings' XML items and,
+// where given, `styles` as its styles part.
 std::string Workbook(const std::string& sheet_name, const std::string& sheet_data,
-                     const std::string& strings = {}) {
-  return Zipped(
-      {{"xl/workbook.xml",
-        std::string("<?xml version=\"1.0\"?><workbook xmlns=\"") + kMain +
-            "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-            "<sheets><sheet name=\"" +
-            sheet_name + "\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
-       {"xl/_rels/workbook.xml.rels",
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
-        "2006/relationships\"><Relationship Id=\"rId7\" Type=\"worksheet\" "
-        "Target=\"worksheets/site.xml\"/></Relationships>"},
-       {"xl/sharedStrings.xml",
-        std::string("<?xml version=\"1.0\"?><sst xmlns=\"") + kMain + "\">" + strings + "</sst>"},
-       {"xl/worksheets/site.xml", std::string("<?xml version=\"1.0\"?><worksheet xmlns=\"") +
-                                      kMain + "\"><sheetData>" + sheet_data +
-                                      "</sheetData></worksheet>"}});
+                     const std::string& strings = {}, const std::string& styles = {}) {
+  std::vector<Member> members = {
+      {"xl/styles.xml", std::string("<?xml version=\"1.0\"?><styleSheet xmlns=\"") + kMain + "\">" +
+                            styles + "</styleSheet>"},
+      {"xl/workbook.xml",
+       std::string("<?xml version=\"1.0\"?><workbook xmlns=\"") + kMain +
+           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+           "<sheets><sheet name=\"" +
+           sheet_name + "\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+       "2006/relationships\"><Relationship Id=\"rId7\" Type=\"worksheet\" "
+       "Target=\"worksheets/site.xml\"/></Relationships>"},
+      {"xl/sharedStrings.xml",
+       std::string("<?xml version=\"1.0\"?><sst xmlns=\"") + kMain + "\">" + strings + "</sst>"},
+      {"xl/worksheets/site.xml", std::string("<?xml version=\"1.0\"?><worksheet xmlns=\"") + kMain +
+                                     "\"><sheetData>" + sheet_data + "</sheetData></worksheet>"}};
+  if (styles.empty()) members.erase(members.begin());
+  return Zipped(members);
 }
 
 std::vector<std::string> Messages(const Plan& plan, const std::vector<PlanMessage>& messages) {
@@ -136,6 +140,40 @@ TEST(XlsxPlanTest, CellsOfEveryKindAsSpreadsheetProgramsSaveThem) {
   ASSERT_EQ(plan.rejections.size(), 1u);
   EXPECT_THAT(Messages(plan, plan.rejections)[0],
               HasSubstr("site.xlsx: '站点 A'!C5: ip '10.0.0.300': "));
+}
+
+TEST(XlsxPlanTest, ANumberCellShowsAsItsNumberFormatShowsIt) {
+  // Cell formats 0..6 as a spreadsheet program lists them: codes of its
+  // own and the built-in 1 ("0") and 2 ("0.00").
+  const std::string styles =
+      "<numFmts><numFmt numFmtId=\"164\" formatCode=\"General\"/>"
+      "<numFmt numFmtId=\"165\" formatCode=\"0000\"/><numFmt numFmtId=\"166\" "
+      "formatCode=\"0.00\"/><numFmt numFmtId=\"167\" formatCode=\"#,##0\"/></numFmts>"
+      "<cellStyleXfs><xf numFmtId=\"165\"/></cellStyleXfs><cellXfs><xf numFmtId=\"164\"/>"
+      "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"1\"/><xf numFmtId=\"2\"/>"
+      "<xf numFmtId=\"167\"/><xf/></cellXfs>";
+  const struct {
+    const char* style;
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"0", "100000", "100000"},  // General
+      {"1", "101", "0101"},      {"1", "-5", "-0005"},   {"1", "123456", "123456"},
+      {"2", "7.5", "7.50"},      {"2", "0.125", "0.13"}, {"3", "2.5", "3"},
+      {"3", "-0.4", "0"},        {"4", "3", "3.00"},     {"5", "1234", "1234"},  // as General
+      {"6", "0.1", "0.1"},       {"99", "42", "42"},     {"1", "1e300", "1E+300"},
+  };
+  for (const auto& c : cases) {
+    const SheetRows sheet =
+        ReadFirstSheet(Workbook("Sheet1",
+                                std::string("<row r=\"1\"><c r=\"A1\" s=\"") + c.style + "\"><v>" +
+                                    c.stored + "</v></c></row>",
+                                {}, styles));
+    ASSERT_EQ(sheet.problem, WorkbookProblem::None) << c.style << " " << c.stored;
+    ASSERT_EQ(sheet.numbers.size(), 1u);
+    EXPECT_EQ(sheet.numbers[0].shown, c.shown) << c.style << " " << c.stored;
+    EXPECT_EQ(sheet.records.at(0).fields.at(0), c.shown);
+  }
 }
 
 TEST(XlsxPlanTest, AReportSavedAsAWorkbookRunsItsFailedLinesAgain) {

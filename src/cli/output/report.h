@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/output/cli_texts.h"
+#include "cli/output/workbook.h"
 #include "cli/plan/csv.h"
 #include "engine/outcome.h"
 #include "engine/settings.h"
@@ -128,6 +129,10 @@ std::string ReportCsv(const std::vector<ReportRow>& rows, CsvTarget target = Csv
 // per row.
 std::string ReportCsvHeader(CsvTarget target = CsvTarget::File);
 std::string ReportCsvLine(const ReportRow& row, CsvTarget target = CsvTarget::File);
+
+// The same rows as a workbook: the CSV's columns, every identity, name and
+// address cell as text, with a sheet saying what each column means.
+WorkbookContent ReportWorkbook(const std::vector<ReportRow>& rows, Language language);
 
 // Whether `apply --retry` runs a report's line again, by its outcome word:
 // every outcome but changed and unchanged (a dry run's "would change" was

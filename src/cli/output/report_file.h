@@ -1,6 +1,10 @@
 // An apply run's report as it is written: the rows settled so far, and,
 // before any configure is sent, a row for the module it goes to, so that a
 // run killed outright leaves a record of every module it sent anything.
+// A workbook cannot be added to row by row: a report named .xlsx is written
+// whole once the run is done, and till then its record is a CSV beside it,
+// "report.xlsx.csv.partial-20261221-140102-4711", which --retry takes as
+// it takes any report.
 #pragma once
 
 #include <memory>
@@ -16,7 +20,8 @@ namespace vorlanth::cli {
 class ReportFile {
  public:
   // Opens `path` as OpenOutputFile does and writes the header, flushed: a
-  // CSV as standard output takes one for "-", else a file's. False, said,
+  // CSV as standard output takes one for "-", else a file's; for a workbook
+  // the record's, the workbook checked for being writable. False, said,
   // when it cannot be written.
   bool Open(Console& console, const std::string& path);
   bool IsOpen() const { return file_ && file_->IsOpen(); }
@@ -38,12 +43,15 @@ class ReportFile {
   // written so far stays, as the record, until the new one is in place.
   bool StartOver(std::string& error);
 
-  // Puts the report in place (CommitOutputFile), or says why not.
+  // Puts the report in place (CommitOutputFile), or says why not. A
+  // workbook's record goes once the workbook is in place or kept, and
+  // else stays as the report.
   bool Commit(Console& console);
   void Discard();
 
  private:
   bool WriteHeader(std::string& error);
+  bool CommitWorkbook(Console& console);
 
   std::string path_;
   CsvTarget target_ = CsvTarget::File;
@@ -51,6 +59,8 @@ class ReportFile {
   // The file written before StartOver, with its rows written ahead.
   std::unique_ptr<ReplacingFile> record_;
   bool wrote_ahead_ = false;
+  bool workbook_ = false;
+  std::vector<ReportRow> rows_;  // a workbook's, as the record holds them
 };
 
 }  // namespace vorlanth::cli

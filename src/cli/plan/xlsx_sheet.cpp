@@ -1,14 +1,18 @@
 #include "cli/plan/xlsx_sheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #ifdef VORLANTH_HAVE_XLSX
 #include <expat.h>
 #include <unzip.h>
+
+#include "cli/plan/zip_bytes.h"
 #endif
 
 namespace vorlanth::cli {
@@ -47,42 +51,10 @@ SheetRows ReadFirstSheet(std::string_view bytes) {
 
 namespace {
 
-// The zip library reads the bytes already in memory through these.
-struct MemoryStream {
-  std::string_view bytes;
-  std::size_t position = 0;
-};
-
-voidpf ZCALLBACK OpenMemory(voidpf opaque, const char*, int) { return opaque; }
-uLong ZCALLBACK ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  const std::size_t left = memory->bytes.size() - memory->position;
-  const std::size_t count = std::min<std::size_t>(size, left);
-  std::memcpy(buffer, memory->bytes.data() + memory->position, count);
-  memory->position += count;
-  return static_cast<uLong>(count);
-}
-uLong ZCALLBACK WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
-long ZCALLBACK TellMemory(voidpf, voidpf stream) {
-  return static_cast<long>(static_cast<MemoryStream*>(stream)->position);
-}
-long ZCALLBACK SeekMemory(voidpf, voidpf stream, uLong offset, int origin) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  std::size_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = memory->position;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) base = memory->bytes.size();
-  if (offset > memory->bytes.size() - std::min(base, memory->bytes.size())) return -1;
-  memory->position = base + offset;
-  return 0;
-}
-int ZCALLBACK CloseMemory(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
-
 class Zip {
  public:
-  explicit Zip(std::string_view bytes) : stream_{bytes} {
-    zlib_filefunc_def functions{OpenMemory, ReadMemory,  WriteMemory, TellMemory,
-                                SeekMemory, CloseMemory, MemoryError, &stream_};
+  explicit Zip(std::string_view bytes) : stream_{std::string(bytes)} {
+    zlib_filefunc_def functions = ZipBytesFunctions(stream_);
     zip_ = unzOpen2("workbook", &functions);
   }
   ~Zip() {
@@ -131,7 +103,7 @@ class Zip {
   }
 
  private:
-  MemoryStream stream_;
+  ZipBytes stream_;
   unzFile zip_ = nullptr;
 };
 
@@ -225,6 +197,86 @@ std::string ShownNumber(const std::string& stored) {
   return shown;
 }
 
+// A number format that pads with zeros and rounds, "0000" or "0.00", as a
+// room number or a fixed-point value is given; a number in any other format
+// shows as in General.
+struct DigitFormat {
+  int integer_digits = 1;
+  int decimals = 0;
+};
+
+// The most decimals rounded as the sheet rounds them, half away from zero.
+constexpr std::size_t kMostDecimals = 15;
+constexpr std::size_t kMostIntegerDigits = 30;
+
+std::optional<DigitFormat> DigitFormatOf(std::string_view code) {
+  const std::size_t point = code.find('.');
+  const std::string_view integer = code.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : code.substr(point + 1);
+  const auto zeros = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c == '0'; });
+  };
+  if (integer.empty() || integer.size() > kMostIntegerDigits || !zeros(integer) ||
+      !zeros(fraction) || fraction.size() > kMostDecimals ||
+      (point != std::string_view::npos && fraction.empty())) {
+    return std::nullopt;
+  }
+  return DigitFormat{static_cast<int>(integer.size()), static_cast<int>(fraction.size())};
+}
+
+// A number as a cell of `format` shows it.
+std::string FormattedNumber(const std::string& stored, const DigitFormat& format) {
+  char* end = nullptr;
+  double value = std::strtod(stored.c_str(), &end);
+  if (end == stored.c_str() || *end != '\0' || !(std::fabs(value) < 1e15)) {
+    return ShownNumber(stored);
+  }
+  const double scale = std::pow(10.0, format.decimals);
+  value = std::round(value * scale) / scale;
+  const int width = format.integer_digits + (format.decimals > 0 ? format.decimals + 1 : 0) +
+                    (std::signbit(value) && value != 0 ? 1 : 0);
+  if (value == 0) value = 0;  // no "-0"
+  char shown[96];
+  std::snprintf(shown, sizeof shown, "%0*.*f", width, format.decimals, value);
+  return shown;
+}
+
+// The digit format of each cell format (a cell's "s"), in their order:
+// the styles part's numFmt codes, and the built-in 1 ("0") and 2 ("0.00").
+std::vector<std::optional<DigitFormat> > ReadCellFormats(const std::string& text,
+                                                         WorkbookProblem& problem) {
+  std::map<long, std::string> codes = {{1, "0"}, {2, "0.00"}};
+  std::vector<long> format_ids;
+  bool in_cell_formats = false;
+  const XmlHandlers handlers{
+      [&](std::string_view element, const char** attributes) {
+        const char* id = Attribute(attributes, "numFmtId");
+        if (element == "numFmt") {
+          const char* code = Attribute(attributes, "formatCode");
+          if (id != nullptr && code != nullptr) {
+            codes[std::strtol(id, nullptr, 10)] = code;
+          }
+        } else if (element == "cellXfs") {
+          in_cell_formats = true;
+        } else if (element == "xf" && in_cell_formats) {
+          format_ids.push_back(id != nullptr ? std::strtol(id, nullptr, 10) : 0);
+        }
+      },
+      [&](std::string_view element) {
+        if (element == "cellXfs") in_cell_formats = false;
+      },
+      {}};
+  problem = ReadXml(text, handlers);
+  std::vector<std::optional<DigitFormat> > formats;
+  formats.reserve(format_ids.size());
+  for (const long id : format_ids) {
+    const auto code = codes.find(id);
+    formats.push_back(code != codes.end() ? DigitFormatOf(code->second) : std::nullopt);
+  }
+  return formats;
+}
+
 std::vector<std::string> ReadSharedStrings(const std::string& text, WorkbookProblem& problem) {
   std::vector<std::string> strings;
   bool in_text = false;
@@ -293,8 +345,9 @@ std::optional<FirstSheet> FindFirstSheet(Zip& zip, WorkbookProblem& problem) {
 // The sheet's cells into `rows`.
 class SheetReader {
  public:
-  SheetReader(const std::vector<std::string>& strings, SheetRows& rows)
-      : strings_(strings), rows_(rows) {}
+  SheetReader(const std::vector<std::string>& strings,
+              const std::vector<std::optional<DigitFormat> >& formats, SheetRows& rows)
+      : strings_(strings), formats_(formats), rows_(rows) {}
 
   WorkbookProblem Read(const std::string& text) {
     XmlHandlers handlers{
@@ -335,6 +388,8 @@ class SheetReader {
       if (column_ > kMaxSheetColumn) return Fail(WorkbookProblem::TooManyColumns);
       const char* type = Attribute(attributes, "t");
       type_ = type != nullptr ? type : "n";
+      const char* style = Attribute(attributes, "s");
+      style_ = style != nullptr ? std::strtoul(style, nullptr, 10) : 0;
       value_.clear();
     } else if (element == "v" || (element == "t" && type_ == "inlineStr")) {
       in_value_ = true;
@@ -354,7 +409,8 @@ class SheetReader {
     } else if (type_ == "b") {
       text = value_ == "1" ? "TRUE" : "FALSE";
     } else if (type_ == "n") {
-      text = ShownNumber(value_);
+      const bool formatted = style_ < formats_.size() && formats_[style_];
+      text = formatted ? FormattedNumber(value_, *formats_[style_]) : ShownNumber(value_);
       rows_.numbers.push_back({row_, column_, text});
     } else {
       text = value_;
@@ -365,11 +421,13 @@ class SheetReader {
   }
 
   const std::vector<std::string>& strings_;
+  const std::vector<std::optional<DigitFormat> >& formats_;
   SheetRows& rows_;
   WorkbookProblem problem_ = WorkbookProblem::None;
   int row_ = 0;
   int column_ = 0;
   std::string type_;
+  std::size_t style_ = 0;
   std::string value_;
   bool in_value_ = false;
 };
@@ -398,6 +456,12 @@ SheetRows ReadFirstSheet(std::string_view bytes) {
   if (const auto shared = zip.Member("xl/sharedStrings.xml", problem)) {
     strings = ReadSharedStrings(*shared, problem);
   }
+  std::vector<std::optional<DigitFormat> > formats;
+  if (problem == WorkbookProblem::None) {
+    if (const auto styles = zip.Member("xl/styles.xml", problem)) {
+      formats = ReadCellFormats(*styles, problem);
+    }
+  }
   if (problem != WorkbookProblem::None) {
     rows.problem = problem;
     return rows;
@@ -407,7 +471,7 @@ SheetRows ReadFirstSheet(std::string_view bytes) {
     rows.problem = problem != WorkbookProblem::None ? problem : WorkbookProblem::NoSheet;
     return rows;
   }
-  rows.problem = SheetReader(strings, rows).Read(*sheet);
+  rows.problem = SheetReader(strings, formats, rows).Read(*sheet);
   if (rows.problem != WorkbookProblem::None) rows.records.clear();
   return rows;
 }
