@@ -691,8 +691,6 @@ constexpr auto kRows = std::to_array<TextRow>({
      "该模块的问题：incomplete（应答不完整）、shared id（ID被共用）等；apply忽略此列",
      "what sets the module apart: incomplete (a short answer), shared id, and the like; apply "
      "ignores this column"},
-    {Txt::WorkbookUnsupported, "此版本不支持.xlsx文件（{1}）；请改用.csv",
-     "this build does not support .xlsx files ({1}); use a .csv file instead"},
     {Txt::WorkbookOleFile, "这是旧的.xls文件或加密的工作簿；请另存为.xlsx（不设密码）",
      "an old .xls file or a password-protected workbook: save it as .xlsx (without a password)"},
     {Txt::WorkbookNotZip, "不是完整的.xlsx文件（zip损坏或不完整）",

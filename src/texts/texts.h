@@ -405,7 +405,6 @@ enum class Txt {
   NoteNtp,
   NoteInterval,
   NoteProblem,
-  WorkbookUnsupported,
   WorkbookOleFile,
   WorkbookNotZip,
   WorkbookNoSheet,

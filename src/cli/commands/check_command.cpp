@@ -228,8 +228,7 @@ int RunCheck(Console& console, const CheckOptions& options) {
   ReplacingFile file;
   const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
   const bool to_file = !output_file.empty();
-  const auto workbook = WritesWorkbook(console, output_file, options.format.has_value());
-  if (!workbook) return kExitRejected;
+  const bool workbook = WritesWorkbook(output_file, options.format.has_value());
   if (to_file && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   auto session = OpenSession(console);
   const FoundSite site = SearchWithProgress(*session, console, nullptr);
@@ -249,7 +248,7 @@ int RunCheck(Console& console, const CheckOptions& options) {
   const OutputFormat format = options.format.value_or(
       to_file || !console.out_is_terminal ? OutputFormat::Csv : OutputFormat::Table);
   std::string text;
-  if (*workbook) {
+  if (workbook) {
     auto bytes = WorkbookFor(console, output_file, ProblemsWorkbook(problems, language));
     if (!bytes) return kExitSomeFailed;
     text = std::move(*bytes);

@@ -12,8 +12,7 @@ int RunSearch(Console& console, const SearchOptions& options) {
   // "-o -" is standard output, as no -o is.
   const std::string output_file = options.output_file == "-" ? std::string() : options.output_file;
   // A file named .xlsx is a workbook unless --format asks for another.
-  const auto workbook = WritesWorkbook(console, output_file, options.format.has_value());
-  if (!workbook) return kExitRejected;
+  const bool workbook = WritesWorkbook(output_file, options.format.has_value());
   if (!output_file.empty() && !OpenOutputFile(console, file, output_file)) return kExitRejected;
   const bool to_file = file.IsOpen();
   const OutputFormat format = options.format.value_or(
@@ -36,7 +35,7 @@ int RunSearch(Console& console, const SearchOptions& options) {
   const std::size_t found = modules.size();
   const bool failed = found == 0 || found < expected;
   std::string text;
-  if (*workbook) {
+  if (workbook) {
     auto bytes = WorkbookFor(console, output_file, ModulesWorkbook(modules, language));
     if (!bytes) return kExitSomeFailed;
     text = std::move(*bytes);

@@ -25,11 +25,8 @@ bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& 
   return false;
 }
 
-std::optional<bool> WritesWorkbook(Console& console, const std::string& path, bool format_given) {
-  if (format_given || !NamesWorkbook(path)) return false;
-  if (WorkbooksSupported()) return true;
-  SayError(console, Text(console.language, Txt::WorkbookUnsupported, path));
-  return std::nullopt;
+bool WritesWorkbook(const std::string& path, bool format_given) {
+  return !format_given && NamesWorkbook(path);
 }
 
 std::optional<std::string> WorkbookFor(Console& console, const std::string& path,

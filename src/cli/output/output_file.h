@@ -21,9 +21,8 @@ bool OpenOutputFile(Console& console, ReplacingFile& file, const std::string& pa
 bool CommitOutputFile(Console& console, ReplacingFile& file, const std::string& path);
 
 // Whether the output file `path` is written as a workbook: it is named
-// .xlsx and no format was asked for. Nothing, said, where this build writes
-// no workbooks.
-std::optional<bool> WritesWorkbook(Console& console, const std::string& path, bool format_given);
+// .xlsx and no format was asked for.
+bool WritesWorkbook(const std::string& path, bool format_given);
 // The workbook's bytes for `path`, or nothing, said why.
 std::optional<std::string> WorkbookFor(Console& console, const std::string& path,
                                        const WorkbookContent& content);

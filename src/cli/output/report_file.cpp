@@ -14,9 +14,7 @@ std::string RecordPath(const std::string& workbook) { return workbook + ".csv"; 
 bool ReportFile::Open(Console& console, const std::string& path) {
   path_ = path;
   target_ = path == "-" ? CsvTarget::StandardOutput : CsvTarget::File;
-  const std::optional<bool> workbook = WritesWorkbook(console, path, false);
-  if (!workbook) return false;
-  workbook_ = *workbook;
+  workbook_ = WritesWorkbook(path, false);
   if (workbook_) {
     // Refused now, not after the modules are changed, when it cannot be
     // written; written once the rows are all there.

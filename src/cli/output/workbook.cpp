@@ -1,5 +1,7 @@
 #include "cli/output/workbook.h"
 
+#include <xlsxwriter.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -10,16 +12,12 @@
 
 #include "cli/output/output.h"
 #include "cli/plan/file_io.h"
-
-#ifdef VORLANTH_HAVE_XLSX
-#include <xlsxwriter.h>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #else
 #include <unistd.h>
-#endif
 #endif
 
 namespace vorlanth::cli {
@@ -32,17 +30,6 @@ bool NamesWorkbook(std::string_view path) {
     return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
   });
 }
-
-#ifndef VORLANTH_HAVE_XLSX
-
-bool WorkbooksSupported() { return false; }
-
-std::optional<std::string> WorkbookBytes(const WorkbookContent&, std::string& error) {
-  error = "no workbook support in this build";
-  return std::nullopt;
-}
-
-#else
 
 namespace {
 
@@ -194,8 +181,6 @@ class WorkbookWriter {
 
 }  // namespace
 
-bool WorkbooksSupported() { return true; }
-
 std::optional<std::string> WorkbookBytes(const WorkbookContent& content, std::string& error) {
   const ScratchFile scratch;
   if (scratch.Path().empty()) {
@@ -208,7 +193,5 @@ std::optional<std::string> WorkbookBytes(const WorkbookContent& content, std::st
   }
   return ReadWholeFile(scratch.Path(), error);
 }
-
-#endif
 
 }  // namespace vorlanth::cli

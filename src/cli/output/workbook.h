@@ -34,9 +34,6 @@ struct WorkbookContent {
 // The widest a column is made, in characters, however long its cells are.
 inline constexpr double kMaxColumnWidth = 60;
 
-// Whether this build writes workbooks at all.
-bool WorkbooksSupported();
-
 // Whether `path` names a workbook: it ends in ".xlsx", in any case.
 bool NamesWorkbook(std::string_view path);
 

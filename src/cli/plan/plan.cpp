@@ -182,8 +182,6 @@ class PlanReader {
         return Text(language_, Txt::WorkbookTooManyRows, std::to_string(kMaxSheetRow));
       case WorkbookProblem::TooManyColumns:
         return Text(language_, Txt::WorkbookTooManyColumns, ColumnLetters(kMaxSheetColumn));
-      case WorkbookProblem::Unsupported:
-        return Text(language_, Txt::WorkbookUnsupported, ".xlsx");
     }
     return Text(language_, Txt::WorkbookBadXml);
   }

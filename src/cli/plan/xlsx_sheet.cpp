@@ -1,5 +1,8 @@
 #include "cli/plan/xlsx_sheet.h"
 
+#include <expat.h>
+#include <unzip.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,12 +11,7 @@
 #include <functional>
 #include <map>
 
-#ifdef VORLANTH_HAVE_XLSX
-#include <expat.h>
-#include <unzip.h>
-
 #include "cli/plan/zip_bytes.h"
-#endif
 
 namespace vorlanth::cli {
 
@@ -37,17 +35,6 @@ std::string ColumnLetters(int column) {
   }
   return letters;
 }
-
-#ifndef VORLANTH_HAVE_XLSX
-
-SheetRows ReadFirstSheet(std::string_view bytes) {
-  SheetRows rows;
-  rows.problem =
-      bytes.starts_with(kOleSignature) ? WorkbookProblem::OleFile : WorkbookProblem::Unsupported;
-  return rows;
-}
-
-#else
 
 namespace {
 
@@ -475,7 +462,5 @@ SheetRows ReadFirstSheet(std::string_view bytes) {
   if (rows.problem != WorkbookProblem::None) rows.records.clear();
   return rows;
 }
-
-#endif
 
 }  // namespace vorlanth::cli

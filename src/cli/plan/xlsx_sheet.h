@@ -38,7 +38,6 @@ enum class WorkbookProblem {
   TooManyRows,     // a row past kMaxSheetRow
   TooManyColumns,  // a cell past kMaxSheetColumn
   BadXml,
-  Unsupported,  // this build reads no workbooks
 };
 
 // A cell the sheet holds as a number, which a text column takes as the
