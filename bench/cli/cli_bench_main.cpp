@@ -47,8 +47,8 @@
 // sent; for the dry run and the check, every module
 // answers each of the search's twelve requests once. Per command it prints
 // each size's min / median / max, whether every answer reached the program
-// in every run, the least-squares straight line through the medians and
-// each size's deviation from it in per cent.
+// in every run, the straight line through the medians (least squares of
+// the relative deviations) and each size's deviation from it in per cent.
 //
 // --plan-memory measures what a plan of ROWS lines (the first N of them,
 // default 1,000, modules modsim plays, the rest IDs no module has) costs the
@@ -480,26 +480,31 @@ double CpuOfRun(const std::string& cli, const std::vector<std::string>& args,
   return status < 0 ? -1 : cpu_ms;
 }
 
-// The least-squares straight line y = offset + slope * x through the
-// points, and each point's deviation from it in per cent.
+// The straight line y = offset + slope * x through the points that makes
+// the sum of the squared relative deviations least (each point weighed by
+// 1 / y^2), and each point's deviation from it in per cent. CPU times
+// spread in proportion to their size, so the plain least squares would let
+// the largest size alone place the line and judge the smallest against an
+// offset it never set.
 struct StraightLine {
   double offset = 0;
   double slope = 0;
   std::vector<double> deviation_percent;
 };
 StraightLine FitStraightLine(const std::vector<double>& x, const std::vector<double>& y) {
-  const double n = static_cast<double>(x.size());
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    sx += x[i];
-    sy += y[i];
-    sxx += x[i] * x[i];
-    sxy += x[i] * y[i];
+    const double w = y[i] == 0 ? 0 : 1 / (y[i] * y[i]);
+    sw += w;
+    sx += w * x[i];
+    sy += w * y[i];
+    sxx += w * x[i] * x[i];
+    sxy += w * x[i] * y[i];
   }
   StraightLine line;
-  const double denominator = n * sxx - sx * sx;
-  line.slope = denominator == 0 ? 0 : (n * sxy - sx * sy) / denominator;
-  line.offset = (sy - line.slope * sx) / n;
+  const double denominator = sw * sxx - sx * sx;
+  line.slope = denominator == 0 ? 0 : (sw * sxy - sx * sy) / denominator;
+  line.offset = sw == 0 ? 0 : (sy - line.slope * sx) / sw;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double fitted = line.offset + line.slope * x[i];
     line.deviation_percent.push_back(fitted == 0 ? 0 : (y[i] - fitted) / fitted * 100);
