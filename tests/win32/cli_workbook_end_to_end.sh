@@ -10,7 +10,9 @@
 # CASE names the Linux case it is:
 # SearchWritesAWorkbookToAFileNamedXlsxUnlessAFormatIsGiven,
 # AWorkbookWrittenBySearchAppliesUnchangedAndItsEditsApply or
-# CheckWritesItsFindingsToAWorkbookNamedXlsx.
+# CheckWritesItsFindingsToAWorkbookNamedXlsx or
+# WorkbooksCalcSavedApplyAsTheyShowAndTheReportIsOne (which needs
+# LibreOffice Calc, soffice, on the Linux side; exit 77 without it).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,6 +124,30 @@ CheckWritesItsFindingsToAWorkbookNamedXlsx)
     fail "the first sheet is not the findings"
   member "$folder/发现.xlsx" xl/sharedStrings.xml | grep -q '>name like a formula<' ||
     fail "the formula-like name is not among the findings"
+  ;;
+WorkbooksCalcSavedApplyAsTheyShowAndTheReportIsOne)
+  command -v soffice >/dev/null || { echo "LibreOffice Calc (soffice) is not installed"; exit 77; }
+  names=(0101 3/4 1e5 =1+1 +86 12:30 一号楼)
+  modules=()
+  for name in "${names[@]}"; do modules+=(--module "name=$name"); done
+  start_modsim "${modules[@]}"
+  cli search search --expect ${#names[@]} -o 一号楼.xlsx
+  ((status == 0)) || fail "search exited with $status"
+  # Calc opens the export and saves it again, with no edit.
+  soffice --headless --norestore "-env:UserInstallation=file://$work/calc-profile" \
+    --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir "$folder/存过" "$folder/一号楼.xlsx" \
+    >"$work/calc.out" 2>&1 || fail "Calc did not save the workbook: $(cat "$work/calc.out")"
+  cp "$work/modsim.state" "$work/before.state"
+  cli unchanged apply 存过/一号楼.xlsx --report 报告.xlsx
+  ((status == 0)) || fail "apply exited with $status"
+  grep -q "changed 0, unchanged ${#names[@]}, failed 0" "$work/unchanged.err" ||
+    fail "a name did not come back from Calc as it was written"
+  cmp -s "$work/before.state" "$work/modsim.state" || fail "a module was configured"
+  head -c 4 "$folder/报告.xlsx" | cmp -s - <(printf 'PK\x03\x04') || fail "the report is not a workbook"
+  member "$folder/报告.xlsx" xl/sharedStrings.xml | grep -q '>unchanged<' ||
+    fail "the report's outcomes are not in it"
+  leftovers=$(find "$folder" -maxdepth 1 -name '报告.xlsx.csv*')
+  [[ -z $leftovers ]] || fail "the report's record was left: $leftovers"
   ;;
 *)
   fail "no case $case"
