@@ -82,6 +82,9 @@ command=${command//\/var\/lib\//$work/var-lib/}
 command=${command/\/usr\/bin\//$root/usr/bin/}
 mkdir -p "$work/var-lib/vorlanth" "$work/var-lib/prometheus/node-exporter"
 read -ra words <<<"$command"
+# The journal where the service reads it (XDG_STATE_HOME=%S), not this
+# user's.
+export XDG_STATE_HOME=$work/var-lib
 out=$("${words[@]}" 2>&1) || failed "the service's round fails: $command: $out"
 grep -q '"vorlanth watch state"' "$work/var-lib/vorlanth/watch-state.json" 2>/dev/null ||
   failed "the service's round keeps no state: $command"
