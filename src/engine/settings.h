@@ -64,6 +64,7 @@ struct ModuleValueTexts {
 
   const std::string& Of(SettingField field) const;
   std::string& Of(SettingField field);
+  friend bool operator==(const ModuleValueTexts&, const ModuleValueTexts&) = default;
 };
 
 // The values of an answer that had `length` bytes (the rest of `record`

@@ -51,8 +51,7 @@ std::vector<WatchEvent> SiteWatch::TakeRound(const FoundSite& site) {
   standing_problems_ = problems;
   decltype(standing_) standing;
   for (WatchEvent& problem : problems) {
-    const auto key = std::make_tuple(static_cast<int>(problem.kind), problem.id, problem.mac,
-                                     problem.field, problem.after);
+    const auto key = StandingKey(problem);
     if (!standing_.contains(key)) events.push_back(std::move(problem));
     standing.insert(key);
   }
@@ -67,6 +66,28 @@ std::vector<SiteWatch::Watched> SiteWatch::KnownModules() const {
   for (const auto& [key, known] : known_)
     modules.push_back({known.values, known.missed, known.gone});
   return modules;
+}
+
+SiteWatch::Memory SiteWatch::Remember() const {
+  return {KnownModules(), baseline_taken_, standing_problems_};
+}
+
+void SiteWatch::Restore(const Memory& memory) {
+  known_.clear();
+  for (const Watched& module : memory.known) {
+    known_[{module.values.id, module.values.mac}] =
+        Known{module.values, module.missed, module.gone};
+  }
+  baseline_taken_ = memory.baseline_taken;
+  standing_problems_ = memory.standing;
+  standing_.clear();
+  for (const WatchEvent& problem : standing_problems_) standing_.insert(StandingKey(problem));
+}
+
+std::tuple<int, std::string, std::string, std::string, std::string> SiteWatch::StandingKey(
+    const WatchEvent& problem) {
+  return std::make_tuple(static_cast<int>(problem.kind), problem.id, problem.mac, problem.field,
+                         problem.after);
 }
 
 void SiteWatch::TakeModule(const FoundModule& module, std::vector<WatchEvent>& events) {

@@ -80,12 +80,27 @@ class SiteWatch {
     ModuleValueTexts values;
     int missed = 0;
     bool gone = false;
+    friend bool operator==(const Watched&, const Watched&) = default;
   };
   std::vector<Watched> KnownModules() const;
   // The lasting problems of the last round (differing from the plan, not
   // planned, planned and never found, shared identities), whether or not
   // they were told then.
   const std::vector<WatchEvent>& StandingProblems() const { return standing_problems_; }
+
+  // What a watch must remember for its next round to go on from this one,
+  // when that round is taken by another process: each module some round
+  // found (by ID and module MAC, as it answered last), whether the
+  // baseline was taken, and the lasting problems already told.
+  struct Memory {
+    std::vector<Watched> known;
+    bool baseline_taken = false;
+    std::vector<WatchEvent> standing;
+    friend bool operator==(const Memory&, const Memory&) = default;
+  };
+  Memory Remember() const;
+  // Goes on from `memory` as if its rounds had been taken here.
+  void Restore(const Memory& memory);
 
  private:
   struct Known {
@@ -107,6 +122,8 @@ class SiteWatch {
   std::set<std::tuple<int, std::string, std::string, std::string, std::string>> standing_;
   std::vector<WatchEvent> standing_problems_;
 
+  static std::tuple<int, std::string, std::string, std::string, std::string> StandingKey(
+      const WatchEvent& problem);
   void TakeModule(const FoundModule& module, std::vector<WatchEvent>& events);
   void CountMissing(const std::set<Key>& seen, std::vector<WatchEvent>& events);
   void AddPlanProblems(const FoundSite& site, std::vector<WatchEvent>& problems);

@@ -310,6 +310,14 @@ constexpr auto kRows = std::to_array<TextRow>({
     {Txt::WatchBySomeoneElse, "由他人更改", "changed by someone else"},
     {Txt::WatchJournalUntrusted, "{1}：不信任此变更日志，每个改变都算作他人所为",
      "{1}: the journal is not trusted, every change counts as someone else's"},
+    {Txt::WatchStateUnreadable, "无法读取监视状态{1}（{2}），本轮重新作为基准",
+     "the watch state {1} cannot be read ({2}); this round starts again as the baseline"},
+    {Txt::WatchStateRefused, "{1}不是本版本的监视状态文件，不予采用，本轮重新作为基准",
+     "{1} is not a watch state file of this version and is not taken; this round starts again "
+     "as the baseline"},
+    {Txt::WatchStateOtherPlan, "监视状态{1}属于另一个计划（{2}），本轮重新作为基准",
+     "the watch state {1} was kept for another plan ({2}); this round starts again as the "
+     "baseline"},
     // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
     {Txt::BadIp, kIpRejected, "wrong IP address ({0})"},
     {Txt::BadMask, kMaskRejected, "wrong subnet mask ({0})"},
@@ -621,6 +629,13 @@ constexpr auto kRows = std::to_array<TextRow>({
      "vorlanth_ntp_server_offset_seconds{server} (as this PC sees the servers). A round that "
      "cannot search writes search_success 0 and leaves the modules' "
      "series as the last round that searched."},
+    {Txt::HelpWatchState,
+     "在FILE中保存监视的记忆（已知模块、已报告的问题、计数），下次运行从此继续，"
+     "使定时器或监控系统每次运行的--"
+     "once如同一个长时间监视的各轮；同一时间只能有一个监视使用同一FILE",
+     "keep the watch's memory (the modules known, the problems told, the counters) in FILE, "
+     "so that the next run goes on from it and --once runs under a timer or a monitoring "
+     "system are the rounds of one long watch; one FILE serves one watch at a time"},
     // The window program's help and what it refuses on its command line.
     {Txt::WindowHelp,
      "用法：{1} [选项]\n"

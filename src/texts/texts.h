@@ -218,6 +218,9 @@ enum class Txt {
   WatchByVorlanth,
   WatchBySomeoneElse,
   WatchJournalUntrusted,
+  WatchStateUnreadable,
+  WatchStateRefused,
+  WatchStateOtherPlan,
   // The settings checks. The English texts quote the window's own Chinese words, as "{0}".
   BadIp,
   BadMask,
@@ -360,6 +363,7 @@ enum class Txt {
   HelpWatchJournal,
   HelpTextfile,
   HelpTextfileSeries,
+  HelpWatchState,
   // The window program's help and what it refuses on its command line.
   WindowHelp,
   WindowBadLanguage,

@@ -212,5 +212,53 @@ TEST(SiteWatchTest, SharedIdentitiesAreToldWithTheOtherModule) {
   }
 }
 
+// A watch whose rounds are taken by processes one after another, each
+// starting from what the one before remembered, tells what one long watch
+// would.
+TEST(SiteWatchTest, AWatchRestoredFromItsMemoryGoesOnAsOneLongWatch) {
+  PlannedSettings planned_ntp;
+  planned_ntp.ntp = Ipv4Address{10, 0, 0, 7};
+  const std::vector<PlanLine> plan = {LineFor(2, 1, planned_ntp), LineFor(3, 2)};
+  const ModuleReply one = NumberedModule(1);
+  const ModuleReply two = NumberedModule(2);
+  const ModuleReply moved = WithNtp(2, {10, 0, 0, 7});
+  ModuleReply twin_ip = NumberedModule(3);
+  twin_ip.ip = one.ip;
+  struct Row {
+    const char* name;
+    bool planned;
+    int missing_after;
+    std::vector<Round> rounds;
+  };
+  const Row rows[] = {
+      {"a change between rounds", false, 2, {{one, two}, {one, moved}, {one, moved}}},
+      {"a module appears after the baseline", false, 2, {{one}, {one, two}, {one, two}}},
+      {"gone after K rounds, then back", false, 3, {{one, two}, {one}, {one}, {one}, {one, two}}},
+      {"a shared IP told once while it lasts", false, 2, {{one, twin_ip}, {one, twin_ip}, {one}}},
+      {"plan problems told once while they last",
+       true,
+       2,
+       {{one}, {one}, {one, two}, {WithNtp(1, {10, 0, 0, 7}), two, twin_ip}}},
+      {"a planned module gone", true, 1, {{one, two}, {one}, {one}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<PlanLine> lines = row.planned ? plan : std::vector<PlanLine>{};
+    SiteWatch long_watch(row.missing_after, lines);
+    SiteWatch::Memory memory;
+    for (std::size_t i = 0; i < row.rounds.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(i + 1));
+      SiteWatch fresh(row.missing_after, lines);
+      if (i > 0) fresh.Restore(memory);
+      EXPECT_EQ(fresh.Remember(), memory);
+      const std::vector<WatchEvent> told = fresh.TakeRound(SiteOf(row.rounds[i]));
+      EXPECT_EQ(told, long_watch.TakeRound(SiteOf(row.rounds[i])));
+      EXPECT_EQ(fresh.PlannedMissingCount(), long_watch.PlannedMissingCount());
+      EXPECT_EQ(fresh.StandingProblems(), long_watch.StandingProblems());
+      memory = fresh.Remember();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlanth

@@ -60,7 +60,8 @@ every_variable='vars.vorlanth_plan = "/etc/vorlanth/site.csv"
   vars.vorlanth_subnet = "192.168.1.0/24"
   vars.vorlanth_name = "Hall*"
   vars.vorlanth_missing_after = 3
-  vars.vorlanth_ntp_critical = true'
+  vars.vorlanth_ntp_critical = true
+  vars.vorlanth_state = "/var/tmp/clocks.json"'
 
 # validate DEFINITION: icinga2's verdict on it, its output on failure.
 validate() {
@@ -122,13 +123,15 @@ STAND_IN
 }
 
 plugin='watch --once --format nagios'
+state=/var/lib/icinga2/vorlanth-watch-clock-lan-clocks.json
 cases=(
   # Service variables | the command line
-  "$every_variable|$plugin --missing-after 3 --name Hall* --ntp-critical --plan /etc/vorlanth/site.csv --subnet 192.168.1.0/24 -c 2 -w 0"
-  "|$plugin --plan /etc/vorlanth/site.csv"
-  'vars.vorlanth_plan = ""|'"$plugin"
+  "$every_variable|$plugin --missing-after 3 --name Hall* --ntp-critical --plan /etc/vorlanth/site.csv --state /var/tmp/clocks.json --subnet 192.168.1.0/24 -c 2 -w 0"
+  "|$plugin --plan /etc/vorlanth/site.csv --state $state"
+  'vars.vorlanth_plan = ""|'"$plugin --state $state"
+  'vars.vorlanth_state = ""|'"$plugin --plan /etc/vorlanth/site.csv"
   'vars.vorlanth_plan = "/srv/site.xlsx"
-  vars.vorlanth_critical = "@1:3"|'"$plugin --plan /srv/site.xlsx -c @1:3"
+  vars.vorlanth_critical = "@1:3"|'"$plugin --plan /srv/site.xlsx --state $state -c @1:3"
 )
 for case in "${cases[@]}"; do
   variables=${case%%|*} expected=${case#*|}

@@ -73,4 +73,22 @@ out=$("$root/usr/bin/vorlanth-cli" watch --once --format nagios --plan "$example
 [[ $plugin_status == 2 && $out == *"2 planned missing"* ]] ||
   failed "the example plan as the watch takes it: status $plugin_status, $out"
 
+# The service's own command line, its folders moved into this test's: the
+# installed program takes it, and its round leaves the state the next
+# round goes on from.
+command=$(sed -n 's/^ExecStart=//p' "$units/vorlanth-watch.service")
+command=${command//'${PLAN}'/$example}
+command=${command//\/var\/lib\//$work/var-lib/}
+command=${command/\/usr\/bin\//$root/usr/bin/}
+mkdir -p "$work/var-lib/vorlanth" "$work/var-lib/prometheus/node-exporter"
+read -ra words <<<"$command"
+# The journal where the service reads it (XDG_STATE_HOME=%S), not this
+# user's.
+export XDG_STATE_HOME=$work/var-lib
+out=$("${words[@]}" 2>&1) || failed "the service's round fails: $command: $out"
+grep -q '"vorlanth watch state"' "$work/var-lib/vorlanth/watch-state.json" 2>/dev/null ||
+  failed "the service's round keeps no state: $command"
+out=$("${words[@]}" 2>&1) || failed "the service's second round fails: $out"
+[[ $out != *baseline* ]] || failed "the service's second round does not go on from the first: $out"
+
 exit "$status"

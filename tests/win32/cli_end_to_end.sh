@@ -136,7 +136,8 @@ grep -q '^02:4D:53:00:00:05,would change,' "$work/dash.out" || fail "module 5 no
 # One watch round into a textfile for windows_exporter: the Prometheus text
 # format with LF line ends, no byte-order mark, written beside and renamed
 # into place; module 5 kept its address against the plan.
-cli watch watch --once --plan plan.csv --journal journal.jsonl --textfile vorlanth.prom
+cli watch watch --once --plan plan.csv --journal journal.jsonl --textfile vorlanth.prom \
+  --state 监视状态.json
 ((status == 0)) || fail "watch --once --textfile exited with $status"
 grep -q '^vorlanth_search_success 1$' "$work/vorlanth.prom" || fail "the textfile has no search"
 grep -q '^vorlanth_modules 5$' "$work/vorlanth.prom" || fail "the textfile does not count five modules"
@@ -149,6 +150,15 @@ grep -q $'\r' "$work/vorlanth.prom" && fail "the textfile has CR LF line ends"
 head -c 3 "$work/vorlanth.prom" | cmp -s - <(printf '\xEF\xBB\xBF') && fail "the textfile has a BOM"
 compgen -G "$work/vorlanth.prom.partial-*" >/dev/null && fail "a partial textfile was left behind"
 
+# The next run goes on from the state the first kept, under its Chinese
+# name: a journaled change between the two is told as vorlanth's.
+grep -q '"vorlanth watch state"' "$work/监视状态.json" || fail "the watch kept no state"
+cli configure configure 02:4D:53:00:00:01 --ntp 10.0.0.7 --no-verify --journal journal.jsonl
+((status == 0)) || fail "configure between the watch's runs exited with $status"
+cli watch2 watch --once --plan plan.csv --journal journal.jsonl --state 监视状态.json
+grep -q 'module 02:4D:53:00:00:01 .*changed ntp: .* -> 10.0.0.7; changed by vorlanth (run ' \
+  "$work/watch2.out" || fail "the second watch run did not go on from the first's state"
+
 cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
-echo "vorlanth-cli.exe: search, apply, report, a second apply, the journal, a retry, held moves and a watch's textfile as expected"
+echo "vorlanth-cli.exe: search, apply, report, a second apply, the journal, a retry, held moves, a watch's textfile and its state as expected"

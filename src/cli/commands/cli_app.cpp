@@ -261,6 +261,8 @@ int RunChecked(const std::vector<std::string>& arguments, Console& console) {
       ->type_name("FILE");
   watch_command->add_option("--textfile", watch.textfile, help(Txt::HelpTextfile))
       ->type_name("FILE");
+  watch_command->add_option("--state", watch.state_file, help(Txt::HelpWatchState))
+      ->type_name("FILE");
   // The program's footer stays below the series.
   watch_command->footer(help(Txt::HelpTextfileSeries) + "\n\n" + HelpExitSection(language) + "\n" +
                         HelpOutcomesSection(language));

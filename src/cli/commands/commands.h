@@ -98,6 +98,9 @@ struct WatchOptions {
   ModuleScope scope;
   std::string journal_file;  // empty: the default journal
   std::string textfile;      // empty: none; else rewritten after every round
+  // empty: none; else what the rounds of earlier runs left, read at the
+  // start and rewritten after every round that searched
+  std::string state_file;
 };
 int RunWatch(Console& console, const WatchOptions& options);
 

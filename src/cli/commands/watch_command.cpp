@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "cli/commands/watch_journal.h"
 #include "cli/commands/watch_metrics.h"
 #include "cli/commands/watch_ntp.h"
+#include "cli/commands/watch_state.h"
 #include "cli/journal/journal.h"
 #include "cli/output/output_file.h"
 #include "cli/plan/checked_plan.h"
@@ -24,12 +26,6 @@ namespace {
 enum PluginStatus { kPluginOk = 0, kPluginWarning = 1, kPluginCritical = 2, kPluginUnknown = 3 };
 
 constexpr const char* kPluginStatusWords[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
-
-// Words scripts read in the JSON lines, one per WatchEventKind in its order.
-constexpr const char* kEventKeywords[] = {
-    "appeared",        "gone",   "back", "changed", "differs from plan", "unplanned",
-    "planned missing", "shared",
-};
 
 // "2027-01-04T01:20:00Z".
 std::string UtcTime() {
@@ -91,7 +87,7 @@ std::string EventText(const WatchEvent& event, int missing_after, Language langu
 
 std::string EventJson(const std::string& time, const WatchEvent& event) {
   const nlohmann::ordered_json line = {
-      {"time", time},         {"event", kEventKeywords[static_cast<std::size_t>(event.kind)]},
+      {"time", time},         {"event", EventKeyword(event.kind)},
       {"id", event.id},       {"mac", event.mac},
       {"field", event.field}, {"before", event.before},
       {"after", event.after}, {"by", AuthorKeyword(event)},
@@ -168,6 +164,10 @@ class WatchRun {
   // the times a journal line explaining a change between them falls in.
   std::string last_search_start_;
   std::string round_end_;
+  // What --state's file held, until the first round that searched takes
+  // it; and why it was not taken, when it was refused.
+  std::optional<WatchState> restored_;
+  std::string state_refused_;
 
   bool Nagios() const { return options_.format == WatchFormat::Nagios; }
   // A round's search, or nothing when it could not search (said).
@@ -178,6 +178,12 @@ class WatchRun {
   void ReadJournal();
   // The round as a textfile collector reads it, when one was asked for.
   void WriteTextfile();
+  // `text` as the whole of `path`, put in place only when complete.
+  void WriteWhole(const std::string& path, const std::string& text);
+  // What earlier runs' rounds left in --state's file; a file that is not
+  // one is said and the watch starts again from a baseline.
+  void ReadState();
+  void WriteState();
   // Settles the plan against the first round; false when it refuses it.
   bool StartWatching(const FoundSite& site);
   void Tell(const FoundSite& site, const std::vector<WatchEvent>& events, const NtpRound& ntp);
@@ -212,6 +218,8 @@ bool WatchRun::StartWatching(const FoundSite& site) {
   }
   watch_.emplace(options_.missing_after, std::move(lines),
                  [this](const WatchEvent& change) { return AuthorOf(change); });
+  if (restored_) watch_->Restore(restored_->watch);
+  restored_.reset();
   return true;
 }
 
@@ -227,14 +235,51 @@ void WatchRun::ReadJournal() {
 
 void WatchRun::WriteTextfile() {
   if (options_.textfile.empty()) return;
+  WriteWhole(options_.textfile, ExpositionText(metrics_.Families()));
+}
+
+void WatchRun::WriteWhole(const std::string& path, const std::string& text) {
   ReplacingFile file;
   std::string error;
-  if (!OpenOutputFile(console_, file, options_.textfile)) return;
-  if (!file.Write(ExpositionText(metrics_.Families()), error)) {
-    SayError(console_, Text(language_, Txt::CannotWrite, options_.textfile, error));
+  if (!OpenOutputFile(console_, file, path)) return;
+  if (!file.Write(text, error)) {
+    SayError(console_, Text(language_, Txt::CannotWrite, path, error));
     return;
   }
-  CommitOutputFile(console_, file, options_.textfile);
+  CommitOutputFile(console_, file, path);
+}
+
+void WatchRun::ReadState() {
+  const std::string& path = options_.state_file;
+  std::error_code missing;
+  // None yet: the first run, whose round is the baseline.
+  if (!std::filesystem::exists(PathOf(path), missing)) return;
+  std::string error;
+  const std::optional<std::string> text = ReadWholeFile(path, error);
+  std::optional<WatchState> state;
+  if (!text) {
+    state_refused_ = Text(language_, Txt::WatchStateUnreadable, path, error);
+  } else if (state = ReadWatchState(*text); !state) {
+    state_refused_ = Text(language_, Txt::WatchStateRefused, path);
+  } else if (state->plan != options_.plan_file) {
+    state_refused_ = Text(language_, Txt::WatchStateOtherPlan, path,
+                          state->plan.empty() ? std::string("-") : state->plan);
+  }
+  if (!state_refused_.empty()) {
+    SayError(console_, state_refused_);
+    if (!Nagios()) TellNotice("state refused", state_refused_, state_refused_);
+    return;
+  }
+  metrics_.Restore(state->metrics, state->watch);
+  last_search_start_ = state->last_search_start;
+  restored_ = std::move(state);
+}
+
+void WatchRun::WriteState() {
+  if (options_.state_file.empty()) return;
+  const WatchState state{options_.plan_file, watch_->Remember(), metrics_.Remember(),
+                         last_search_start_};
+  WriteWhole(options_.state_file, WatchStateJson(state));
 }
 
 void WatchRun::Tell(const FoundSite& site, const std::vector<WatchEvent>& events,
@@ -299,6 +344,10 @@ int WatchRun::NagiosStatus(const FoundSite& site, const std::vector<WatchEvent>&
     raise(severity);
     problems.push_back(EventText(event, options_.missing_after, language_));
   }
+  if (!state_refused_.empty()) {
+    raise(kPluginWarning);
+    problems.push_back(state_refused_);
+  }
   if (!journal_.Distrust().empty()) {
     raise(kPluginWarning);
     problems.push_back(Text(language_, Txt::WatchJournalUntrusted, journal_.Distrust()));
@@ -340,6 +389,7 @@ int WatchRun::Run() {
     plan_ = ReadCheckedPlan(console_, options_.plan_file);
     if (!plan_) return Nagios() ? NagiosUnknown(options_.plan_file) : kExitRejected;
   }
+  if (!options_.state_file.empty()) ReadState();
   const TestPacing pacing = TestPacingFromEnvironment();
   const std::chrono::milliseconds gap = pacing.gap.value_or(std::chrono::seconds(options_.every));
   for (int round = 1;; ++round) {
@@ -372,6 +422,7 @@ int WatchRun::Run() {
                          took);
       metrics_.TakeNtpRound(ntp);
       WriteTextfile();
+      WriteState();
       if (Nagios()) return NagiosStatus(site, events, ntp);
       Tell(site, events, ntp);
     }

@@ -36,6 +36,16 @@ void WatchMetrics::TakeRound(const SiteWatch& watch, std::size_t found,
   }
 }
 
+void WatchMetrics::Restore(const Memory& memory, const SiteWatch::Memory& watch) {
+  changes_ours_ = memory.changes_ours;
+  changes_other_ = memory.changes_other;
+  last_success_ = memory.last_success;
+  found_ = memory.found;
+  last_seen_ = memory.last_seen;
+  known_ = watch.known;
+  standing_ = watch.standing;
+}
+
 void WatchMetrics::TakeFailedRound(std::chrono::duration<double> took) {
   success_ = false;
   duration_ = took.count();

@@ -30,6 +30,23 @@ class WatchMetrics {
 
   std::vector<MetricFamily> Families() const;
 
+  // What the series must keep from one process's rounds to the next's:
+  // the counters, by whom, and when each module and the last search were
+  // seen. Restored with the watch they go with, so that a round that
+  // cannot search still shows its modules.
+  struct Memory {
+    std::uint64_t changes_ours = 0;
+    std::uint64_t changes_other = 0;
+    std::optional<double> last_success;
+    std::size_t found = 0;
+    std::map<std::pair<std::string, std::string>, double> last_seen;
+    friend bool operator==(const Memory&, const Memory&) = default;
+  };
+  Memory Remember() const {
+    return {changes_ours_, changes_other_, last_success_, found_, last_seen_};
+  }
+  void Restore(const Memory& memory, const SiteWatch::Memory& watch);
+
  private:
   bool success_ = false;
   double duration_ = 0;
