@@ -14,6 +14,9 @@ enter_private_network "$@"
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The journal where the service reads it (XDG_STATE_HOME=%S), never this
+# user's own.
+export XDG_STATE_HOME=$work/var-lib
 status=0
 failed() {
   echo "FAILED: $*" >&2
@@ -82,9 +85,6 @@ command=${command//\/var\/lib\//$work/var-lib/}
 command=${command/\/usr\/bin\//$root/usr/bin/}
 mkdir -p "$work/var-lib/vorlanth" "$work/var-lib/prometheus/node-exporter"
 read -ra words <<<"$command"
-# The journal where the service reads it (XDG_STATE_HOME=%S), not this
-# user's.
-export XDG_STATE_HOME=$work/var-lib
 out=$("${words[@]}" 2>&1) || failed "the service's round fails: $command: $out"
 grep -q '"vorlanth watch state"' "$work/var-lib/vorlanth/watch-state.json" 2>/dev/null ||
   failed "the service's round keeps no state: $command"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,6 +30,31 @@ constexpr const char* kNamespaceSetup =
     "ip link set lo up && "
     "ip route add broadcast 255.255.255.255 dev lo table local && "
     "exec \"$0\" \"$@\"";
+
+// The folder the programs a test runs keep their state in, and the process
+// that made it (a forked child's exit must not remove it).
+std::string state_folder;
+pid_t state_folder_owner = 0;
+
+// The programs a test runs keep their state (the change journal) in a
+// folder of this run's own, never in the developer's own place; a fixture
+// may point them elsewhere again.
+void KeepProgramsStateInARunFolder() {
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "vorlanth-test-state-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::perror("refusing to run: cannot make a folder for the programs' state");
+    std::exit(1);
+  }
+  state_folder = folder;
+  state_folder_owner = getpid();
+  setenv("XDG_STATE_HOME", state_folder.c_str(), 1);
+  std::atexit([] {
+    if (getpid() != state_folder_owner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(state_folder, ignored);
+  });
+}
 #endif
 
 void RefuseUnlessLoopbackOnly() {
@@ -80,6 +106,7 @@ void EnterPrivateNetwork(int, char**) { RefuseUnlessLoopbackOnly(); }
 void EnterPrivateNetwork(int argc, char** argv) {
   if (std::getenv(kInsideMarker) != nullptr) {
     RefuseUnlessLoopbackOnly();
+    KeepProgramsStateInARunFolder();
     return;
   }
   setenv(kInsideMarker, "1", 1);
