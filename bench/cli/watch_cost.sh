@@ -51,6 +51,9 @@ fi
 work=$(mktemp -d)
 trap 'kill "${modsim_pid:-}" 2>/dev/null || true; [[ -z $exe ]] || wineserver -k 2>/dev/null || true
   rm -rf "$work"' EXIT
+# A journal of the run's own (empty): every round reads it, and the
+# developer's own may hold anything.
+export XDG_STATE_HOME=$work/state
 
 # The plan names every module: the allow-list a watching PC keeps.
 awk -v n="$modules" 'BEGIN {
@@ -130,10 +133,12 @@ for ((run = 1; run <= runs; run++)); do
   read -r one_cpu one_rss one_server <"$work/one"
   read -r all_cpu all_rss all_server <"$work/all"
   echo "$one_cpu $all_cpu $all_rss $one_server $all_server" >>"$work/results"
-  # A whole site answers every round and tells nothing: an event is a
-  # module the round missed, and a figure of a smaller site.
+  # A whole site answers every round and tells nothing of its modules: an
+  # event is a module the round missed, and a figure of a smaller site.
+  # The line each round has of every NTP server (none answers here) is not
+  # counted.
   printf 'run %d: 1 round %.1f ms CPU, %d kB; %d rounds %.1f ms CPU, %d kB max resident, %d events\n' \
-    "$run" "$one_cpu" "$one_rss" "$rounds" "$all_cpu" "$all_rss" "$(wc -l <"$work/out")"
+    "$run" "$one_cpu" "$one_rss" "$rounds" "$all_cpu" "$all_rss" "$(grep -vc '"event":"ntp"' "$work/out" || true)"
 done
 
 awk -v rounds="$rounds" -v modules="$modules" -v cores="$(nproc)" -v wine="${exe:+ under Wine}" '
