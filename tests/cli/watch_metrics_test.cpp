@@ -8,19 +8,14 @@
 
 #include "engine/module_id.h"
 #include "support/frame_builders.h"
+#include "support/site_builders.h"
 
 namespace vorlanth::cli {
 namespace {
 
 using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
-
-FoundSite SiteOf(const std::vector<ModuleReply>& answers) {
-  FoundSite site;
-  std::uint32_t sender = 0x0A000001;
-  for (const auto& answer : answers) site.Take(answer.Datagram(), {sender++, 50000});
-  return site;
-}
+using vorlanth::testing::SiteOfAnswers;
 
 // "name{label=value,...} value" for each sample of the families, as the
 // file writes them.
@@ -58,13 +53,13 @@ TEST(WatchMetricsTest, ModulesKeepTheirSeriesThroughRoundsThatGoAndFail) {
   });
   WatchMetrics metrics;
 
-  const FoundSite both = SiteOf({NumberedModule(1), NumberedModule(2)});
+  const FoundSite both = SiteOfAnswers({NumberedModule(1), NumberedModule(2)});
   metrics.TakeRound(watch, 2, watch.TakeRound(both), at, took);
   EXPECT_THAT(Samples(metrics, "vorlanth_module_up"),
               ::testing::ElementsAre("id=" + Id(1) + " 1", "id=" + Id(2) + " 1"));
 
   // Module 1 changed by this tool, module 2 gone.
-  const FoundSite first = SiteOf({changed});
+  const FoundSite first = SiteOfAnswers({changed});
   metrics.TakeRound(watch, 1, watch.TakeRound(first), at + std::chrono::seconds(60), took);
   EXPECT_THAT(Samples(metrics, "vorlanth_module_up"),
               ::testing::ElementsAre("id=" + Id(1) + " 1", "id=" + Id(2) + " 0"));
@@ -73,7 +68,7 @@ TEST(WatchMetricsTest, ModulesKeepTheirSeriesThroughRoundsThatGoAndFail) {
   EXPECT_THAT(Samples(metrics, "vorlanth_modules"), ::testing::ElementsAre(" 1"));
 
   // Changed back, by someone else; then a round that cannot search.
-  const FoundSite back = SiteOf({NumberedModule(1)});
+  const FoundSite back = SiteOfAnswers({NumberedModule(1)});
   metrics.TakeRound(watch, 1, watch.TakeRound(back), at + std::chrono::seconds(120), took);
   metrics.TakeFailedRound(std::chrono::duration<double>(0.25));
   EXPECT_THAT(Samples(metrics, "vorlanth_search_success"), ::testing::ElementsAre(" 0"));
@@ -98,7 +93,7 @@ TEST(WatchMetricsTest, APlannedModuleNeverFoundIsDownAndADifferenceIsOne) {
   };
   SiteWatch watch(2, plan);
   WatchMetrics metrics;
-  const FoundSite site = SiteOf({NumberedModule(1)});
+  const FoundSite site = SiteOfAnswers({NumberedModule(1)});
   metrics.TakeRound(watch, 1, watch.TakeRound(site), std::chrono::system_clock::now(),
                     std::chrono::duration<double>(1));
   EXPECT_THAT(Samples(metrics, "vorlanth_module_up"),

@@ -8,19 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "support/frame_builders.h"
+#include "support/site_builders.h"
 
 namespace vorlanth::cli {
 namespace {
 
 using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
-
-FoundSite SiteOf(const std::vector<ModuleReply>& answers) {
-  FoundSite site;
-  std::uint32_t sender = 0x0A000001;
-  for (const auto& answer : answers) site.Take(answer.Datagram(), {sender++, 50000});
-  return site;
-}
+using vorlanth::testing::SiteOfAnswers;
 
 // A state with a module of each kind (answering, missing, gone), lasting
 // problems, counters and times in it.
@@ -31,10 +26,10 @@ WatchState SomeState() {
   const std::string name = "Hall \"East\" \\ 2";
   odd_name.name.assign(name.begin(), name.end());
   SiteWatch watch(2, {});
-  watch.TakeRound(SiteOf({NumberedModule(1), odd_name, NumberedModule(4), twin}));
-  watch.TakeRound(SiteOf({NumberedModule(1), odd_name, twin}));
-  watch.TakeRound(SiteOf({NumberedModule(1), twin}));
-  watch.TakeRound(SiteOf({NumberedModule(1), twin}));
+  watch.TakeRound(SiteOfAnswers({NumberedModule(1), odd_name, NumberedModule(4), twin}));
+  watch.TakeRound(SiteOfAnswers({NumberedModule(1), odd_name, twin}));
+  watch.TakeRound(SiteOfAnswers({NumberedModule(1), twin}));
+  watch.TakeRound(SiteOfAnswers({NumberedModule(1), twin}));
   WatchState state;
   state.plan = "/etc/vorlanth/site.csv";
   state.watch = watch.Remember();

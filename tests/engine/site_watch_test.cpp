@@ -8,21 +8,16 @@
 
 #include "engine/module_id.h"
 #include "support/frame_builders.h"
+#include "support/site_builders.h"
 
 namespace vorlanth {
 namespace {
 
 using vorlanth::testing::ModuleReply;
 using vorlanth::testing::NumberedModule;
+using vorlanth::testing::SiteOfAnswers;
 
 using Round = std::vector<ModuleReply>;
-
-FoundSite SiteOf(const Round& answers) {
-  FoundSite site;
-  std::uint32_t sender = 0x0A000001;
-  for (const auto& answer : answers) site.Take(answer.Datagram(), {sender++, 50000});
-  return site;
-}
 
 std::string Id(int module) { return ModuleIdText(NumberedModule(module).id); }
 
@@ -105,10 +100,10 @@ TEST(SiteWatchTest, RoundsWithoutAPlanAreHeldAgainstTheFirst) {
   for (const RoundsRow& row : rows) {
     SCOPED_TRACE(row.name);
     SiteWatch watch(row.missing_after, {});
-    EXPECT_TRUE(watch.TakeRound(SiteOf(row.rounds.front())).empty());
+    EXPECT_TRUE(watch.TakeRound(SiteOfAnswers(row.rounds.front())).empty());
     for (std::size_t i = 1; i < row.rounds.size(); ++i) {
       SCOPED_TRACE("round " + std::to_string(i + 1));
-      EXPECT_EQ(Described(watch.TakeRound(SiteOf(row.rounds[i]))), row.events[i - 1]);
+      EXPECT_EQ(Described(watch.TakeRound(SiteOfAnswers(row.rounds[i]))), row.events[i - 1]);
     }
   }
 }
@@ -120,8 +115,9 @@ TEST(SiteWatchTest, EveryChangeIsToldAsTheCauseSaysIt) {
     asked.push_back(change);
     return ChangeAuthor(ours);
   });
-  watch.TakeRound(SiteOf({NumberedModule(1)}));
-  const std::vector<WatchEvent> events = watch.TakeRound(SiteOf({WithNtp(1, {10, 0, 0, 7})}));
+  watch.TakeRound(SiteOfAnswers({NumberedModule(1)}));
+  const std::vector<WatchEvent> events =
+      watch.TakeRound(SiteOfAnswers({WithNtp(1, {10, 0, 0, 7})}));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].field, "ntp");
   EXPECT_EQ(asked[0].after, "10.0.0.7");
@@ -132,8 +128,9 @@ TEST(SiteWatchTest, EveryChangeIsToldAsTheCauseSaysIt) {
 
 TEST(SiteWatchTest, WithoutACauseEveryChangeIsSomeoneElses) {
   SiteWatch watch(2, {});
-  watch.TakeRound(SiteOf({NumberedModule(1)}));
-  const std::vector<WatchEvent> events = watch.TakeRound(SiteOf({WithNtp(1, {10, 0, 0, 7})}));
+  watch.TakeRound(SiteOfAnswers({NumberedModule(1)}));
+  const std::vector<WatchEvent> events =
+      watch.TakeRound(SiteOfAnswers({WithNtp(1, {10, 0, 0, 7})}));
   ASSERT_EQ(events.size(), 1u);
   EXPECT_FALSE(events[0].by.Ours());
 }
@@ -183,7 +180,7 @@ TEST(SiteWatchTest, APlanIsTheDesiredStateAndTheModulesAllowed) {
     SiteWatch watch(2, plan);
     for (std::size_t i = 0; i < row.rounds.size(); ++i) {
       SCOPED_TRACE("round " + std::to_string(i + 1));
-      EXPECT_EQ(Described(watch.TakeRound(SiteOf(row.rounds[i]))), row.events[i]);
+      EXPECT_EQ(Described(watch.TakeRound(SiteOfAnswers(row.rounds[i]))), row.events[i]);
     }
     EXPECT_EQ(watch.PlannedMissingCount(), row.missing);
   }
@@ -208,7 +205,7 @@ TEST(SiteWatchTest, SharedIdentitiesAreToldWithTheOtherModule) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     SiteWatch watch(2, {});
-    EXPECT_EQ(Described(watch.TakeRound(SiteOf(row.round))), row.events);
+    EXPECT_EQ(Described(watch.TakeRound(SiteOfAnswers(row.round))), row.events);
   }
 }
 
@@ -251,8 +248,8 @@ TEST(SiteWatchTest, AWatchRestoredFromItsMemoryGoesOnAsOneLongWatch) {
       SiteWatch fresh(row.missing_after, lines);
       if (i > 0) fresh.Restore(memory);
       EXPECT_EQ(fresh.Remember(), memory);
-      const std::vector<WatchEvent> told = fresh.TakeRound(SiteOf(row.rounds[i]));
-      EXPECT_EQ(told, long_watch.TakeRound(SiteOf(row.rounds[i])));
+      const std::vector<WatchEvent> told = fresh.TakeRound(SiteOfAnswers(row.rounds[i]));
+      EXPECT_EQ(told, long_watch.TakeRound(SiteOfAnswers(row.rounds[i])));
       EXPECT_EQ(fresh.PlannedMissingCount(), long_watch.PlannedMissingCount());
       EXPECT_EQ(fresh.StandingProblems(), long_watch.StandingProblems());
       memory = fresh.Remember();
