@@ -28,6 +28,18 @@ start_wine_test_work() {
   trap stop_wine_test_work EXIT
 }
 
+# wine_cli NAME ARGUMENTS... runs $program under Wine (cmake/wine-run.sh in
+# $prefix) in the folder $cli_folder ($work unless set), its standard
+# output and error into $work/NAME.out and $work/NAME.err; its exit status
+# is kept in $status.
+wine_cli() {
+  local name=$1
+  shift
+  status=0
+  (cd "${cli_folder:-$work}" && "$wine_run" "$prefix" "$program" "$@") \
+    >"$work/$name.out" 2>"$work/$name.err" || status=$?
+}
+
 stop_wine_test_work() {
   wineserver -k 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done

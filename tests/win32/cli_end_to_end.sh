@@ -27,21 +27,13 @@ fail() {
   exit 1
 }
 
-# Runs the program; its exit status is kept in $status.
-cli() {
-  local name=$1
-  shift
-  status=0
-  (cd "$work" && "$wine_run" "$prefix" "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" ||
-    status=$?
-}
 
 "$modsim" --count 3 --module 'name=一号楼大厅' --module stubborn \
   --log "$work/modsim.log" --state "$work/modsim.state" &
 pids+=($!)
 wait_for 10 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
 
-cli search search --format csv -o site.csv
+wine_cli search search --format csv -o site.csv
 ((status == 0)) || fail "search exited with $status"
 [[ $(grep -c '^02:4D:53' "$work/site.csv") == 5 ]] || fail "search did not list five modules"
 grep -q '一号楼大厅' "$work/site.csv" || fail "the Chinese name is not in the CSV"
@@ -49,7 +41,7 @@ head -c 3 "$work/site.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "no byte-
 
 # Standard output carries the same bytes as the file, but for the file's
 # byte-order mark.
-cli stdout search --format csv
+wine_cli stdout search --format csv
 tail -c +4 "$work/site.csv" | cmp -s - "$work/stdout.out" ||
   fail "search's standard output differs from its -o file"
 
@@ -67,10 +59,10 @@ sed -e 's/^\(02:4D:53:00:00:02,[^,]*\),子钟2,10.0.0.2,/\1,"二号, 钟",10.0.2
   "$work/site.csv" >"$work/plan.csv"
 
 # The default journal lives on in the Wine prefix: its lines so far.
-cli earlier journal verify
+wine_cli earlier journal verify
 earlier_lines=$(grep -o 'whole, [0-9]*' "$work/earlier.err" | grep -o '[0-9]*$' || echo 0)
 
-cli apply apply plan.csv --report report.csv --journal journal.jsonl
+wine_cli apply apply plan.csv --report report.csv --journal journal.jsonl
 ((status == 1)) || fail "apply exited with $status, not 1 (one module fails)"
 grep -q 'changed 1, unchanged 3, failed 1' "$work/apply.err" || fail "wrong summary"
 grep -q '^02:4D:53:00:00:02,changed,"二号, 钟",10.0.2.2,.*,子钟2,10.0.0.2,.*,"二号, 钟",10.0.2.2,' \
@@ -81,7 +73,7 @@ grep -q '^02:4D:53:00:00:05,reply differs,' "$work/report.csv" || fail "module 5
 grep -q '^module 2 .* ip=10.0.2.2 .* name=二号, 钟$' "$work/modsim.state" ||
   fail "modsim's module 2 was not set up"
 
-cli again apply plan.csv
+wine_cli again apply plan.csv
 grep -q 'changed 0, unchanged 4, failed 1' "$work/again.err" || fail "second run changed something"
 
 # The journal holds a line for each module sent something, chained; the
@@ -91,20 +83,20 @@ grep -q '"module":"02:4D:53:00:00:02","outcome":"changed"' "$work/journal.jsonl"
   grep -q '"module":"02:4D:53:00:00:05","outcome":"reply differs"' "$work/journal.jsonl" ||
   fail "apply did not journal modules 2 and 5"
 [[ $(wc -l <"$work/journal.jsonl") == 2 ]] || fail "the journal is not of two lines"
-cli verify journal verify journal.jsonl
+wine_cli verify journal verify journal.jsonl
 ((status == 0)) && grep -q 'journal.jsonl: whole, 2 line(s)' "$work/verify.err" ||
   fail "journal verify did not find the journal whole"
 sed '1s/10.0.2.2/10.0.9.9/' "$work/journal.jsonl" >"$work/edited.jsonl"
-cli edited journal verify edited.jsonl
+wine_cli edited journal verify edited.jsonl
 ((status == 1)) && grep -q 'edited.jsonl: line 1 was changed' "$work/edited.err" ||
   fail "journal verify did not name the changed line"
-cli default journal verify
+wine_cli default journal verify
 ((status == 0)) &&
   grep -q "Vorlanth.journal.jsonl: whole, $((earlier_lines + 1)) line(s)" "$work/default.err" ||
   fail "the run without --journal did not write the default journal"
 
 # Only the line that failed runs again, with what it planned.
-cli retry apply --retry report.csv --report retry.csv
+wine_cli retry apply --retry report.csv --report retry.csv
 ((status == 1)) || fail "the retry exited with $status, not 1 (module 5 fails again)"
 grep -q 'running 1 line(s) again, 4 line(s) changed or unchanged before' "$work/retry.err" ||
   fail "the retry did not take the one failed line"
@@ -116,17 +108,17 @@ grep -q '^02:4D:53:00:00:05,reply differs,[^,]*,10.0.2.5,' "$work/retry.csv" ||
 # A planned module that does not answer may hold any address: no address
 # moves unless that is asked for on purpose.
 printf 'id,ip\n02:4D:53:00:00:09,\n02:4D:53:00:00:03,10.0.2.3\n' >"$work/missing.csv"
-cli missing apply missing.csv --dry-run
+wine_cli missing apply missing.csv --dry-run
 grep -q '02:4D:53:00:00:03: not started: module 02:4D:53:00:00:09 may hold any address' \
   "$work/missing.err" || fail "module 3 was to move while module 9 was missing"
-cli despite apply missing.csv --dry-run --move-despite-missing
+wine_cli despite apply missing.csv --dry-run --move-despite-missing
 grep -q '02:4D:53:00:00:03: would change' "$work/despite.err" &&
   grep -q -- '--move-despite-missing was given' "$work/despite.err" ||
   fail "--move-despite-missing did not let module 3 move, or was not said"
 
 # The report on standard output is CSV as the search's there: no
 # byte-order mark, CR LF, and the failed line's reason in its last column.
-cli dash apply --retry report.csv --dry-run --report -
+wine_cli dash apply --retry report.csv --dry-run --report -
 head -c 3 "$work/dash.out" | cmp -s - <(printf '\xEF\xBB\xBF') &&
   fail "the report on standard output has a byte-order mark"
 head -1 "$work/dash.out" | grep -q $'^id,outcome,.*,ip_temporary,reason\r$' ||
@@ -136,7 +128,7 @@ grep -q '^02:4D:53:00:00:05,would change,' "$work/dash.out" || fail "module 5 no
 # One watch round into a textfile for windows_exporter: the Prometheus text
 # format with LF line ends, no byte-order mark, written beside and renamed
 # into place; module 5 kept its address against the plan.
-cli watch watch --once --plan plan.csv --journal journal.jsonl --textfile vorlanth.prom \
+wine_cli watch watch --once --plan plan.csv --journal journal.jsonl --textfile vorlanth.prom \
   --state 监视状态.json
 ((status == 0)) || fail "watch --once --textfile exited with $status"
 grep -q '^vorlanth_search_success 1$' "$work/vorlanth.prom" || fail "the textfile has no search"
@@ -153,12 +145,12 @@ compgen -G "$work/vorlanth.prom.partial-*" >/dev/null && fail "a partial textfil
 # The next run goes on from the state the first kept, under its Chinese
 # name: a journaled change between the two is told as vorlanth's.
 grep -q '"vorlanth watch state"' "$work/监视状态.json" || fail "the watch kept no state"
-cli configure configure 02:4D:53:00:00:01 --ntp 10.0.0.7 --no-verify --journal journal.jsonl
+wine_cli configure configure 02:4D:53:00:00:01 --ntp 10.0.0.7 --no-verify --journal journal.jsonl
 ((status == 0)) || fail "configure between the watch's runs exited with $status"
-cli watch2 watch --once --plan plan.csv --journal journal.jsonl --state 监视状态.json
+wine_cli watch2 watch --once --plan plan.csv --journal journal.jsonl --state 监视状态.json
 grep -q 'module 02:4D:53:00:00:01 .*changed ntp: .* -> 10.0.0.7; changed by vorlanth (run ' \
   "$work/watch2.out" || fail "the second watch run did not go on from the first's state"
 
-cli rejected apply nonexistent.csv
+wine_cli rejected apply nonexistent.csv
 ((status == 2)) || fail "a missing plan exited with $status, not 2"
 echo "vorlanth-cli.exe: search, apply, report, a second apply, the journal, a retry, held moves, a watch's textfile and its state as expected"

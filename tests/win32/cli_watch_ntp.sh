@@ -25,13 +25,6 @@ fail() {
   exit 1
 }
 
-cli() {
-  local name=$1
-  shift
-  status=0
-  (cd "$work" && "$wine_run" "$prefix" "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" ||
-    status=$?
-}
 
 # -x leaves the clock alone; -u root keeps it from dropping to a user the
 # namespace does not map.
@@ -56,7 +49,7 @@ wait_for 10 ntp_sockets || fail "the time servers did not start"
 pids+=($!)
 wait_for 10 grep -qs '^ready ' "$work/modsim.log" || fail "modsim did not start"
 
-cli json watch --once --format json
+wine_cli json watch --once --format json
 ((status == 0)) || fail "watch exited with $status"
 grep -q '"event":"ntp","server":"127.0.0.5","state":"answers","stratum":4,' "$work/json.out" ||
   fail "chrony's answer is not told"
@@ -65,7 +58,7 @@ grep -q '"server":"127.0.0.6","state":"kiss-o'"'"'-death","stratum":0,.*"code":"
 grep -q '"server":"127.0.0.9","state":"no answer"' "$work/json.out" ||
   fail "the server that is down is not told"
 
-cli nagios watch --once --format nagios --ntp-critical
+wine_cli nagios watch --once --format nagios --ntp-critical
 ((status == 2)) || fail "the plugin exited with $status, not 2"
 grep -q '^VORLANTH CRITICAL - 3 modules, 0 planned missing; NTP server 127.0.0.6 turns this PC away (kiss-o'"'"'-death RATE), NTP server 127.0.0.9 does not answer this PC |' \
   "$work/nagios.out" || fail "the status line does not name the servers in trouble"

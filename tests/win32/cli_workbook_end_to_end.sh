@@ -35,17 +35,10 @@ fail() {
   exit 1
 }
 
-# Runs the program in the Chinese folder; its exit status is kept in
-# $status.
-cli() {
-  local name=$1
-  shift
-  status=0
-  (cd "$folder" && "$wine_run" "$prefix" "$program" "$@") >"$work/$name.out" 2>"$work/$name.err" ||
-    status=$?
-}
+# The program runs in the Chinese folder.
+cli_folder=$folder
 
-# cli_in_chinese_temp NAME ARGUMENTS... runs the program as cli does, with
+# cli_in_chinese_temp NAME ARGUMENTS... runs the program as wine_cli does, with
 # TMP and TEMP a folder named in Chinese, as under a Chinese user name
 # (Wine takes them from its registry, not from here: cmd sets them). It
 # must leave the folder empty.
@@ -82,17 +75,17 @@ SearchWritesAWorkbookToAFileNamedXlsxUnlessAFormatIsGiven)
   head -c 4 "$folder/一号楼.xlsx" | cmp -s - <(printf 'PK\x03\x04') || fail "not a zip, as every workbook is"
   member "$folder/一号楼.xlsx" xl/sharedStrings.xml | grep -q '>0101<' ||
     fail "the name 0101 is not a text cell"
-  cli csv search --expect 2 --format csv -o 一号楼.xlsx
+  wine_cli csv search --expect 2 --format csv -o 一号楼.xlsx
   ((status == 0)) || fail "search --format csv exited with $status"
   head -c 15 "$folder/一号楼.xlsx" | cmp -s - <(printf '\xEF\xBB\xBFid,mac,name,') ||
     fail "--format csv did not write a CSV"
   ;;
 AWorkbookWrittenBySearchAppliesUnchangedAndItsEditsApply)
   start_modsim --module name=0101 --module 'name==1+1' --module name=3/4 --module name=一号楼
-  cli search search --expect 4 -o 一号楼.xlsx
+  wine_cli search search --expect 4 -o 一号楼.xlsx
   ((status == 0)) || fail "search exited with $status"
   cp "$work/modsim.state" "$work/before.state"
-  cli unchanged apply 一号楼.xlsx
+  wine_cli unchanged apply 一号楼.xlsx
   ((status == 0)) || fail "apply exited with $status"
   grep -q 'changed 0, unchanged 4, failed 0' "$work/unchanged.err" || fail "the workbook changed something"
   cmp -s "$work/before.state" "$work/modsim.state" || fail "a module was configured"
@@ -109,7 +102,7 @@ for item in source.infolist():
     target.writestr(item, data)
 target.close()
 EOF
-  cli edited apply 改过.xlsx
+  wine_cli edited apply 改过.xlsx
   ((status == 0)) || fail "the edited workbook's apply exited with $status"
   grep -q "改过.xlsx: modules!C2: name '102': a number cell, read as the text it shows" \
     "$work/edited.err" || fail "the number cell was not named"
@@ -118,7 +111,7 @@ EOF
   ;;
 CheckWritesItsFindingsToAWorkbookNamedXlsx)
   start_modsim --module 'name==SUM(A1)' --module ntp=0.0.0.0
-  cli check check -o 发现.xlsx
+  wine_cli check check -o 发现.xlsx
   ((status == 1)) || fail "check exited with $status, not 1"
   member "$folder/发现.xlsx" xl/workbook.xml | grep -q '<sheet name="findings"' ||
     fail "the first sheet is not the findings"
@@ -131,14 +124,14 @@ WorkbooksCalcSavedApplyAsTheyShowAndTheReportIsOne)
   modules=()
   for name in "${names[@]}"; do modules+=(--module "name=$name"); done
   start_modsim "${modules[@]}"
-  cli search search --expect ${#names[@]} -o 一号楼.xlsx
+  wine_cli search search --expect ${#names[@]} -o 一号楼.xlsx
   ((status == 0)) || fail "search exited with $status"
   # Calc opens the export and saves it again, with no edit.
   soffice --headless --norestore "-env:UserInstallation=file://$work/calc-profile" \
     --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir "$folder/存过" "$folder/一号楼.xlsx" \
     >"$work/calc.out" 2>&1 || fail "Calc did not save the workbook: $(cat "$work/calc.out")"
   cp "$work/modsim.state" "$work/before.state"
-  cli unchanged apply 存过/一号楼.xlsx --report 报告.xlsx
+  wine_cli unchanged apply 存过/一号楼.xlsx --report 报告.xlsx
   ((status == 0)) || fail "apply exited with $status"
   grep -q "changed 0, unchanged ${#names[@]}, failed 0" "$work/unchanged.err" ||
     fail "a name did not come back from Calc as it was written"
