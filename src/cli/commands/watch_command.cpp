@@ -398,6 +398,7 @@ int WatchRun::Run() {
     const auto started = std::chrono::steady_clock::now();
     const std::optional<FoundSite> found = Search(failure);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    const auto searched = std::chrono::system_clock::now();
     if (const int signal = StopSignal(console_); signal != 0) {
       SayError(console_, Text(language_, Txt::SearchInterrupted));
       return SignalStatus(signal);
@@ -418,8 +419,7 @@ int WatchRun::Run() {
       const std::vector<WatchEvent> events = watch_->TakeRound(site);
       last_search_start_ = search_start;
       const NtpRound ntp = ProbeNtpServersOf(site);
-      metrics_.TakeRound(*watch_, site.Modules().size(), events, std::chrono::system_clock::now(),
-                         took);
+      metrics_.TakeRound(*watch_, site.Modules().size(), events, searched, took);
       metrics_.TakeNtpRound(ntp);
       WriteTextfile();
       WriteState();
